@@ -1,0 +1,98 @@
+#include "jpegimage.h"
+
+#include <QFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onError(j_common_ptr info)
+{
+    auto *err = reinterpret_cast<ErrorManager *>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void onMessage(j_common_ptr, int) {} // warnings (e.g. a truncated file) are not printed
+
+// Set up outside decode's setjmp frame so no object with a destructor lives across longjmp.
+bool decodeInto(const QByteArray &data, QImage &image, ErrorManager &err)
+{
+    jpeg_decompress_struct cinfo{};
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.emit_message = onMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3 || cinfo.output_width > 16384 || cinfo.output_height > 16384) {
+        std::snprintf(err.message, sizeof err.message, "unsupported picture size or colour layout");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    if (image.isNull()) {
+        std::snprintf(err.message, sizeof err.message, "out of memory");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    // A file cut short is padded by libjpeg with a warning; treat it as damaged.
+    const bool truncated = err.pub.num_warnings > 0;
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    if (truncated) {
+        std::snprintf(err.message, sizeof err.message, "the picture data is damaged or cut short");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QImage decodeJpeg(const QByteArray &data, QString *error)
+{
+    if (data.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("JPEG picture is empty");
+        return {};
+    }
+    ErrorManager err{};
+    QImage image;
+    if (!decodeInto(data, image, err)) {
+        if (error)
+            *error = QStringLiteral("JPEG picture cannot be read: %1").arg(QString::fromLocal8Bit(err.message));
+        return {};
+    }
+    if (error)
+        error->clear();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage loadJpegFile(const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
+        return {};
+    }
+    return decodeJpeg(file.readAll(), error);
+}

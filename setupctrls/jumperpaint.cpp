@@ -1,0 +1,58 @@
+#include "jumperpaint.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+
+QColor jumperBackground(const QWidget *jumper)
+{
+    const QWidget *parent = jumper->parentWidget();
+    if (isExactClass(parent, "TRadioPanel"))
+        return toQColor(parent->property("Color").toUInt(), parent->palette());
+    return toQColor(clBtnFace, jumper->palette());
+}
+
+void composeJumper(const QWidget *jumper, const JumperFigure &figure, const JumperLook &look,
+                   QImage &drawing, QImage &output)
+{
+    const QSize frame = drawingFrame(look.orientation, jumper->width(), jumper->height());
+    if (drawing.size() != frame)
+        drawing = QImage(frame, QImage::Format_RGB32);
+    if (frame.isEmpty()) {
+        output = QImage();
+        return;
+    }
+    const QPalette &palette = jumper->palette();
+    const QColor background = jumperBackground(jumper);
+    drawRectangle(drawing, {0, 0, frame.width(), frame.height()}, &background, background);
+
+    const QColor black(Qt::black);
+    const QColor base = toQColor(look.baseColor, palette);
+    const QColor cap = toQColor(look.jumperColor, palette);
+    const bool outlined = look.borderStyle != SetupCtrls::bsNone;
+    if (figure.hasBase)
+        drawRoundRect(drawing, figure.base, figure.baseRound, outlined ? &black : &base, base);
+    if (figure.hasCap) {
+        const bool capOutlined = outlined || look.capOutlinedAlways;
+        drawRectangle(drawing, figure.cap, capOutlined ? &black : &cap, cap);
+    }
+    const QColor pin = toQColor(look.pinColor, palette);
+    for (const DrawRect &r : figure.pins)
+        fillEllipse(drawing, r, pin);
+
+    output = rotateDrawing(drawing, look.orientation);
+}
+
+void exchangeSizeIfDue(QWidget *jumper, bool &sizeExchange, bool painted)
+{
+    if (!sizeExchange)
+        return;
+    sizeExchange = false;
+    if (painted)
+        jumper->resize(jumper->height(), jumper->width());
+}
+
+bool isClickRelease(const QWidget *jumper, const QMouseEvent *event, bool pressed)
+{
+    return pressed && event->button() == Qt::LeftButton
+           && jumper->rect().contains(event->position().toPoint());
+}

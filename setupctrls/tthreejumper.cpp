@@ -1,0 +1,121 @@
+#include "tthreejumper.h"
+
+#include "jumperpaint.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace SetupCtrls;
+
+TThreeJumper::TThreeJumper(QWidget *parent)
+    : QWidget(parent)
+{
+    resize(43, 18);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TThreeJumper::setJumperState(TJumperState state)
+{
+    if (m_state == state || (state == jsOpen && !m_allowOpen))
+        return;
+    m_state = state;
+    update();
+}
+
+void TThreeJumper::setAllowOpen(bool allow)
+{
+    if (m_allowOpen == allow)
+        return;
+    m_allowOpen = allow;
+    if (!allow && m_state == jsOpen)
+        setJumperState(jsLeft);
+    update();
+}
+
+void TThreeJumper::setOrientation(TOrientationType orientation)
+{
+    if (m_orientation == orientation)
+        return;
+    if (crossesAxis(m_orientation, orientation))
+        m_sizeExchange = true;
+    m_orientation = orientation;
+    update();
+}
+
+void TThreeJumper::setBaseColor(TColor color)
+{
+    if (m_baseColor == color)
+        return;
+    m_baseColor = color;
+    update();
+}
+
+void TThreeJumper::setPinColor(TColor color)
+{
+    if (m_pinColor == color)
+        return;
+    m_pinColor = color;
+    update();
+}
+
+void TThreeJumper::setJumperColor(TColor color)
+{
+    if (m_jumperColor == color)
+        return;
+    m_jumperColor = color;
+    update();
+}
+
+void TThreeJumper::setBorderStyle(TBorderStyle style)
+{
+    if (m_borderStyle == style)
+        return;
+    m_borderStyle = style;
+    update();
+}
+
+void TThreeJumper::Click()
+{
+    switch (m_state) {
+    case jsOpen:
+        setJumperState(jsLeft);
+        break;
+    case jsLeft:
+        setJumperState(jsRight);
+        break;
+    case jsRight:
+        setJumperState(m_allowOpen ? jsOpen : jsLeft);
+        break;
+    }
+    if (m_onClick)
+        m_onClick(this);
+}
+
+void TThreeJumper::paintEvent(QPaintEvent *)
+{
+    const QSize frame = drawingFrame(m_orientation, width(), height());
+    const JumperFigure figure = threePinFigure(frame.width(), frame.height(), m_state);
+    composeJumper(this, figure,
+                  {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation, true},
+                  m_drawing, m_output);
+    exchangeSizeIfDue(this, m_sizeExchange, m_painted);
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_output, QRect(0, 0, width(), height()));
+    m_painted = true;
+}
+
+void TThreeJumper::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void TThreeJumper::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = isClickRelease(this, event, m_pressed);
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        Click();
+}
