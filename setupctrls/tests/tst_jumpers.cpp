@@ -1,0 +1,380 @@
+#include "jumpergeometry.h"
+#include "tradiopanel.h"
+#include "tthreejumper.h"
+#include "ttwojumper.h"
+
+#include <QtTest>
+
+using namespace SetupCtrls;
+
+Q_DECLARE_METATYPE(DrawRect)
+
+namespace {
+// Counts the paints a widget receives, to tell whether a write asked for a repaint.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QColor rgb(TColor c)
+{
+    return toQColor(c);
+}
+
+// Pixel (x, y) of the unrotated drawing as it appears on the rotated control.
+QColor drawingPixel(const QImage &shot, TOrientationType o, int x, int y, QSize frame)
+{
+    return shot.pixelColor(rotatedPixel(o, x, y, frame.width(), frame.height()));
+}
+
+QImage shotOf(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+class tst_Jumpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newJumpersHaveTheirStoredDefaults();
+    void figuresFollowTheDrawingFormulas_data();
+    void figuresFollowTheDrawingFormulas();
+    void equalWritesRequestNoRepaint_data();
+    void equalWritesRequestNoRepaint();
+    void threePinWithoutOpenNeverOpens();
+    void clicksCycleAndRaiseOnClickAfterTheChange();
+    void orientationAcrossAxisExchangesSizeOnlyOncePainted_data();
+    void orientationAcrossAxisExchangesSizeOnlyOncePainted();
+    void openTwoPinLandsWhereTheRotationPutsIt_data();
+    void openTwoPinLandsWhereTheRotationPutsIt();
+    void threePinCapLandsWhereTheRotationPutsIt_data();
+    void threePinCapLandsWhereTheRotationPutsIt();
+    void borderNoneDropsOutlinesButKeepsTheThreePinCapOutline();
+    void backgroundIsButtonFaceOrTheRadioPanelColour();
+};
+
+void tst_Jumpers::newJumpersHaveTheirStoredDefaults()
+{
+    TTwoJumper two;
+    QCOMPARE(two.size(), QSize(34, 18));
+    QCOMPARE(two.property("Closed").toBool(), false);
+    QCOMPARE(two.property("Orientation").toInt(), int(otUp));
+    QCOMPARE(two.property("BaseColor").toUInt(), 0x808080u);
+    QCOMPARE(two.property("PinColor").toUInt(), 0x00FFFFu);
+    QCOMPARE(two.property("JumperColor").toUInt(), 0x000080u);
+    QCOMPARE(two.property("BorderStyle").toInt(), int(bsSingle));
+    QCOMPARE(QByteArray(two.metaObject()->className()), QByteArray("TTwoJumper"));
+
+    TThreeJumper three;
+    QCOMPARE(three.size(), QSize(43, 18));
+    QCOMPARE(three.property("JumperState").toInt(), int(jsOpen));
+    QCOMPARE(three.property("AllowOpen").toBool(), true);
+    QCOMPARE(three.property("BaseColor").toUInt(), 0x808080u);
+
+    // A new two-pin jumper shows a grey rounded base with yellow pins; a three-pin one no cap.
+    const QImage twoShot = shotOf(&two);
+    QCOMPARE(twoShot.pixelColor(17, 9), rgb(clGray));
+    QCOMPARE(twoShot.pixelColor(11, 9), rgb(clYellow));
+    const QImage threeShot = shotOf(&three);
+    for (int x : {3, 15, 27, 39})
+        QVERIFY(threeShot.pixelColor(x, 4) != rgb(clMaroon));
+}
+
+void tst_Jumpers::figuresFollowTheDrawingFormulas_data()
+{
+    QTest::addColumn<bool>("threePin");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("state"); // closed for two-pin, TJumperState for three-pin
+    QTest::addColumn<DrawRect>("base");
+    QTest::addColumn<int>("round");
+    QTest::addColumn<DrawRect>("cap");
+    QTest::addColumn<QVector<DrawRect>>("pins");
+
+    const DrawRect none;
+    QTest::newRow("two-pin open 34x18") << false << 34 << 18 << 0 << DrawRect{1, 1, 33, 17} << 9
+                                        << none
+                                        << QVector<DrawRect>{{8, 6, 14, 12}, {20, 6, 26, 12}};
+    QTest::newRow("two-pin closed 34x18") << false << 34 << 18 << 1 << none << 0
+                                          << DrawRect{0, 0, 34, 18}
+                                          << QVector<DrawRect>{{8, 6, 14, 12}, {20, 6, 26, 12}};
+    QTest::newRow("two-pin open 34x17") << false << 34 << 17 << 0 << DrawRect{1, 1, 33, 16} << 8
+                                        << none
+                                        << QVector<DrawRect>{{8, 5, 14, 11}, {20, 5, 26, 11}};
+    // p = 20, p div 3 = 6, Round(18 / 4) = Round(4.5) = 4: halves go to even.
+    QTest::newRow("two-pin 70x18 radius 4") << false << 70 << 18 << 0 << DrawRect{1, 1, 69, 17} << 9
+                                            << none
+                                            << QVector<DrawRect>{{17, 5, 25, 13}, {45, 5, 53, 13}};
+    const QVector<DrawRect> threePins{{7, 6, 13, 12}, {18, 6, 24, 12}, {30, 6, 36, 12}};
+    QTest::newRow("three-pin left") << true << 43 << 18 << int(jsLeft) << DrawRect{1, 1, 42, 17}
+                                    << 9 << DrawRect{0, 0, 27, 18} << threePins;
+    QTest::newRow("three-pin right") << true << 43 << 18 << int(jsRight) << DrawRect{1, 1, 42, 17}
+                                     << 9 << DrawRect{15, 0, 43, 18} << threePins;
+    QTest::newRow("three-pin open") << true << 43 << 18 << int(jsOpen) << DrawRect{1, 1, 42, 17}
+                                    << 9 << none << threePins;
+}
+
+void tst_Jumpers::figuresFollowTheDrawingFormulas()
+{
+    QFETCH(bool, threePin);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, state);
+    QFETCH(DrawRect, base);
+    QFETCH(int, round);
+    QFETCH(DrawRect, cap);
+    QFETCH(QVector<DrawRect>, pins);
+
+    const JumperFigure f = threePin ? threePinFigure(w, h, TJumperState(state))
+                                    : twoPinFigure(w, h, state != 0);
+    QCOMPARE(f.hasBase, base != DrawRect{});
+    if (f.hasBase) {
+        QCOMPARE(f.base, base);
+        QCOMPARE(f.baseRound, round);
+    }
+    QCOMPARE(f.hasCap, cap != DrawRect{});
+    if (f.hasCap)
+        QCOMPARE(f.cap, cap);
+    QCOMPARE(f.pins, pins);
+}
+
+void tst_Jumpers::equalWritesRequestNoRepaint_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("other");
+    QTest::newRow("Closed") << QByteArray("Closed") << QVariant(true);
+    QTest::newRow("BaseColor") << QByteArray("BaseColor") << QVariant(0x00FF00u);
+    QTest::newRow("PinColor") << QByteArray("PinColor") << QVariant(0x0000FFu);
+    QTest::newRow("JumperColor") << QByteArray("JumperColor") << QVariant(0xFF0000u);
+    QTest::newRow("BorderStyle") << QByteArray("BorderStyle")
+                                 << QVariant::fromValue(SetupCtrls::bsNone);
+    QTest::newRow("Orientation") << QByteArray("Orientation") << QVariant::fromValue(otDown);
+}
+
+void tst_Jumpers::equalWritesRequestNoRepaint()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, other);
+    QWidget host;
+    auto *jumper = new TTwoJumper(&host);
+    PaintCounter counter(jumper);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(counter.paints > 0);
+    QCoreApplication::processEvents();
+
+    const int before = counter.paints;
+    QVERIFY(jumper->setProperty(property, jumper->property(property)));
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, before);
+
+    QVERIFY(jumper->setProperty(property, other));
+    QTRY_VERIFY(counter.paints > before);
+}
+
+void tst_Jumpers::threePinWithoutOpenNeverOpens()
+{
+    TThreeJumper jumper;
+    jumper.setAllowOpen(false);
+    QCOMPARE(jumper.JumperState(), jsLeft); // turning AllowOpen off moves an open cap left
+
+    jumper.setJumperState(jsOpen);
+    QCOMPARE(jumper.JumperState(), jsLeft); // refused silently
+
+    QList<TJumperState> seen;
+    for (int i = 0; i < 3; ++i) {
+        jumper.Click();
+        seen << jumper.JumperState();
+    }
+    QCOMPARE(seen, (QList<TJumperState>{jsRight, jsLeft, jsRight}));
+
+    jumper.setAllowOpen(true);
+    QList<TJumperState> open;
+    for (int i = 0; i < 3; ++i) {
+        jumper.Click();
+        open << jumper.JumperState();
+    }
+    QCOMPARE(open, (QList<TJumperState>{jsOpen, jsLeft, jsRight}));
+}
+
+void tst_Jumpers::clicksCycleAndRaiseOnClickAfterTheChange()
+{
+    QWidget host;
+    auto *two = new TTwoJumper(&host);
+    auto *three = new TThreeJumper(&host);
+    three->move(50, 0);
+    QStringList log;
+    two->setOnClick([&](QObject *s) {
+        QCOMPARE(s, two);
+        log << QStringLiteral("two %1").arg(two->Closed());
+    });
+    three->setOnClick([&](QObject *s) {
+        QCOMPARE(s, three);
+        log << QStringLiteral("three %1").arg(int(three->JumperState()));
+    });
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    QTest::mouseClick(two, Qt::LeftButton);
+    QTest::mouseClick(two, Qt::LeftButton);
+    QTest::mouseClick(two, Qt::RightButton); // not a click
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(three, Qt::LeftButton);
+    QCOMPARE(log, (QStringList{"two 1", "two 0", "three 1", "three 2", "three 0"}));
+}
+
+void tst_Jumpers::orientationAcrossAxisExchangesSizeOnlyOncePainted_data()
+{
+    QTest::addColumn<bool>("paintFirst");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("up to down, painted") << true << int(otDown) << QSize(34, 18);
+    QTest::newRow("up to left, painted") << true << int(otLeft) << QSize(18, 34);
+    QTest::newRow("up to right, painted") << true << int(otRight) << QSize(18, 34);
+    QTest::newRow("up to left before first paint") << false << int(otLeft) << QSize(34, 18);
+}
+
+void tst_Jumpers::orientationAcrossAxisExchangesSizeOnlyOncePainted()
+{
+    QFETCH(bool, paintFirst);
+    QFETCH(int, to);
+    QFETCH(QSize, expected);
+    TTwoJumper jumper;
+    if (paintFirst)
+        jumper.grab();
+    jumper.setOrientation(TOrientationType(to));
+    QCOMPARE(jumper.size(), QSize(34, 18)); // the write itself never resizes
+    jumper.grab();
+    QCOMPARE(jumper.size(), expected);
+    jumper.grab(); // the mark is cleared: no second exchange
+    QCOMPARE(jumper.size(), expected);
+}
+
+void tst_Jumpers::openTwoPinLandsWhereTheRotationPutsIt_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("up") << int(otUp);
+    QTest::newRow("down") << int(otDown);
+    QTest::newRow("left") << int(otLeft);
+    QTest::newRow("right") << int(otRight);
+}
+
+void tst_Jumpers::openTwoPinLandsWhereTheRotationPutsIt()
+{
+    QFETCH(int, orientation);
+    const auto o = TOrientationType(orientation);
+    TTwoJumper jumper;
+    const bool across = o == otLeft || o == otRight;
+    jumper.resize(across ? QSize(18, 34) : QSize(34, 18));
+    jumper.setOrientation(o);
+    const QImage shot = shotOf(&jumper);
+    const QSize frame(34, 18);
+    const QColor face = toQColor(clBtnFace, jumper.palette());
+
+    // Pin ellipses (8,6)-(14,12) and (20,6)-(26,12) are filled over columns 8..12 / 20..24.
+    for (int cx : {10, 22}) {
+        QCOMPARE(drawingPixel(shot, o, cx, 8, frame), rgb(clYellow));
+        QCOMPARE(drawingPixel(shot, o, cx - 2, 8, frame), rgb(clYellow));
+        QCOMPARE(drawingPixel(shot, o, cx + 2, 8, frame), rgb(clYellow));
+    }
+    QCOMPARE(drawingPixel(shot, o, 17, 8, frame), rgb(clGray)); // base between the pins
+    QCOMPARE(drawingPixel(shot, o, 7, 8, frame), rgb(clGray));
+    QCOMPARE(drawingPixel(shot, o, 14, 8, frame), rgb(clGray));
+    // RoundRect(1, 1, 33, 17) outlines rows 1 and 16, columns 1 and 32.
+    QCOMPARE(drawingPixel(shot, o, 17, 1, frame), QColor(Qt::black));
+    QCOMPARE(drawingPixel(shot, o, 17, 16, frame), QColor(Qt::black));
+    QCOMPARE(drawingPixel(shot, o, 1, 9, frame), QColor(Qt::black));
+    QCOMPARE(drawingPixel(shot, o, 32, 9, frame), QColor(Qt::black));
+    // Outside the base: the background.
+    QCOMPARE(drawingPixel(shot, o, 17, 0, frame), face);
+    QCOMPARE(drawingPixel(shot, o, 17, 17, frame), face);
+    QCOMPARE(drawingPixel(shot, o, 0, 9, frame), face);
+    QCOMPARE(drawingPixel(shot, o, 33, 9, frame), face);
+    QCOMPARE(drawingPixel(shot, o, 0, 0, frame), face);
+}
+
+void tst_Jumpers::threePinCapLandsWhereTheRotationPutsIt_data()
+{
+    openTwoPinLandsWhereTheRotationPutsIt_data();
+}
+
+void tst_Jumpers::threePinCapLandsWhereTheRotationPutsIt()
+{
+    QFETCH(int, orientation);
+    const auto o = TOrientationType(orientation);
+    TThreeJumper jumper;
+    const bool across = o == otLeft || o == otRight;
+    jumper.resize(across ? QSize(18, 43) : QSize(43, 18));
+    jumper.setOrientation(o);
+    jumper.setJumperState(jsLeft);
+    const QImage shot = shotOf(&jumper);
+    const QSize frame(43, 18);
+
+    // Cap Rectangle(0, 0, 27, 18): outline at columns 0 and 26, maroon inside.
+    QCOMPARE(drawingPixel(shot, o, 0, 9, frame), QColor(Qt::black));
+    QCOMPARE(drawingPixel(shot, o, 26, 9, frame), QColor(Qt::black));
+    QCOMPARE(drawingPixel(shot, o, 13, 0, frame), QColor(Qt::black));
+    QCOMPARE(drawingPixel(shot, o, 4, 3, frame), rgb(clMaroon));
+    QCOMPARE(drawingPixel(shot, o, 25, 3, frame), rgb(clMaroon));
+    // The right pin stays on the base, outside the cap; all three pins on top.
+    QCOMPARE(drawingPixel(shot, o, 29, 4, frame), rgb(clGray));
+    for (int cx : {9, 20, 32})
+        QCOMPARE(drawingPixel(shot, o, cx, 8, frame), rgb(clYellow));
+}
+
+void tst_Jumpers::borderNoneDropsOutlinesButKeepsTheThreePinCapOutline()
+{
+    TTwoJumper open;
+    open.setBorderStyle(SetupCtrls::bsNone);
+    QImage shot = shotOf(&open);
+    QCOMPARE(shot.pixelColor(17, 1), rgb(clGray));
+    QCOMPARE(shot.pixelColor(1, 9), rgb(clGray));
+
+    TTwoJumper closed;
+    closed.setBorderStyle(SetupCtrls::bsNone);
+    closed.setClosed(true);
+    shot = shotOf(&closed);
+    QCOMPARE(shot.pixelColor(0, 9), rgb(clMaroon));
+    QCOMPARE(shot.pixelColor(17, 17), rgb(clMaroon));
+
+    TThreeJumper three;
+    three.setBorderStyle(SetupCtrls::bsNone);
+    three.setJumperState(jsRight);
+    shot = shotOf(&three);
+    QCOMPARE(shot.pixelColor(10, 1), rgb(clGray)); // base without outline
+    QCOMPARE(shot.pixelColor(15, 9), QColor(Qt::black));   // cap keeps its outline
+    QCOMPARE(shot.pixelColor(42, 9), QColor(Qt::black));
+}
+
+void tst_Jumpers::backgroundIsButtonFaceOrTheRadioPanelColour()
+{
+    QWidget plain;
+    auto *onPlain = new TTwoJumper(&plain);
+    QCOMPARE(shotOf(onPlain).pixelColor(0, 0), toQColor(clBtnFace, onPlain->palette()));
+
+    TRadioPanel panel;
+    panel.setColor(0x00FF00); // green, as 0x00BBGGRR
+    auto *onPanel = new TTwoJumper(&panel);
+    auto *three = new TThreeJumper(&panel);
+    QCOMPARE(shotOf(onPanel).pixelColor(0, 0), QColor(0, 255, 0));
+    QCOMPARE(shotOf(three).pixelColor(0, 0), QColor(0, 255, 0));
+
+    // Moved into another panel-less parent, the drawing follows its new parent.
+    onPanel->setParent(&plain);
+    QCOMPARE(shotOf(onPanel).pixelColor(0, 0), toQColor(clBtnFace, onPanel->palette()));
+}
+
+QTEST_MAIN(tst_Jumpers)
+#include "tst_jumpers.moc"
