@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <memory>
+
+namespace Ui {
+class TMainForm;
+}
+class TTwoJumper;
+class TThreeJumper;
+class TRadioPanel;
+
+// The setup window of the VX-8212: nine option groups whose values (a typed base address or a
+// chosen list item) and jumper drawings follow each other both ways.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The two-pin IRQ jumpers in the order of the IRQ list's items 1 to 11.
+    const QList<TTwoJumper *> &IRQJumpers() const { return m_irqJumpers; }
+
+public slots:
+    void FormCreate(QObject *Sender);
+    void Exit2Click(QObject *Sender);
+    void BaseEditChange(QObject *Sender);
+    void BaseJumperClick(QObject *Sender);
+    void IRQComboChange(QObject *Sender);
+    void IRQJumperClick(QObject *Sender);
+    void IRQPanelEnter(QObject *Sender);
+    void DACRangeBoxAChange(QObject *Sender);
+    void DACRangeBoxBChange(QObject *Sender);
+    void DARangeJumperAClick(QObject *Sender);
+    void DARangeJumperBClick(QObject *Sender);
+    void DACRangePanelEnter(QObject *Sender);
+    void SEDiffBoxChange(QObject *Sender);
+    void SeDiffClick(QObject *Sender);
+    void SEDiffPanelEnter(QObject *Sender);
+    void ADRangeBoxChange(QObject *Sender);
+    void ADRangeJumperU0Click(QObject *Sender);
+    void ADRangeJumperU1Click(QObject *Sender);
+    void ADRangeJumperA0Click(QObject *Sender);
+    void ADRangeJumperA1Click(QObject *Sender);
+    void ADRangePanelEnter(QObject *Sender);
+    void ComboBox1Change(QObject *Sender);
+    void powerJumper1Click(QObject *Sender);
+
+private:
+    void finishLayout();
+    void connectHandlers();
+    void powerTextEdited(const QString &text);
+    void adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partner, bool uPair);
+    void selectAdRangeFromJumpers();
+
+    std::unique_ptr<Ui::TMainForm> ui;
+    QList<TTwoJumper *> m_irqJumpers;
+};

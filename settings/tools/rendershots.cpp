@@ -1,0 +1,28 @@
+// Renders each option panel of the setup window to a PNG, so the panels can be looked at while
+// they are hidden on the window itself.
+#include "tmainform.h"
+#include "tradiopanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    TMainForm form;
+    form.show();
+    for (TRadioPanel *panel : form.findChildren<TRadioPanel *>()) {
+        panel->show();
+        const QString file = out.filePath(panel->objectName() + QStringLiteral(".png"));
+        if (!panel->grab().save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(file));
+    }
+    return 0;
+}
