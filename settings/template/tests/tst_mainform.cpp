@@ -1,0 +1,459 @@
+#include "tmainform.h"
+#include "tradiopanel.h"
+#include "tthreejumper.h"
+#include "ttwojumper.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace SetupCtrls;
+
+class tst_MainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowHasItsCaptionMenuAndHiddenPanels();
+    void loadedStateIsTheLayoutsInitialState();
+    void typedAddressDrawsTheSettableAddress_data();
+    void typedAddressDrawsTheSettableAddress();
+    void invalidAddressOnlyChangesTheEditColour_data();
+    void invalidAddressOnlyChangesTheEditColour();
+    void emptiedAddressBecomesZero();
+    void baseJumperClickRewritesTheAddress();
+    void irqListAndJumpersFollowEachOther();
+    void enteringTheIrqPanelSelectsIrq5WithoutMovingJumpers();
+    void dacJumperClickSelectsItsRangeAndRedrawsBoth();
+    void enteringTheDacPanelSelectsTenVoltsOnly();
+    void inputModeJumpersMoveTogether();
+    void adRangeClicksNeverLeaveBothPairsLeft_data();
+    void adRangeClicksNeverLeaveBothPairsLeft();
+    void enteringTheAdPanelSelectsFirstItemAndDrawsIt();
+    void powerJumperClicksCycleTheSources();
+    void typingAPowerSourceSelectsItOrLeavesTheJumpers();
+
+private:
+    template<typename T>
+    T *find(const char *name) const
+    {
+        T *w = m_form->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no %s", name);
+        return w;
+    }
+    TTwoJumper *two(const char *name) const { return find<TTwoJumper>(name); }
+    TThreeJumper *three(const char *name) const { return find<TThreeJumper>(name); }
+    QComboBox *combo(const char *name) const { return find<QComboBox>(name); }
+    void showPanel(const char *name);
+    void pick(QComboBox *box, int index);
+    void pasteAddress(const QString &text);
+    quint32 baseJumperBits() const;
+    QString feedback() const { return find<QLabel>("BaseLabelFeedback")->text(); }
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void tst_MainForm::init()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void tst_MainForm::cleanup()
+{
+    m_form.reset();
+}
+
+void tst_MainForm::showPanel(const char *name)
+{
+    find<TRadioPanel>(name)->show();
+}
+
+// Opens the list and clicks the item, as a user picks it.
+void tst_MainForm::pick(QComboBox *box, int index)
+{
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect item = view->visualRect(box->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+// Replaces the whole entry in one edit, as pasting over a selection does.
+void tst_MainForm::pasteAddress(const QString &text)
+{
+    auto *edit = find<QLineEdit>("BaseEdit");
+    showPanel("BasePanel");
+    edit->setFocus();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text.left(edit->maxLength()));
+}
+
+// Open jumpers are 1 bits of the address.
+quint32 tst_MainForm::baseJumperBits() const
+{
+    quint32 bits = 0;
+    for (int n = 5; n <= 9; ++n) {
+        if (!two(qPrintable(QStringLiteral("BaseJumper%1").arg(n)))->Closed())
+            bits |= 1u << n;
+    }
+    return bits;
+}
+
+void tst_MainForm::windowHasItsCaptionMenuAndHiddenPanels()
+{
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Setup"));
+    QCOMPARE(m_form->objectName(), QStringLiteral("MainForm"));
+    QCOMPARE(QByteArray(m_form->metaObject()->className()), QByteArray("TMainForm"));
+    QMenuBar *bar = m_form->findChild<QMenuBar *>("MainMenu1");
+    QVERIFY(bar);
+    QStringList titles;
+    for (QAction *a : bar->actions())
+        titles << a->text();
+    QVERIFY(titles.contains("&File") && titles.contains("&Help"));
+    const auto entries = [](QAction *menu) {
+        QStringList texts;
+        for (QAction *a : menu->menu()->actions())
+            texts << a->text();
+        return texts;
+    };
+    QCOMPARE(entries(bar->actions().first()), QStringList{"&Exit"});
+    QCOMPARE(entries(bar->actions().last()),
+             (QStringList{"H&ow to use this program", "&Technical Support"}));
+
+    const QStringList panels{"BasePanel",     "IRQPanel",    "DIOCTRPanel",
+                             "AIOPanel",      "DACRangePanel", "SEDiffPanel",
+                             "ADRangePanel",  "TimerJumperPNL", "powerPanel"};
+    for (const QString &name : panels) {
+        auto *panel = m_form->findChild<TRadioPanel *>(name);
+        QVERIFY2(panel, qPrintable(name));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!panel->Lines().isEmpty());
+    }
+    QCOMPARE(find<TRadioPanel>("BasePanel")->Lines().size(), 3);
+    QCOMPARE(find<TRadioPanel>("SEDiffPanel")->Lines(),
+             QStringList{"Choose the mode for the channels. "});
+
+    QCOMPARE(m_form->IRQJumpers().size(), 11);
+    for (int i = 0; i < 11; ++i)
+        QCOMPARE(m_form->IRQJumpers()[i]->Tag(), i + 1);
+
+    // The timer jumper drawing decoded from its JPEG.
+    QVERIFY(!find<QLabel>("image1")->pixmap().isNull());
+
+    find<QAction>("Exit2")->trigger();
+    QVERIFY(!m_form->isVisible());
+}
+
+void tst_MainForm::loadedStateIsTheLayoutsInitialState()
+{
+    QCOMPARE(find<QLineEdit>("BaseEdit")->text(), QStringLiteral("300"));
+    QCOMPARE(baseJumperBits(), 0x300u);
+    QCOMPARE(feedback(), QString());
+    for (const char *box : {"IRQCombo", "DACRangeBoxA", "DACRangeBoxB", "SEDiffBox", "ADRangeBox",
+                            "ComboBox1"})
+        QCOMPARE(combo(box)->currentIndex(), -1);
+    QCOMPARE(combo("ComboBox1")->currentText(), QStringLiteral("Bus Power"));
+    for (TTwoJumper *j : m_form->IRQJumpers())
+        QCOMPARE(j->Closed(), j->objectName() == QLatin1String("IRQJumper5"));
+    QVERIFY(two("DARangeJumperAA")->Closed() && two("DARangeJumperBA")->Closed());
+    QVERIFY(!two("DARangeJumperA5")->Closed() && !two("DARangeJumperB5")->Closed());
+    for (const char *j : {"SeDiff1", "SeDiff2"})
+        QCOMPARE(three(j)->JumperState(), jsLeft);
+    for (const char *j : {"ADRangeJumperU0", "ADRangeJumperU1", "ADRangeJumperA0", "ADRangeJumperA1",
+                          "powerJumper1", "powerJumper2"})
+        QCOMPARE(three(j)->JumperState(), jsRight);
+    QCOMPARE(three("SeDiff1")->AllowOpen(), false);
+    QCOMPARE(three("powerJumper1")->AllowOpen(), true);
+    QCOMPARE(two("IRQJumper3")->size(), QSize(18, 34));
+    QCOMPARE(three("ADRangeJumperU0")->Orientation(), otDown);
+}
+
+void tst_MainForm::typedAddressDrawsTheSettableAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("feedback");
+    QTest::addColumn<quint32>("jumpers");
+    QTest::newRow("301 is drawn as 300") << "301" << "300" << 0x300u;
+    QTest::newRow("0300 needs no feedback") << "0300" << "" << 0x300u;
+    QTest::newRow("3e0 in lower case") << "3e0" << "" << 0x3E0u;
+    QTest::newRow("1F has no settable bit") << "1F" << "0" << 0u;
+    QTest::newRow("0") << "0" << "" << 0u;
+    QTest::newRow("000") << "000" << "" << 0u;
+    QTest::newRow("eight F digits") << "FFFFFFFF" << "3E0" << 0x3E0u;
+    QTest::newRow("leading zeros beyond eight digits") << "000000000220" << "" << 0x220u;
+    QTest::newRow("2A0") << "2a0" << "" << 0x2A0u;
+}
+
+void tst_MainForm::typedAddressDrawsTheSettableAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, feedback);
+    QFETCH(quint32, jumpers);
+    auto *edit = find<QLineEdit>("BaseEdit");
+    showPanel("BasePanel");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(this->feedback(), feedback);
+    QCOMPARE(baseJumperBits(), jumpers);
+    QCOMPARE(edit->palette().color(QPalette::Base), toQColor(clWindow, edit->palette()));
+}
+
+void tst_MainForm::invalidAddressOnlyChangesTheEditColour_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("nine significant digits") << "FFFFFFFFF";
+    QTest::newRow("blank inside") << "3 00";
+    QTest::newRow("leading blank") << " 300";
+    QTest::newRow("sign") << "-300";
+    QTest::newRow("plus") << "+300";
+    QTest::newRow("dollar") << "$300";
+    QTest::newRow("prefix") << "0x300";
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0663\u0660\u0660");
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uFF13\uFF10\uFF10");
+    QTest::newRow("very long paste") << QString(20000, QLatin1Char('7'));
+    QTest::newRow("letters beyond F") << "30G";
+}
+
+void tst_MainForm::invalidAddressOnlyChangesTheEditColour()
+{
+    QFETCH(QString, pasted);
+    auto *edit = find<QLineEdit>("BaseEdit");
+    pasteAddress(QStringLiteral("301"));
+    QCOMPARE(feedback(), QStringLiteral("300"));
+
+    pasteAddress(pasted);
+    QCOMPARE(feedback(), QStringLiteral("300"));
+    QCOMPARE(baseJumperBits(), 0x300u);
+    const auto *panel = find<TRadioPanel>("BasePanel");
+    QCOMPARE(edit->palette().color(QPalette::Base), toQColor(panel->Color(), panel->palette()));
+
+    // The next valid text restores the edit background.
+    pasteAddress(QStringLiteral("220"));
+    QCOMPARE(baseJumperBits(), 0x220u);
+    QCOMPARE(edit->palette().color(QPalette::Base), toQColor(clWindow, edit->palette()));
+}
+
+void tst_MainForm::emptiedAddressBecomesZero()
+{
+    auto *edit = find<QLineEdit>("BaseEdit");
+    pasteAddress(QStringLiteral("301"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("0"));
+    QCOMPARE(baseJumperBits(), 0u);
+    QCOMPARE(feedback(), QString());
+}
+
+void tst_MainForm::baseJumperClickRewritesTheAddress()
+{
+    pasteAddress(QStringLiteral("301"));
+    QCOMPARE(feedback(), QStringLiteral("300"));
+    QTest::mouseClick(two("BaseJumper9"), Qt::LeftButton);
+    QCOMPARE(find<QLineEdit>("BaseEdit")->text(), QStringLiteral("100"));
+    QCOMPARE(feedback(), QString());
+    QCOMPARE(baseJumperBits(), 0x100u);
+
+    // Closing every jumper gives address 0.
+    QTest::mouseClick(two("BaseJumper8"), Qt::LeftButton);
+    QCOMPARE(find<QLineEdit>("BaseEdit")->text(), QStringLiteral("0"));
+}
+
+void tst_MainForm::irqListAndJumpersFollowEachOther()
+{
+    showPanel("IRQPanel");
+    QComboBox *box = combo("IRQCombo");
+    pick(box, 0);
+    QCOMPARE(box->currentText(), QStringLiteral("IRQs Disabled"));
+    for (TTwoJumper *j : m_form->IRQJumpers())
+        QVERIFY(!j->Closed());
+
+    QTest::mouseClick(two("IRQJumper10"), Qt::LeftButton);
+    QCOMPARE(box->currentText(), QStringLiteral("IRQ 10"));
+    for (TTwoJumper *j : m_form->IRQJumpers())
+        QCOMPARE(j->Closed(), j->objectName() == QLatin1String("IRQJumper10"));
+
+    QTest::mouseClick(two("IRQJumper10"), Qt::LeftButton);
+    QCOMPARE(box->currentText(), QStringLiteral("IRQs Disabled"));
+    for (TTwoJumper *j : m_form->IRQJumpers())
+        QVERIFY(!j->Closed());
+
+    pick(box, 11);
+    for (TTwoJumper *j : m_form->IRQJumpers())
+        QCOMPARE(j->Closed(), j->objectName() == QLatin1String("IRQJumper15"));
+}
+
+void tst_MainForm::enteringTheIrqPanelSelectsIrq5WithoutMovingJumpers()
+{
+    showPanel("IRQPanel");
+    showPanel("BasePanel");
+    QComboBox *box = combo("IRQCombo");
+    pick(box, 7); // "IRQ 10"
+    QVERIFY(two("IRQJumper10")->Closed());
+
+    find<QLineEdit>("BaseEdit")->setFocus();
+    QTRY_VERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
+    box->setFocus();
+    QTRY_COMPARE(box->currentText(), QStringLiteral("IRQ 5"));
+    QVERIFY(two("IRQJumper10")->Closed());
+    QVERIFY(!two("IRQJumper5")->Closed());
+}
+
+void tst_MainForm::dacJumperClickSelectsItsRangeAndRedrawsBoth()
+{
+    showPanel("DACRangePanel");
+    QTest::mouseClick(two("DARangeJumperA5"), Qt::LeftButton);
+    QCOMPARE(combo("DACRangeBoxA")->currentText(), QStringLiteral("DAC A: 0-10V"));
+    QVERIFY(two("DARangeJumperA5")->Closed());
+    QVERIFY(!two("DARangeJumperAA")->Closed());
+
+    // Clicking the closed one keeps it closed: the rule, not the click, decides.
+    QTest::mouseClick(two("DARangeJumperA5"), Qt::LeftButton);
+    QVERIFY(two("DARangeJumperA5")->Closed());
+
+    QTest::mouseClick(two("DARangeJumperBA"), Qt::LeftButton);
+    QCOMPARE(combo("DACRangeBoxB")->currentText(), QStringLiteral("DAC B: 0-5V"));
+    QVERIFY(two("DARangeJumperBA")->Closed());
+    QVERIFY(!two("DARangeJumperB5")->Closed());
+
+    pick(combo("DACRangeBoxB"), 0);
+    QVERIFY(two("DARangeJumperB5")->Closed());
+    QVERIFY(!two("DARangeJumperBA")->Closed());
+    QVERIFY(two("DARangeJumperA5")->Closed()); // group A untouched
+}
+
+void tst_MainForm::enteringTheDacPanelSelectsTenVoltsOnly()
+{
+    showPanel("DACRangePanel");
+    showPanel("BasePanel");
+    find<QLineEdit>("BaseEdit")->setFocus();
+    QTRY_VERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
+    combo("DACRangeBoxB")->setFocus();
+    QTRY_COMPARE(combo("DACRangeBoxA")->currentText(), QStringLiteral("DAC A: 0-10V"));
+    QCOMPARE(combo("DACRangeBoxB")->currentText(), QStringLiteral("DAC B: 0-10V"));
+    QVERIFY(two("DARangeJumperAA")->Closed() && two("DARangeJumperBA")->Closed());
+    QVERIFY(!two("DARangeJumperA5")->Closed() && !two("DARangeJumperB5")->Closed());
+}
+
+void tst_MainForm::inputModeJumpersMoveTogether()
+{
+    showPanel("SEDiffPanel");
+    QTest::mouseClick(three("SeDiff1"), Qt::LeftButton);
+    QCOMPARE(combo("SEDiffBox")->currentIndex(), 1);
+    QCOMPARE(three("SeDiff1")->JumperState(), jsRight);
+    QCOMPARE(three("SeDiff2")->JumperState(), jsRight);
+
+    QTest::mouseClick(three("SeDiff2"), Qt::LeftButton);
+    QCOMPARE(combo("SEDiffBox")->currentIndex(), 0);
+    QCOMPARE(three("SeDiff1")->JumperState(), jsLeft);
+    QCOMPARE(three("SeDiff2")->JumperState(), jsLeft);
+
+    pick(combo("SEDiffBox"), 1);
+    QCOMPARE(three("SeDiff1")->JumperState(), jsRight);
+    QCOMPARE(three("SeDiff2")->JumperState(), jsRight);
+}
+
+void tst_MainForm::adRangeClicksNeverLeaveBothPairsLeft_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::addColumn<int>("u");
+    QTest::addColumn<int>("a");
+    QTest::newRow("low res, click U0") << 3 << "ADRangeJumperU0" << 1 << int(jsRight) << int(jsLeft);
+    QTest::newRow("low res, click U1") << 3 << "ADRangeJumperU1" << 1 << int(jsRight) << int(jsLeft);
+    QTest::newRow("low res, click A1") << 3 << "ADRangeJumperA1" << 2 << int(jsLeft) << int(jsRight);
+    QTest::newRow("0-10V, click A0") << 2 << "ADRangeJumperA0" << 1 << int(jsRight) << int(jsLeft);
+    QTest::newRow("5V, click U0") << 0 << "ADRangeJumperU0" << 2 << int(jsLeft) << int(jsRight);
+    QTest::newRow("10V, click A1") << 1 << "ADRangeJumperA1" << 0 << int(jsRight) << int(jsRight);
+}
+
+void tst_MainForm::adRangeClicksNeverLeaveBothPairsLeft()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, clicked);
+    QFETCH(int, expectedIndex);
+    QFETCH(int, u);
+    QFETCH(int, a);
+    showPanel("ADRangePanel");
+    pick(combo("ADRangeBox"), chosen);
+    QTest::mouseClick(three(qPrintable(clicked)), Qt::LeftButton);
+    QCOMPARE(combo("ADRangeBox")->currentIndex(), expectedIndex);
+    QCOMPARE(int(three("ADRangeJumperU0")->JumperState()), u);
+    QCOMPARE(int(three("ADRangeJumperU1")->JumperState()), u);
+    QCOMPARE(int(three("ADRangeJumperA0")->JumperState()), a);
+    QCOMPARE(int(three("ADRangeJumperA1")->JumperState()), a);
+}
+
+void tst_MainForm::enteringTheAdPanelSelectsFirstItemAndDrawsIt()
+{
+    showPanel("ADRangePanel");
+    showPanel("BasePanel");
+    pick(combo("ADRangeBox"), 3);
+    QCOMPARE(three("ADRangeJumperU0")->JumperState(), jsLeft);
+    find<QLineEdit>("BaseEdit")->setFocus();
+    QTRY_VERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
+    combo("ADRangeBox")->setFocus();
+    QTRY_COMPARE(combo("ADRangeBox")->currentIndex(), 0);
+    for (const char *j : {"ADRangeJumperU0", "ADRangeJumperU1", "ADRangeJumperA0", "ADRangeJumperA1"})
+        QCOMPARE(three(j)->JumperState(), jsRight);
+}
+
+void tst_MainForm::powerJumperClicksCycleTheSources()
+{
+    showPanel("powerPanel");
+    QComboBox *box = combo("ComboBox1");
+    const QList<QPair<QString, TJumperState>> expected{{"Bus Power", jsRight},
+                                                        {"External Power", jsLeft},
+                                                        {"DC/DC On Board", jsOpen},
+                                                        {"Bus Power", jsRight}};
+    for (const auto &[text, state] : expected) {
+        QTest::mouseClick(three("powerJumper1"), Qt::LeftButton);
+        QCOMPARE(box->currentText(), text);
+        QCOMPARE(three("powerJumper1")->JumperState(), state);
+        QCOMPARE(three("powerJumper2")->JumperState(), state);
+    }
+    QTest::mouseClick(three("powerJumper2"), Qt::LeftButton);
+    QCOMPARE(box->currentText(), QStringLiteral("External Power"));
+}
+
+void tst_MainForm::typingAPowerSourceSelectsItOrLeavesTheJumpers()
+{
+    showPanel("powerPanel");
+    QComboBox *box = combo("ComboBox1");
+    QLineEdit *edit = box->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("External Power"));
+    QCOMPARE(box->currentIndex(), 1);
+    QCOMPARE(three("powerJumper1")->JumperState(), jsLeft);
+
+    QTest::keyClicks(edit, QStringLiteral(" please"));
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(edit->text(), QStringLiteral("External Power please"));
+    QCOMPARE(three("powerJumper1")->JumperState(), jsLeft);
+    QTest::keyClick(edit, Qt::Key_Return); // no new item is made from a typed text
+    QCOMPARE(box->count(), 3);
+
+    pick(box, 2);
+    QCOMPARE(three("powerJumper1")->JumperState(), jsOpen);
+    QCOMPARE(three("powerJumper2")->JumperState(), jsOpen);
+}
+
+QTEST_MAIN(tst_MainForm)
+#include "tst_mainform.moc"
