@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need; does nothing when all are there.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libgl1-mesa-dev
-          xvfb xauth openbox xdotool x11-apps fonts-dejavu-core)
+          xvfb xauth openbox xdotool x11-apps fonts-dejavu-core
+          fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,115 @@
+#include "vx8212f.h"
+
+#include "dalvex32.h"
+
+#include <cmath>
+
+namespace vx8212f {
+
+namespace {
+
+uint32_t port(uint32_t offset)
+{
+    return uint32_t(BaseAddress) + offset;
+}
+
+// The nearest 12-bit code, halves to the even neighbour, in 64-bit-mantissa precision. Only the
+// low 12 bits of the rounded value are kept; a value that is not a number has none.
+uint16_t dacCode(double volts, double fullScale)
+{
+    const long double scaled = static_cast<long double>(volts) / fullScale * 4096.0L;
+    if (!std::isfinite(scaled))
+        return 0;
+    long double low = std::fmod(std::nearbyint(scaled), 4096.0L);
+    if (low < 0)
+        low += 4096.0L;
+    return static_cast<uint16_t>(low);
+}
+
+} // namespace
+
+uint8_t BitByte(uint16_t v, int n)
+{
+    return ((v >> n) & 1) ? BitOne : BitZero;
+}
+
+void ReadConfiguration()
+{
+    ConfigWord = InPortB(port(Configuration));
+    InputMode = ConfigWord & InputModeMask;
+    Dac1Range5V = (ConfigWord >> Dac1RangeBit) & 1;
+    Dac0Range5V = (ConfigWord >> Dac0RangeBit) & 1;
+}
+
+uint16_t ReadCalibrationWord(uint16_t address)
+{
+    const uint32_t p = port(EepromPort);
+    // Start bit, then the READ opcode 1 0.
+    OutPortB(p, BitOne);
+    OutPortB(p, BitOne);
+    OutPortB(p, BitZero);
+    for (int bit = 5; bit >= 0; --bit)
+        OutPortB(p, BitByte(address, bit));
+    uint16_t word = 0;
+    for (int i = 0; i < 16; ++i)
+        word = static_cast<uint16_t>((word << 1) | (InPortB(p) >> 7));
+    OutPortB(p, FrameEnd);
+    return word;
+}
+
+void WriteTrim(uint16_t select, uint16_t value)
+{
+    const uint32_t p = port(TrimPort);
+    OutPortB(p, BitOne); // select bit 1: channels 2 and 3
+    OutPortB(p, BitByte(select, 0));
+    for (int bit = 7; bit >= 0; --bit)
+        OutPortB(p, BitByte(value, bit));
+    OutPortB(p, FrameEnd);
+}
+
+void WriteTrimPair(uint16_t second, uint16_t first)
+{
+    const uint32_t p = port(TrimPort);
+    OutPortB(p, BitZero); // channel 0
+    OutPortB(p, BitZero);
+    for (int bit = 7; bit >= 0; --bit)
+        OutPortB(p, BitByte(first, bit));
+    OutPortB(p, FrameEnd);
+    OutPortB(p, BitZero); // channel 1
+    OutPortB(p, BitOne);
+    for (int bit = 7; bit >= 0; --bit)
+        OutPortB(p, BitByte(second, bit));
+    OutPortB(p, FrameEnd);
+}
+
+void LoadCalibration()
+{
+    const uint16_t a = ReadCalibrationWord(AdOffsetWords + InputMode) & 0xFF;
+    const uint16_t b = ReadCalibrationWord(AdGainWords + InputMode) & 0xFF;
+    const uint16_t c = ReadCalibrationWord(Dac0Words + Dac0Range5V) & 0xFF;
+    const uint16_t d = ReadCalibrationWord(Dac1Words + Dac1Range5V) & 0xFF;
+    WriteTrim(0, c);
+    WriteTrim(1, d);
+    WriteTrimPair(b, a);
+}
+
+double WriteDac(uint16_t channel, double volts)
+{
+    const uint16_t range5V = channel == 0 ? Dac0Range5V : Dac1Range5V;
+    const double fullScale = range5V ? 5.0 : 10.0;
+    const uint16_t code = dacCode(volts, fullScale);
+    const uint16_t address = static_cast<uint16_t>(channel + 1);
+
+    const uint32_t p = port(DacPort);
+    OutPortB(p, BitOne); // start bit
+    OutPortB(p, BitByte(address, 1) + DacAddress);
+    OutPortB(p, BitByte(address, 0) + DacAddress);
+    OutPortB(p, BitZero);
+    for (int bit = 11; bit >= 0; --bit)
+        OutPortB(p, BitByte(code, bit));
+    OutPortB(p, FrameEnd);
+    OutPortB(p, DacLoad);
+    return code / 4096.0 * fullScale;
+}
+
+} // namespace vx8212f

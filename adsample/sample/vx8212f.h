@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+// The card's registers and serial protocols, as the sample program uses them. Every access is
+// one byte or word transfer through the port library; nothing is waited for or checked.
+namespace vx8212f {
+
+// Register offsets from the base address.
+inline constexpr uint32_t AdData = 0;        // write 0x00: start a conversion; read word: result
+inline constexpr uint32_t ChannelRange = 2;  // (channel count - 1) * 16
+inline constexpr uint32_t Configuration = 8; // read: the card's configuration jumpers
+inline constexpr uint32_t DacPort = 9;       // DAC serial port
+inline constexpr uint32_t EepromPort = 10;   // calibration EEPROM serial port
+inline constexpr uint32_t TrimPort = 11;     // calibration device serial port
+
+// Configuration register bits.
+inline constexpr uint16_t SixteenChannels = 0x01; // 16 single-ended inputs, else 8
+inline constexpr uint16_t Bipolar = 0x02;         // zero at mid-scale
+inline constexpr uint16_t Span10V = 0x04;         // input span 10 V, else 20 V
+inline constexpr uint16_t InputModeMask = 0x07;   // bits 0-2 select the A/D calibration words
+inline constexpr int Dac1RangeBit = 3;            // DAC 1 runs 0 to 5 V, else 0 to 10 V
+inline constexpr int Dac0RangeBit = 4;            // DAC 0 runs 0 to 5 V, else 0 to 10 V
+
+// Serial ports: one byte per bit, data on bit 7, chip select on bit 0.
+inline constexpr uint8_t BitOne = 0x81;    // a 1 with the chip selected
+inline constexpr uint8_t BitZero = 0x01;   // a 0 with the chip selected
+inline constexpr uint8_t FrameEnd = 0x00;  // chip select dropped
+inline constexpr uint8_t DacLoad = 0x02;   // DAC load strobe after the frame
+inline constexpr uint8_t DacAddress = 0x02; // carried by the DAC frame's two address bytes
+
+// Calibration EEPROM word addresses.
+inline constexpr uint16_t AdOffsetWords = 0; // + InputMode: calibration channel 0
+inline constexpr uint16_t AdGainWords = 8;   // + InputMode: calibration channel 1
+inline constexpr uint16_t Dac0Words = 16;    // + Dac0Range5V: calibration channel 2
+inline constexpr uint16_t Dac1Words = 18;    // + Dac1Range5V: calibration channel 3
+
+// Unit state, zero until the window's Begin sets it.
+inline uint16_t BaseAddress = 0;
+inline uint16_t ConfigWord = 0;
+inline uint16_t InputMode = 0;
+inline uint16_t Dac1Range5V = 0;
+inline uint16_t Dac0Range5V = 0;
+
+// 0x81 when bit n of v is 1, else 0x01.
+uint8_t BitByte(uint16_t v, int n);
+// Reads the configuration register and derives the input mode and the DAC ranges.
+void ReadConfiguration();
+// Reads one 16-bit word of the calibration EEPROM (Microwire READ, address bits 0 to 5).
+uint16_t ReadCalibrationWord(uint16_t address);
+// Writes calibration channel 2 (select 0) or 3 (select 1).
+void WriteTrim(uint16_t select, uint16_t value);
+// Writes calibration channel 0 with first, then channel 1 with second.
+void WriteTrimPair(uint16_t second, uint16_t first);
+// Copies the four calibration words for the current configuration into the calibration device.
+void LoadCalibration();
+// Sends the 12-bit code nearest to volts to DAC 0 or 1; returns the volts that code stands for.
+double WriteDac(uint16_t channel, double volts);
+
+} // namespace vx8212f

@@ -1,0 +1,192 @@
+#include "cardfile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace dalvex {
+
+CardConfig CardConfig::builtIn()
+{
+    CardConfig card;
+    // Calibration words 0 to 19 at mid-scale (no correction); the rest of the part is erased.
+    card.eeprom.fill(0xFFFF);
+    for (int w = 0; w < 20; ++w)
+        card.eeprom[w] = 0x0080;
+    const double levels[16] = {1.5, 0, 0, 0, -2.5, 0.25, 4, -4.75,
+                               0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4};
+    for (int ch = 0; ch < 16; ++ch)
+        card.inputs[ch].dc = levels[ch];
+    card.inputs[1] = {0, 3, 30, -1}; // a slow sine of 3 V amplitude, 30 s period
+    card.inputs[2].loopDac = 0;      // DAC 0 wired back to input 2
+    card.inputs[3].loopDac = 1;      // DAC 1 wired back to input 3
+    return card;
+}
+
+namespace {
+
+bool parseHex(const std::string &text, uint32_t max, uint32_t &value)
+{
+    if (text.empty() || text.size() > 8)
+        return false;
+    uint32_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        v = v * 16 + static_cast<uint32_t>(d);
+    }
+    if (v > max)
+        return false;
+    value = v;
+    return true;
+}
+
+bool parseInt(const std::string &text, int min, int max, int &value)
+{
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int v = std::atoi(text.c_str());
+    if (v < min || v > max)
+        return false;
+    value = v;
+    return true;
+}
+
+bool parseVolts(const std::string &text, double limit, double &value)
+{
+    if (text.empty())
+        return false;
+    // strtod follows the C locale, which the library never changes: the point is '.'.
+    char *end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v) ||
+        std::fabs(v) > limit)
+        return false;
+    value = v;
+    return true;
+}
+
+// One line's words; a '#' starts a comment.
+std::vector<std::string> words(const std::string &line)
+{
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> result;
+    for (std::string w; in >> w;)
+        result.push_back(w);
+    return result;
+}
+
+// Applies one line to the card; returns an empty string or what is wrong with it.
+std::string applyLine(const std::vector<std::string> &w, CardConfig &card)
+{
+    const std::string &key = w[0];
+    if (key == "base") {
+        uint32_t v;
+        if (w.size() != 2 || !parseHex(w[1], 0xFFF0, v))
+            return "'base' needs one hexadecimal address from 0 to FFF0";
+        card.base = static_cast<uint16_t>(v);
+        return {};
+    }
+    if (key == "config") {
+        uint32_t v;
+        if (w.size() != 2 || !parseHex(w[1], 0xFF, v))
+            return "'config' needs one hexadecimal byte from 00 to FF";
+        card.configuration = static_cast<uint8_t>(v);
+        return {};
+    }
+    if (key == "eeprom") {
+        int address;
+        if (w.size() < 3 || !parseInt(w[1], 0, 63, address))
+            return "'eeprom' needs a word address from 0 to 63 and at least one hexadecimal word";
+        if (address + static_cast<int>(w.size()) - 2 > 64)
+            return "'eeprom' words run past word 63";
+        std::array<uint16_t, 64> eeprom = card.eeprom;
+        for (size_t i = 2; i < w.size(); ++i) {
+            uint32_t v;
+            if (!parseHex(w[i], 0xFFFF, v))
+                return "'" + w[i] + "' is not a hexadecimal word from 0 to FFFF";
+            eeprom[address + i - 2] = static_cast<uint16_t>(v);
+        }
+        card.eeprom = eeprom;
+        return {};
+    }
+    if (key == "channel") {
+        int ch;
+        if (w.size() < 3 || !parseInt(w[1], 0, 15, ch))
+            return "'channel' needs a channel number from 0 to 15 and at least one term "
+                   "(dc, sine, loop)";
+        InputSignal s;
+        for (size_t i = 2; i < w.size();) {
+            const std::string &term = w[i];
+            if (term == "dc") {
+                if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.dc))
+                    return "'dc' needs a level in volts from -100 to 100";
+                i += 2;
+            } else if (term == "sine") {
+                if (i + 2 >= w.size() || !parseVolts(w[i + 1], 100, s.amplitude) ||
+                    !parseVolts(w[i + 2], 1e6, s.period) || s.period <= 0)
+                    return "'sine' needs an amplitude in volts and a period in seconds above 0";
+                i += 3;
+            } else if (term == "loop") {
+                if (i + 1 >= w.size() || (w[i + 1] != "dac0" && w[i + 1] != "dac1"))
+                    return "'loop' needs dac0 or dac1";
+                s.loopDac = w[i + 1] == "dac0" ? 0 : 1;
+                i += 2;
+            } else {
+                return "unknown term '" + term + "' (use dc, sine or loop)";
+            }
+        }
+        card.inputs[ch] = s;
+        return {};
+    }
+    return "unknown keyword '" + key + "' (use base, config, eeprom or channel)";
+}
+
+} // namespace
+
+bool readCardFile(std::istream &in, const std::string &source, CardConfig &card,
+                  std::string &error)
+{
+    CardConfig result = card;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const auto w = words(line);
+        if (w.empty())
+            continue;
+        const std::string problem = applyLine(w, result);
+        if (!problem.empty()) {
+            error = source + ", line " + std::to_string(number) + ": " + problem + ".";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = source + ": the file could not be read.";
+        return false;
+    }
+    card = result;
+    return true;
+}
+
+bool loadCardFile(const std::string &path, CardConfig &card, std::string &error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": the card file cannot be opened: " + std::strerror(errno) + ".";
+        return false;
+    }
+    return readCardFile(in, path, card, error);
+}
+
+} // namespace dalvex

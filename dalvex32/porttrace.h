@@ -1,0 +1,58 @@
+#pragma once
+
+#include "portbackend.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace dalvex {
+
+// One port operation as the program made it.
+struct PortOp
+{
+    enum Kind : uint8_t { Out, InByte, InWord };
+    Kind kind;
+    uint32_t port;
+    uint16_t value; // written, or read back
+
+    bool operator==(const PortOp &) const = default;
+};
+
+// "out 309 81", "inb 30A 80", "inw 300 8000".
+std::string toString(const PortOp &op);
+
+// Passes every operation to another backend and records it: in memory when recording is on, and
+// as a line of text in a trace file when one is given.
+class TracingPorts : public PortBackend
+{
+public:
+    explicit TracingPorts(std::unique_ptr<PortBackend> inner, std::FILE *file = nullptr);
+    ~TracingPorts() override;
+
+    void outByte(uint32_t port, uint8_t value) override;
+    uint8_t inByte(uint32_t port) override;
+    uint16_t inWord(uint32_t port) override;
+
+    const std::string &error() const override { return m_inner->error(); }
+    bool simulated() const override { return m_inner->simulated(); }
+    std::string description() const override { return m_inner->description(); }
+
+    PortBackend &inner() { return *m_inner; }
+
+    void setRecording(bool on) { m_recording = on; }
+    const std::vector<PortOp> &ops() const { return m_ops; }
+    void clear() { m_ops.clear(); }
+
+    // Writes a line that is not a port operation (an ignored frame) to the trace file.
+    void note(const std::string &line);
+
+private:
+    void record(PortOp op);
+
+    std::unique_ptr<PortBackend> m_inner;
+    std::FILE *m_file;
+    bool m_recording = false;
+    std::vector<PortOp> m_ops;
+};
+
+} // namespace dalvex
