@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+// The application's idle event: called when the event loop has handled everything it had and is
+// about to wait for more. Done comes in true; a handler that leaves it false is called again
+// without waiting. The handler belongs to receiver and is dropped when receiver is destroyed.
+// An error thrown by the handler goes to the application's standard error report.
+using TIdleEvent = std::function<void(QObject *Sender, bool &Done)>;
+
+void setApplicationOnIdle(QObject *receiver, TIdleEvent handler);
+void clearApplicationOnIdle();
+bool applicationOnIdleAssigned();
+
+// The application's standard error report: a message box with the error's text, after which the
+// program goes on.
+void showApplicationError(const QString &message);
+// Runs work, passing any error it throws to the standard error report; true when none was thrown.
+bool runReportingErrors(const std::function<void()> &work);

@@ -1,0 +1,294 @@
+#include "tsetupsupporter.h"
+
+#include "anchors.h"
+#include "idlehook.h"
+#include "llhalvor.h"
+#include "rtfreader.h"
+#include "thelpform.h"
+#include "tmenuitem.h"
+#include "tpciform.h"
+#include "ttechform.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace SetupCtrls;
+
+namespace {
+
+constexpr int TimerPeriodMs = 100;
+
+// The client area of a window: for a main window with a central widget, that widget.
+QWidget *clientArea(QWidget *window)
+{
+    if (auto *main = qobject_cast<QMainWindow *>(window); main && main->centralWidget())
+        return main->centralWidget();
+    return window;
+}
+
+QMenuBar *mainMenuOf(QWidget *window)
+{
+    if (auto *main = qobject_cast<QMainWindow *>(window))
+        return qobject_cast<QMenuBar *>(main->menuWidget());
+    return window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+QByteArray buildHelpRtf(const QString &companyName, const QString &cardName, bool series,
+                        bool multiPort, bool cardListing)
+{
+    const QString company = rtfEscape(companyName);
+    const QString card = rtfEscape(cardName);
+    QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
+        "Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64"
+        "\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0\r\n{\\b ");
+    rtf += company + QLatin1Char(' ') + card;
+    if (series)
+        rtf += QStringLiteral(" Series");
+    rtf += QStringLiteral(" Settings Program}\\par\\par\\fs24\r\n");
+    rtf += QStringLiteral(
+        "This program will help you configure the option jumpers and settings associated with "
+        "this product. You should have the product in-hand when first using this "
+        "program.\\par\\par\r\n");
+    rtf += QStringLiteral("{\\cf1\\fs24\\b Yellow circles} provide information on configuring "
+                          "jumpers and switches.\\par\\par\r\n");
+    rtf += QStringLiteral("{\\cf2\\fs24\\b Blue circles} are informational only. They provide "
+                          "information on standard and optional features of the product "
+                          "family.\\par\\par\r\n");
+    rtf += QStringLiteral("{\\cf3\\fs24\\b Red circles} handle calibration and types of "
+                          "configuration that require actually controlling the hardware device. "
+                          "Run this settings program again once the card is installed. ");
+    rtf += QStringLiteral("Repeat the {\\cf1 setup circles} (using the same settings) to configure "
+                          "this program, then perform the {\\cf3 calibration "
+                          "circles}.\\par\\par\r\n");
+    rtf += QStringLiteral("Mouse over the highlight circles to see configuration or information "
+                          "popups for {\\cf1 setup}, {\\cf2 features}, and {\\cf3 calibration}. "
+                          "Click a highlight circle to make its popup remain on-screen. ");
+    rtf += QStringLiteral("You can have all or as many of these popups onscreen at the same time "
+                          "as you desire.\\par\\par\r\n");
+    if (multiPort)
+        rtf += QStringLiteral(
+            "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the "
+            "configuration options for each port are handled identically; this program only "
+            "shows the setup once, but you need to perform this setup for each group of options "
+            "on your device.\\par\\par\r\n");
+    if (cardListing)
+        rtf += QStringLiteral("To see a list of ") + card +
+               QStringLiteral(" cards installed, click \"Display ") + card +
+               QStringLiteral(" Cards Installed\" under the File menu.\\par\\par\r\n");
+    rtf += QLatin1Char('}');
+    return rtf.toLatin1(); // all ASCII: the names are escaped
+}
+
+TSetupSupporter::TSetupSupporter(QObject *owner)
+    : QObject(owner)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("SupporterTimer"));
+    m_timer->setInterval(TimerPeriodMs);
+    connect(m_timer, &QTimer::timeout, this, &TSetupSupporter::TimerTick);
+}
+
+TSetupSupporter::~TSetupSupporter()
+{
+    m_calibrating = false;
+    m_helpPending = false;
+    UpdateTimer();
+}
+
+void TSetupSupporter::setOnBeginCalib(TNotifyEvent handler)
+{
+    m_onBeginCalib = std::move(handler);
+    UpdateTimer();
+}
+
+QWidget *TSetupSupporter::mainWindow() const
+{
+    auto *owner = qobject_cast<QWidget *>(parent());
+    return owner ? owner->window() : nullptr;
+}
+
+void TSetupSupporter::installIdleHook()
+{
+    setApplicationOnIdle(this,
+                         [this](QObject *Sender, bool &Done) { ApplicationIdle(Sender, Done); });
+}
+
+void TSetupSupporter::ApplicationIdle(QObject *, bool &)
+{
+    // Unhooked first, so a message loop nested in the build cannot run it again.
+    clearApplicationOnIdle();
+    BuildSupportWindows();
+}
+
+void TSetupSupporter::BuildSupportWindows()
+{
+    QWidget *main = mainWindow();
+    if (!main)
+        return; // the windows need an owner; without one there is nothing to build on
+
+    // 1. Card name.
+    const QString card = cardName();
+
+    // 2. Title line along the top of the window.
+    QWidget *area = clientArea(main);
+    auto *header = new QLabel(area);
+    m_headerLabel = header;
+    header->setObjectName(QStringLiteral("HeaderLabel"));
+    header->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    header->setFont(QFont(QStringLiteral("Tahoma"), 18, QFont::Bold));
+    QPalette black = header->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    header->setPalette(black);
+    header->setGeometry(0, 0, area->width(), header->sizeHint().height());
+    AnchorKeeper::setAnchors(header, akLeft | akTop | akRight);
+    header->raise();
+    header->show();
+
+    // 3. Help window, grown for large screens.
+    auto *help = new THelpForm(main);
+    m_helpForm = help;
+    const QScreen *screen = main->screen();
+    const QSize screenSize = screen ? screen->size() : QSize();
+    help->resize(THelpForm::scaledClientSize(help->size(), screenSize));
+
+    // 4. Help text.
+    readRtf(buildHelpRtf(m_companyName, card, m_bSeries, m_multiPort, bool(m_onGetCardString)),
+            help->HelpRich()->document());
+
+    // 5. Support window.
+    auto *tech = new TTechForm(main);
+    m_techForm = tech;
+    tech->TechMemo()->setPlainText(TTechForm::supportText(m_companyName, m_callHow));
+    connect(tech->CloseButton(), &QPushButton::clicked, this,
+            [this, button = tech->CloseButton()] { CloseButtonClick(button); });
+
+    // 6. to 9. The installed-cards listing, only for a host that supplies card texts.
+    bool found = true;
+    if (m_onGetCardString) {
+        // 7. Its entry at the top of the File menu.
+        if (QMenuBar *menuBar = mainMenuOf(main)) {
+            for (QAction *top : menuBar->actions()) {
+                if (top->text() != QLatin1String("&File") || !top->menu())
+                    continue;
+                QMenu *file = top->menu();
+                auto *entry = new TMenuItem(file);
+                entry->setObjectName(QStringLiteral("DisplayPCI"));
+                entry->setCaption(QStringLiteral("Display ") + card +
+                                  QStringLiteral(" Cards Installed"));
+                entry->setOnClick([this](QObject *Sender) { DisplayPCIClick(Sender); });
+                file->insertAction(file->actions().value(0), entry);
+                break;
+            }
+        }
+        // 8. The window, shown at once.
+        auto *pci = new TPCIForm(main);
+        m_pciForm = pci;
+        pci->setWindowTitle(card + QStringLiteral(" Cards installed"));
+        connect(pci->CloseButton(), &QPushButton::clicked, this,
+                [this, button = pci->CloseButton()] { CloseButtonClick(button); });
+        pci->show();
+        // 9. The listing.
+        listInstalledCards(card, found);
+    }
+
+    // 10. Title.
+    if (found) {
+        header->setText(card + (m_bSeries ? QStringLiteral(" Series") : QString()) +
+                        QStringLiteral(" Settings Program"));
+    } else {
+        if (m_pciForm)
+            m_pciForm->PCIMemo()->setPlainText(QStringLiteral("No Card Found"));
+        header->setText(QStringLiteral("No ") + card +
+                        (m_bSeries ? QStringLiteral(" Series Card") : QString()) +
+                        QStringLiteral(" Found"));
+    }
+    header->setGeometry(0, 0, area->width(), header->sizeHint().height());
+    AnchorKeeper::setAnchors(header, akLeft | akTop | akRight);
+
+    // 11. The help window follows on the first tick.
+    m_helpPending = true;
+    UpdateTimer();
+}
+
+void TSetupSupporter::listInstalledCards(const QString &, bool &found)
+{
+    found = false;
+    LLHALVOR::BindDriverLibrary();
+    // Without the library or its count function there is no card to list.
+    const qint32 count = LLHALVOR::GetNumCards ? LLHALVOR::GetNumCards() : 0;
+    if (count <= 0)
+        return;
+    QPlainTextEdit *memo = m_pciForm->PCIMemo();
+    memo->clear();
+    for (qint32 index = 0; index < count; ++index) {
+        const QString text = m_onGetCardString(this, index);
+        if (text.isEmpty())
+            continue;
+        memo->appendPlainText(text);
+        found = true;
+    }
+}
+
+void TSetupSupporter::DisplayPCIClick(QObject *)
+{
+    if (m_pciForm) {
+        m_pciForm->show();
+        m_pciForm->raise();
+    }
+}
+
+void TSetupSupporter::CloseButtonClick(QObject *Sender)
+{
+    if (auto *button = qobject_cast<QWidget *>(Sender))
+        button->window()->hide();
+}
+
+void TSetupSupporter::UpdateTimer()
+{
+    m_timer->stop();
+    if (m_helpPending || m_calibrating)
+        m_timer->start(TimerPeriodMs);
+}
+
+void TSetupSupporter::TimerTick()
+{
+    // A tick that comes while an error box of an earlier tick is open waits for the user: the
+    // timer keeps running under the box, and every tick would open another one.
+    if (m_reportingError)
+        return;
+    std::function<void()> work;
+    if (m_helpPending) {
+        work = [this] {
+            if (m_helpForm)
+                m_helpForm->show();
+            m_helpPending = false;
+            UpdateTimer();
+        };
+    } else {
+        work = [this] { calibrationPass(); };
+    }
+    QPointer<TSetupSupporter> self(this);
+    QString error;
+    try {
+        work();
+        return;
+    } catch (const std::exception &raised) {
+        error = QString::fromLocal8Bit(raised.what());
+    } catch (...) {
+        error = QStringLiteral("Unknown error");
+    }
+    m_reportingError = true;
+    showApplicationError(error);
+    if (self) // the box runs the event loop: the window may have been closed meanwhile
+        m_reportingError = false;
+}
