@@ -16,6 +16,6 @@ scripts/build.sh build
 (cd build && ctest --output-on-failure -j2)
 
 scripts/build.sh build-asan -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j2)
