@@ -42,8 +42,8 @@ void TracingPorts::note(const std::string &line)
 
 void TracingPorts::outByte(uint32_t port, uint8_t value)
 {
+    record({PortOp::Out, port, value}); // before what the part makes of it
     m_inner->outByte(port, value);
-    record({PortOp::Out, port, value});
 }
 
 uint8_t TracingPorts::inByte(uint32_t port)
