@@ -1,0 +1,198 @@
+#include "rtfreader.h"
+#include "tsetupsupporter.h"
+
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+QString plainText(const QByteArray &rtf)
+{
+    QTextDocument document;
+    readRtf(rtf, &document);
+    return document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// The character format of the first occurrence of a phrase in the document.
+QTextCharFormat formatOf(QTextDocument &document, const QString &phrase)
+{
+    QTextCursor found = document.find(phrase);
+    if (found.isNull())
+        return {};
+    QTextCursor at(&document);
+    at.setPosition(found.selectionStart() + 1); // the format of the phrase's first character
+    return at.charFormat();
+}
+
+} // namespace
+
+class tst_RtfReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void helpTextShowsTitleBoldAndCircleNamesInTheirColours()
+    {
+        QTextDocument document;
+        readRtf(buildHelpRtf(QStringLiteral("Dalvex"), QStringLiteral("VX-8212"), true, true, true),
+                &document);
+        QCOMPARE(document.firstBlock().text(),
+                 QStringLiteral("Dalvex VX-8212 Series Settings Program"));
+
+        const QTextCharFormat title = formatOf(document, QStringLiteral("Dalvex VX-8212"));
+        QCOMPARE(title.fontWeight(), int(QFont::Bold));
+        QCOMPARE(title.fontPointSize(), 16.0);
+        QCOMPARE(title.foreground().color(), QColor(64, 64, 64));
+        QCOMPARE(title.fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
+
+        const QTextCharFormat body = formatOf(document, QStringLiteral("This program will help"));
+        QCOMPARE(body.fontWeight(), int(QFont::Normal));
+        QCOMPARE(body.fontPointSize(), 12.0);
+        QCOMPARE(body.foreground().color(), QColor(64, 64, 64));
+
+        const struct
+        {
+            const char *phrase;
+            QColor colour;
+            bool bold;
+        } marked[] = {{"Yellow circles", QColor(255, 255, 64), true},
+                      {"Blue circles", QColor(64, 64, 255), true},
+                      {"Red circles", QColor(255, 64, 64), true},
+                      {"setup circles", QColor(255, 255, 64), false},
+                      {"calibration circles", QColor(255, 64, 64), false},
+                      {"features, and", QColor(64, 64, 255), false}};
+        for (const auto &m : marked) {
+            const QTextCharFormat f = formatOf(document, QLatin1String(m.phrase));
+            QVERIFY2(f.foreground().color() == m.colour, m.phrase);
+            QVERIFY2((f.fontWeight() == QFont::Bold) == m.bold, m.phrase);
+            QVERIFY2(f.fontPointSize() == 12.0, m.phrase);
+        }
+        // Colour ends with its group.
+        QCOMPARE(formatOf(document, QStringLiteral(" provide information on configuring"))
+                     .foreground()
+                     .color(),
+                 QColor(64, 64, 64));
+
+        const QTextCharFormat note = formatOf(document, QStringLiteral("Note:"));
+        QCOMPARE(note.fontPointSize(), 16.0);
+        QCOMPARE(note.fontWeight(), int(QFont::Bold));
+
+        const QString text = document.toPlainText();
+        QVERIFY(text.contains(QStringLiteral("each option group \u2014 the configuration")));
+        QVERIFY(text.contains(
+            QStringLiteral("click \"Display VX-8212 Cards Installed\" under the File menu.")));
+        // Title, then two paragraph marks after every piece that ends with them.
+        QVERIFY(text.contains(QStringLiteral("Program\n\nThis program")));
+    }
+
+    void helpTextLeavesOutTheOptionalParagraphs()
+    {
+        const QString text = plainText(
+            buildHelpRtf(QStringLiteral("Dalvex"), QStringLiteral("VX-8212"), false, false, false));
+        QVERIFY(text.startsWith(QStringLiteral("Dalvex VX-8212 Settings Program\n")));
+        QVERIFY(!text.contains(QStringLiteral("Note:")));
+        QVERIFY(!text.contains(QStringLiteral("To see a list")));
+        QVERIFY(text.endsWith(QStringLiteral("as you desire.\n\n")));
+    }
+
+    void controlSymbolsAndEscapesGiveTheirCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("escaped braces and backslash")
+            << QByteArray("{\\rtf1 a\\{b\\}c\\\\d}") << QStringLiteral("a{b}c\\d");
+        QTest::newRow("code page hex")
+            << QByteArray("{\\'e9\\'80\\'96}") << QStringLiteral("\u00e9\u20ac\u2013");
+        QTest::newRow("bad hex is skipped") << QByteArray("{a\\'zzb}") << QStringLiteral("azzb");
+        QTest::newRow("unicode with one fallback")
+            << QByteArray("{\\uc1\\u8212?x}") << QStringLiteral("\u2014x");
+        QTest::newRow("unicode without fallback")
+            << QByteArray("{\\uc0\\u233 x}") << QStringLiteral("\u00e9x");
+        QTest::newRow("negative unicode") << QByteArray("{\\u-3?}") << QStringLiteral("\ufffd");
+        QTest::newRow("fallback given as hex")
+            << QByteArray("{\\u233\\'e9z}") << QStringLiteral("\u00e9z");
+        QTest::newRow("ignorable destination")
+            << QByteArray("{{\\*\\generator x;}shown}") << QStringLiteral("shown");
+        QTest::newRow("tab and non-breaking space")
+            << QByteArray("{a\\tab b\\~c}") << QStringLiteral("a\tb\u00a0c");
+        QTest::newRow("source line ends are not text")
+            << QByteArray("{a\r\nb}") << QStringLiteral("ab");
+        QTest::newRow("stray closing braces") << QByteArray("}}a}b") << QStringLiteral("ab");
+        QTest::newRow("unclosed groups") << QByteArray("{{{a") << QStringLiteral("a");
+        QTest::newRow("lone backslash at the end") << QByteArray("a\\") << QStringLiteral("a");
+        QTest::newRow("huge numbers")
+            << QByteArray("{\\fs99999999999999999 a\\cf-99999999999 b}") << QStringLiteral("ab");
+        QTest::newRow("font table is not text")
+            << QByteArray("{{\\fonttbl{\\f0 Verdana;}}{\\colortbl;\\red1;}x}")
+            << QStringLiteral("x");
+    }
+
+    void controlSymbolsAndEscapesGiveTheirCharacters()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QCOMPARE(plainText(rtf), text);
+    }
+
+    void insertedNamesCannotChangeTheDocument_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("braces") << QStringLiteral("Acme}{\\b0 Inc");
+        QTest::newRow("control word") << QStringLiteral("\\par\\fs200 Big");
+        QTest::newRow("trailing backslash") << QStringLiteral("Corp\\");
+        QTest::newRow("beyond ASCII") << QStringLiteral("M\u00fcller \u2014 \u65e5\u672c");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("card \U0001F600");
+    }
+
+    void insertedNamesCannotChangeTheDocument()
+    {
+        QFETCH(QString, name);
+        QTextDocument document;
+        readRtf(buildHelpRtf(name, QStringLiteral("VX-8212"), true, false, true), &document);
+        const QString title = name + QStringLiteral(" VX-8212 Series Settings Program");
+        QCOMPARE(document.firstBlock().text(), title);
+        QCOMPARE(formatOf(document, QStringLiteral("VX-8212 Series")).fontWeight(),
+                 int(QFont::Bold));
+        QCOMPARE(formatOf(document, QStringLiteral("This program")).fontPointSize(), 12.0);
+        // The card name stands in the listing paragraph unharmed as well.
+        readRtf(buildHelpRtf(QStringLiteral("Dalvex"), name, true, false, true), &document);
+        QVERIFY(document.toPlainText().contains(QStringLiteral("To see a list of ") + name +
+                                                QStringLiteral(" cards installed")));
+    }
+
+    void truncatedHelpTextReadsAsAPrefix()
+    {
+        const QByteArray full =
+            buildHelpRtf(QStringLiteral("Dalvex"), QStringLiteral("VX-8212"), true, true, true);
+        // A cut can turn one control word into another ("\\pard" into "\\par"), so paragraph
+        // marks are left out of the comparison; every character read must be in its place.
+        const QString fullText = plainText(full).remove(QLatin1Char('\n'));
+        for (qsizetype length = 0; length < full.size(); ++length) {
+            const QString part = plainText(full.left(length)).remove(QLatin1Char('\n'));
+            QVERIFY2(fullText.startsWith(part), qPrintable(QString::number(length)));
+        }
+    }
+
+    void randomInputNeverBreaksTheReader()
+    {
+        static const char alphabet[] = "{}\\\\\\'abfsucr0123456789- \r\n;*~_\x80\xe9";
+        QRandomGenerator random(8212);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray input;
+            const int length = random.bounded(1, 200);
+            for (int i = 0; i < length; ++i)
+                input += alphabet[random.bounded(int(sizeof alphabet) - 1)];
+            const QString text = plainText(input);
+            QVERIFY2(text.size() <= input.size(), input.constData());
+        }
+        // Deep nesting is read without recursion.
+        QCOMPARE(plainText(QByteArray(100000, '{') + "deep" + QByteArray(100000, '}')),
+                 QStringLiteral("deep"));
+    }
+};
+
+QTEST_MAIN(tst_RtfReader)
+#include "tst_rtfreader.moc"
