@@ -2,7 +2,7 @@
 
 namespace dalvex {
 
-std::string toString(const PortOp &op)
+std::string traceLine(const PortOp &op)
 {
     static const char *const names[] = {"out", "inb", "inw"};
     char text[32];
@@ -27,7 +27,7 @@ void TracingPorts::record(PortOp op)
     if (m_recording)
         m_ops.push_back(op);
     if (m_file) {
-        std::fprintf(m_file, "%s\n", toString(op).c_str());
+        std::fprintf(m_file, "%s\n", traceLine(op).c_str());
         std::fflush(m_file);
     }
 }

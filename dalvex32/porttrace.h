@@ -19,7 +19,7 @@ struct PortOp
 };
 
 // "out 309 81", "inb 30A 80", "inw 300 8000".
-std::string toString(const PortOp &op);
+std::string traceLine(const PortOp &op);
 
 // Passes every operation to another backend and records it: in memory when recording is on, and
 // as a line of text in a trace file when one is given.
