@@ -1,0 +1,132 @@
+#pragma once
+
+#include "vcltypes.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+class QMenuBar;
+class TPopupForm;
+class TRadioPanel;
+
+// Mixes a soft ring of colour into image: 16 % of the strength over the inner disc, rising to the
+// full strength at 0.875 of the radius and fading out at the edge of the inscribed ellipse;
+// pixels outside the ellipse stay as they are. With whiten the middle of the ring turns white.
+// Images narrower or lower than 2 pixels have no ring and are left unchanged.
+void renderHighlightRing(QImage &image, TColor color, float strength, bool whiten);
+
+// A title reduced to an identifier: "&Base Address" gives "BaseAddress".
+QString titleIdentOf(const QString &title);
+
+// A marker circle over the board photograph. Circles on one board image with the same Title and
+// HighlightType form a group: they share one option panel, one popup window and one menu entry,
+// and light up, come to the front and go dark together.
+class TBoardHighlight : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool CreatePopup READ CreatePopup WRITE setCreatePopup)
+    Q_PROPERTY(SetupCtrls::THighlightType HighlightType READ HighlightType WRITE setHighlightType)
+    Q_PROPERTY(TRadioPanel *RadioPanel READ RadioPanel WRITE setRadioPanel)
+    Q_PROPERTY(QString Title READ Title WRITE setTitle)
+    Q_PROPERTY(int Tag READ Tag WRITE setTag)
+    Q_MOC_INCLUDE("tradiopanel.h")
+
+public:
+    explicit TBoardHighlight(QWidget *parent = nullptr);
+    ~TBoardHighlight() override;
+
+    bool CreatePopup() const { return m_createPopup; }
+    void setCreatePopup(bool create) { m_createPopup = create; }
+    SetupCtrls::THighlightType HighlightType() const { return m_highlightType; }
+    void setHighlightType(SetupCtrls::THighlightType type);
+    TRadioPanel *RadioPanel() const;
+    // Refused (the former panel stays) when a circle of another group already has the panel.
+    void setRadioPanel(TRadioPanel *panel);
+    QString Title() const { return m_title; }
+    void setTitle(const QString &title);
+    int Tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    QString PopupCaption() const { return m_popupCaption; }
+    QString TitleIdent() const { return m_titleIdent; }
+    TColor RingColor() const { return m_ringColor; }
+    float RestStrength() const { return m_restStrength; }
+    float LitStrength() const { return m_litStrength; }
+    float GlowStrength() const { return m_glowStrength; }
+    const QImage &RestLook() const { return m_restLook; }
+    const QImage &LitLook() const { return m_litLook; }
+    const QImage &GlowLook() const { return m_glowLook; }
+    bool LooksBuilt() const { return m_looksBuilt; }
+    bool Lit() const { return m_lit; }
+    bool PopupActive() const { return m_popupActive; }
+    bool Pinned() const { return m_pinned; }
+    TPopupForm *Popup() const { return m_popup; }
+    QMenuBar *Menu() const;
+
+    // Pointer tracking; param 1 marks a notification passed on by a group member.
+    void CMMouseEnter(int param);
+    void CMMouseLeave(int param);
+    // The standard click (OnClick), then the popup is pinned.
+    virtual void Click();
+    void SetPopupActive(bool active, bool propagate);
+    void Unlight();
+
+    void OpenPopup();
+    void PinPopup();
+    void PopupClosed();
+    void RegisterMenuEntry();
+    void CheckMenuEntry(bool checked);
+    void MenuEntryClick(QObject *Sender);
+    void PreviousClick();
+    void NextClick();
+    void DoneClick();
+
+    // The photograph under the circle changed; the looks are taken again at the next paint.
+    void invalidateLooks();
+
+    const TNotifyEvent &onClick() const { return m_onClick; }
+    void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool isMember(const QObject *other) const;
+    QList<QPointer<TBoardHighlight>> group() const;
+    void buildLooks();
+    QImage photographBeneath() const;
+    QMenu *typeMenuWithEntry() const;
+    void stepTo(int delta);
+    void showHiddenGroupPopup();
+
+    bool m_createPopup = true;
+    SetupCtrls::THighlightType m_highlightType = SetupCtrls::htOptions;
+    QPointer<TRadioPanel> m_radioPanel;
+    QString m_title;
+    QString m_popupCaption;
+    QString m_titleIdent;
+    int m_tag = 0;
+    TColor m_ringColor = 0;
+    float m_restStrength = 0;
+    float m_litStrength = 0;
+    float m_glowStrength = 0;
+    QImage m_restLook;
+    QImage m_glowLook;
+    QImage m_litLook;
+    bool m_looksBuilt = false;
+    bool m_firstPaintDone = false;
+    bool m_lit = false;
+    bool m_popupActive = false;
+    bool m_pinned = false;
+    bool m_pressed = false;
+    TPopupForm *m_popup = nullptr; // owned as a child object
+    QPointer<QMenuBar> m_menu;
+    TNotifyEvent m_onClick;
+};

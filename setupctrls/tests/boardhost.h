@@ -1,0 +1,128 @@
+#pragma once
+
+// A small setup window for the board view's tests: a menu bar with "&File" and "&Help", a board
+// image with a plain photograph, option panels placed to the right of the window (so that their
+// popups open beside it, never over it) and marker circles.
+
+#include "tboardhighlight.h"
+#include "tboardimage.h"
+#include "tmenuitem.h"
+#include "tpopupform.h"
+#include "tradiopanel.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+struct BoardHost
+{
+    QMainWindow window;
+    QWidget *central = new QWidget;
+    QMenuBar *bar = nullptr;
+    TBoardImage *board = nullptr;
+
+    explicit BoardHost(bool withMenu = true)
+    {
+        window.setCentralWidget(central);
+        bar = window.menuBar();
+        bar->addMenu(QStringLiteral("&File"))->setObjectName(QStringLiteral("File1"));
+        bar->addMenu(QStringLiteral("&Help"))->setObjectName(QStringLiteral("Help1"));
+        window.move(0, 0);
+        window.resize(400, 300);
+        board = new TBoardImage(central);
+        board->setObjectName(QStringLiteral("BoardImage1"));
+        board->move(80, 60);
+        QImage photo(240, 180, QImage::Format_RGB32);
+        photo.fill(QColor(40, 110, 60));
+        board->setPicture(photo);
+        if (withMenu)
+            board->setMenu(bar);
+    }
+
+    TRadioPanel *addPanel(const char *name, QPoint pos, QSize size,
+                          const QStringList &lines = {QStringLiteral("Explanation")})
+    {
+        auto *panel = new TRadioPanel(central);
+        panel->setObjectName(QLatin1String(name));
+        panel->setGeometry(QRect(pos, size));
+        panel->setLines(lines);
+        return panel;
+    }
+
+    TBoardHighlight *addCircle(const char *name, QRect geometry, const QString &title,
+                               TRadioPanel *panel = nullptr,
+                               SetupCtrls::THighlightType type = SetupCtrls::htSettings)
+    {
+        auto *circle = new TBoardHighlight(board);
+        circle->setObjectName(QLatin1String(name));
+        circle->setGeometry(geometry);
+        circle->setTitle(title);
+        circle->setHighlightType(type);
+        circle->setRadioPanel(panel);
+        return circle;
+    }
+
+    // Shows the window and waits until every circle has painted (looks built, menu entries in).
+    bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        const auto circles = board->findChildren<TBoardHighlight *>();
+        return QTest::qWaitFor([&] {
+            return std::all_of(circles.begin(), circles.end(),
+                               [](const TBoardHighlight *c) { return c->LooksBuilt(); });
+        });
+    }
+
+    // Moves the pointer as a user does; the toolkit's tracking sends the enter/leave notices.
+    static void pointTo(const QPoint &global) { QCursor::setPos(global); }
+    static void pointTo(const QWidget *widget, QPoint local = {})
+    {
+        QCursor::setPos(widget->mapToGlobal(local.isNull() ? widget->rect().center() : local));
+    }
+    // A point on the screen that lies on no window of the test.
+    static QPoint nowhere() { return {412, 590}; }
+
+    QStringList topCaptions() const
+    {
+        QStringList captions;
+        for (QAction *top : bar->actions())
+            captions << top->text();
+        return captions;
+    }
+
+    QMenu *typeMenu(const QString &caption) const
+    {
+        for (QAction *top : bar->actions()) {
+            if (top->text() == caption)
+                return top->menu();
+        }
+        return nullptr;
+    }
+
+    TMenuItem *entry(const QString &typeCaption, const QString &title) const
+    {
+        QMenu *menu = typeMenu(typeCaption);
+        if (!menu)
+            return nullptr;
+        for (QAction *item : menu->actions()) {
+            if (item->text() == title)
+                return qobject_cast<TMenuItem *>(item);
+        }
+        return nullptr;
+    }
+
+    static QList<TPopupForm *> popupsCaptioned(const QString &caption)
+    {
+        QList<TPopupForm *> popups;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *popup = qobject_cast<TPopupForm *>(w); popup && popup->Caption() == caption)
+                popups << popup;
+        }
+        return popups;
+    }
+};
