@@ -1,0 +1,23 @@
+// Run with another port library first on the loader's path: the program must use its port
+// operations and start without the extras of our own library.
+#include "portlayer.h"
+#include "vx8212f.h"
+
+#include <cstdio>
+
+int main()
+{
+    vx8212f::BaseAddress = 0x300;
+    vx8212f::ReadConfiguration();
+    if (vx8212f::ConfigWord != 0xA5) {
+        std::fprintf(stderr, "configuration read 0x%X, not the stand-in's 0xA5\n",
+                     vx8212f::ConfigWord);
+        return 1;
+    }
+    if (portlayer::simulated() || !portlayer::error().isEmpty() ||
+        !portlayer::description().isEmpty()) {
+        std::fprintf(stderr, "the extras of the replaced library were still reached\n");
+        return 1;
+    }
+    return 0;
+}
