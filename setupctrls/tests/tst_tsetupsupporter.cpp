@@ -1,0 +1,501 @@
+#include "boardstart.h"
+#include "eventloop.h"
+#include "idlehook.h"
+#include "llhalvor.h"
+#include "messageboxanswerer.h"
+#include "tboardimage.h"
+#include "tmenuitem.h"
+#include "tsetupsupporter.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// What the driver library reports in these tests: the references are set directly, as a
+// complete binding would leave them, so no library is loaded.
+int g_cardCount = 0;
+int g_countCalls = 0;
+std::int32_t fakeGetNumCards()
+{
+    ++g_countCalls;
+    return g_cardCount;
+}
+
+void driverReports(int count)
+{
+    g_cardCount = count;
+    g_countCalls = 0;
+    LLHALVOR::DriverLoaded = true;
+    LLHALVOR::GetNumCards = &fakeGetNumCards;
+}
+
+// A setup window in small: a File menu with Exit, a Help menu and a client area.
+struct Host
+{
+    explicit Host(const QString &fileCaption = QStringLiteral("&File"))
+    {
+        window.resize(640, 480);
+        window.setCentralWidget(new QWidget);
+        QMenu *file = window.menuBar()->addMenu(fileCaption);
+        file->addAction(QStringLiteral("&Exit"));
+        window.menuBar()->addMenu(QStringLiteral("&Help"));
+        supporter = new TSetupSupporter(&window);
+        supporter->setObjectName(QStringLiteral("SetSup"));
+        supporter->setCompanyName(QStringLiteral("Dalvex"));
+        supporter->setCardNameA(QStringLiteral("VX-8212"));
+        supporter->setCardNameB(QStringLiteral("VX-8212"));
+        supporter->setCallHow(QStringLiteral("on weekdays from 8 to 17 at 555-0142"));
+    }
+
+    QMenu *fileMenu() const { return window.menuBar()->actions().first()->menu(); }
+
+    QMainWindow window;
+    TSetupSupporter *supporter;
+};
+
+QTimer *timerOf(TSetupSupporter *supporter)
+{
+    return supporter->findChild<QTimer *>(QStringLiteral("SupporterTimer"));
+}
+
+// Records the start messages a widget receives.
+class StartMessageSpy : public QObject
+{
+public:
+    explicit StartMessageSpy(QWidget *target) { target->installEventFilter(this); }
+    int received = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == TBoardStartMessage::eventType()) {
+            auto *message = static_cast<TBoardStartMessage *>(event);
+            received += message->WParam == 0 && message->LParam == 0;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class tst_TSetupSupporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        LLHALVOR::DriverLoaded = false;
+        LLHALVOR::GetNumCards = nullptr;
+    }
+
+    void initialValuesAreThePublishedDefaults()
+    {
+        TSetupSupporter supporter;
+        QCOMPARE(supporter.property("CompanyName").toString(), QString());
+        QCOMPARE(supporter.property("UseCardNameB").toBool(), false);
+        QCOMPARE(supporter.property("MultiPort").toBool(), false);
+        QCOMPARE(supporter.property("Channels").toInt(), 8);
+        QCOMPARE(supporter.property("ChangeButtons").toBool(), true);
+        QCOMPARE(supporter.property("bSeries").toBool(), true);
+        QVERIFY(!supporter.HelpPending());
+        QVERIFY(!supporter.Calibrating());
+        QVERIFY(!timerOf(&supporter)->isActive());
+    }
+
+    void helpWindowGrowsWithTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("640 x 480: never smaller") << QSize(640, 480) << QSize(305, 138);
+        QTest::newRow("800 x 600") << QSize(800, 600) << QSize(305, 138);
+        QTest::newRow("1024 x 768: width rules") << QSize(1024, 768) << QSize(390, 177);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QSize(732, 331);
+        QTest::newRow("1280 x 540: height rules") << QSize(1280, 540) << QSize(366, 166);
+        QTest::newRow("no screen size") << QSize(0, 0) << QSize(305, 138);
+    }
+
+    void helpWindowGrowsWithTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, client);
+        QCOMPARE(THelpForm::scaledClientSize(QSize(305, 138), screen), client);
+    }
+
+    void withoutCardTextsTheWindowGetsTitleHelpAndSupportOnly()
+    {
+        Host host;
+        driverReports(2); // would be asked if the listing ran
+        LLHALVOR::DriverLoaded = true;
+        host.window.show();
+        host.supporter->BuildSupportWindows();
+
+        QLabel *header = host.window.findChild<QLabel *>(QStringLiteral("HeaderLabel"));
+        QVERIFY(header && header == host.supporter->HeaderLabel());
+        QCOMPARE(header->text(), QStringLiteral("VX-8212 Series Settings Program"));
+        QCOMPARE(header->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(header->font().pointSize(), 18);
+        QVERIFY(header->font().bold());
+        QCOMPARE(header->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(header->width(), host.window.centralWidget()->width());
+        QVERIFY(header->isVisible());
+
+        QVERIFY(!host.supporter->PCIForm());
+        QVERIFY(!host.window.findChild<QWidget *>(QStringLiteral("PCIForm")));
+        QCOMPARE(host.fileMenu()->actions().size(), 1);
+        QCOMPARE(g_countCalls, 0);
+        const QString help = host.supporter->HelpForm()->HelpRich()->toPlainText();
+        QVERIFY(help.startsWith(QStringLiteral("Dalvex VX-8212 Series Settings Program")));
+        QVERIFY(!help.contains(QStringLiteral("To see a list")));
+
+        // The help window comes with the first tick, not before.
+        QVERIFY(host.supporter->HelpPending());
+        QVERIFY(!host.supporter->HelpForm()->isVisible());
+        QTRY_VERIFY(host.supporter->HelpForm()->isVisible());
+        QVERIFY(!host.supporter->HelpPending());
+        QVERIFY(!timerOf(host.supporter)->isActive());
+    }
+
+    void windowsCarryTheirNamesCaptionsAndControls()
+    {
+        Host host;
+        host.window.show();
+        host.supporter->BuildSupportWindows();
+        THelpForm *help = host.supporter->HelpForm();
+        QCOMPARE(help->parentWidget(), &host.window);
+        QCOMPARE(help->objectName(), QStringLiteral("HelpForm"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Instructions for Settings utility"));
+        QVERIFY(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QSize screen = host.window.screen()->size();
+        QCOMPARE(help->size(), THelpForm::scaledClientSize(QSize(305, 138), screen));
+        QCOMPARE(help->HelpLabel()->text(), QStringLiteral("How to use this program"));
+        QCOMPARE(help->HelpLabel()->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(help->HelpLabel()->font().pointSize(), 12);
+        QVERIFY(help->HelpRich()->isReadOnly());
+        QCOMPARE(help->HelpRich()->palette().color(QPalette::Base), QColor(221, 221, 221));
+        QCOMPARE(help->StartButton()->text(), QStringLiteral("Start"));
+        QVERIFY(help->StartButton()->isDefault());
+
+        TTechForm *tech = host.supporter->TechForm();
+        QCOMPARE(tech->objectName(), QStringLiteral("TechForm"));
+        QCOMPARE(tech->windowTitle(), QStringLiteral("Technical Support"));
+        QCOMPARE(tech->size(), QSize(305, 122));
+        QCOMPARE(tech->TechMemo()->geometry(), QRect(0, 0, 305, 89));
+        QCOMPARE(tech->CloseButton()->geometry(), QRect(116, 97, 73, 25));
+        QVERIFY(tech->TechMemo()->isReadOnly());
+        const QString text = tech->TechMemo()->toPlainText();
+        QCOMPARE(text.count(QStringLiteral("Dalvex")), 2);
+        QVERIFY(text.contains(QStringLiteral("You can call us on weekdays from 8 to 17 at 555-0142 "
+                                             "for any of your product questions.\n\nIn order")));
+
+        // Shown at the 800 x 600 of the test screen, the help window keeps its controls in place.
+        help->show();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->HelpRich()->geometry(),
+                 QRect(0, 24, help->width(), help->height() - 138 + 73));
+        QCOMPARE(help->StartButton()->y(), help->height() - 33);
+        QVERIFY(qAbs(help->StartButton()->geometry().center().x() - help->width() / 2) <= 1);
+        // Centred over the main window.
+        QVERIFY((help->frameGeometry().center() - host.window.frameGeometry().center())
+                    .manhattanLength() <= 2);
+    }
+
+    void keysAndCloseBoxActAsTheButtonsDo()
+    {
+        Host host;
+        host.window.show();
+        auto *image = new TBoardImage(host.window.centralWidget());
+        StartMessageSpy spy(image);
+        host.supporter->BuildSupportWindows();
+        THelpForm *help = host.supporter->HelpForm();
+        TTechForm *tech = host.supporter->TechForm();
+
+        help->show();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+        QCOMPARE(spy.received, 1);
+
+        help->show();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->focusWidget(), help->StartButton()); // the window's focus on opening
+        QTest::keyClick(help->focusWidget(), Qt::Key_Return);
+        QVERIFY(!help->isVisible());
+        QCOMPARE(spy.received, 2);
+
+        // The title bar's close box only hides the window.
+        help->show();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        help->close();
+        QVERIFY(!help->isVisible());
+        QCOMPARE(spy.received, 2);
+
+        tech->show();
+        QVERIFY(QTest::qWaitForWindowActive(tech));
+        QTest::keyClick(tech, Qt::Key_Escape);
+        QVERIFY(!tech->isVisible());
+        tech->show();
+        QTest::mouseClick(tech->CloseButton(), Qt::LeftButton);
+        QVERIFY(!tech->isVisible());
+        QVERIFY(host.window.findChild<TTechForm *>()); // hidden, never freed
+    }
+
+    void startGoesToTheFirstBoardImageOnly()
+    {
+        Host host;
+        QWidget *area = host.window.centralWidget();
+        auto *other = new QWidget(area);
+        auto *nested = new QWidget(area);
+        auto *deepImage = new TBoardImage(nested); // not a direct child: not looked at
+        auto *first = new TBoardImage(area);
+        auto *second = new TBoardImage(area);
+        StartMessageSpy deepSpy(deepImage), firstSpy(first), secondSpy(second), otherSpy(other);
+        host.window.show();
+        host.supporter->BuildSupportWindows();
+        THelpForm *help = host.supporter->HelpForm();
+        help->show();
+        QTest::mouseClick(help->StartButton(), Qt::LeftButton);
+        QVERIFY(!help->isVisible());
+        QCOMPARE(firstSpy.received, 1);
+        QCOMPARE(secondSpy.received, 0);
+        QCOMPARE(deepSpy.received, 0);
+        QCOMPARE(otherSpy.received, 0);
+    }
+
+    void startWithoutBoardImageOnlyHides()
+    {
+        Host host;
+        host.window.show();
+        host.supporter->BuildSupportWindows();
+        THelpForm *help = host.supporter->HelpForm();
+        help->show();
+        QTest::mouseClick(help->StartButton(), Qt::LeftButton);
+        QVERIFY(!help->isVisible());
+    }
+
+    void cardListing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("libraryBound");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("title");
+        const QString found = QStringLiteral("VX-8212 Series Settings Program");
+        const QString none = QStringLiteral("No VX-8212 Series Card Found");
+        QTest::newRow("three cards, the middle one without text")
+            << 3 << QStringList{"Card at slot 1", "", "Card at slot 4\nrevision B"} << true
+            << QStringLiteral("Card at slot 1\nCard at slot 4\nrevision B") << found;
+        QTest::newRow("no card") << 0 << QStringList{} << true << QStringLiteral("No Card Found")
+                                 << none;
+        QTest::newRow("negative count")
+            << -1 << QStringList{} << true << QStringLiteral("No Card Found") << none;
+        QTest::newRow("only empty texts")
+            << 2 << QStringList{"", ""} << true << QStringLiteral("No Card Found") << none;
+        QTest::newRow("library not found")
+            << 3 << QStringList{"x", "y", "z"} << false << QStringLiteral("No Card Found") << none;
+    }
+
+    void cardListing()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, libraryBound);
+        QFETCH(QString, memo);
+        QFETCH(QString, title);
+        if (libraryBound)
+            driverReports(count);
+        Host host;
+        QList<int> asked;
+        host.supporter->setOnGetCardString([&](QObject *Sender, qint32 index) {
+            [&] { QCOMPARE(Sender, host.supporter); }();
+            asked.append(index);
+            return texts.value(index);
+        });
+        host.window.show();
+        host.supporter->BuildSupportWindows();
+
+        TPCIForm *pci = host.supporter->PCIForm();
+        QVERIFY(pci);
+        QCOMPARE(pci->objectName(), QStringLiteral("PCIForm"));
+        QCOMPARE(pci->parentWidget(), &host.window);
+        QCOMPARE(pci->windowTitle(), QStringLiteral("VX-8212 Cards installed"));
+        QVERIFY(pci->isVisible());
+        QCOMPARE(pci->CloseButton()->geometry(), QRect(115, 97, 73, 25));
+        QCOMPARE(pci->PCIMemo()->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(pci->PCIMemo()->toPlainText(), memo);
+        QCOMPARE(host.supporter->HeaderLabel()->text(), title);
+        QList<int> expectedAsked;
+        for (int i = 0; libraryBound && i < count; ++i)
+            expectedAsked.append(i);
+        QCOMPARE(asked, expectedAsked);
+
+        QAction *entry = host.fileMenu()->actions().value(0);
+        QVERIFY(entry && isExactClass(entry, "TMenuItem"));
+        QCOMPARE(entry->objectName(), QStringLiteral("DisplayPCI"));
+        QCOMPARE(entry->text(), QStringLiteral("Display VX-8212 Cards Installed"));
+        QCOMPARE(host.fileMenu()->actions().value(1)->text(), QStringLiteral("&Exit"));
+        QVERIFY(host.supporter->HelpForm()->HelpRich()->toPlainText().contains(
+            QStringLiteral("To see a list of VX-8212 cards installed, click \"Display VX-8212 "
+                           "Cards Installed\" under the File menu.")));
+
+        // Close hides it; the menu entry brings the same window back.
+        QTest::mouseClick(pci->CloseButton(), Qt::LeftButton);
+        QVERIFY(!pci->isVisible());
+        entry->trigger();
+        QVERIFY(pci->isVisible());
+        QCOMPARE(pci->PCIMemo()->toPlainText(), memo);
+    }
+
+    void namesFollowTheCardNameChoiceAndSeries_data()
+    {
+        QTest::addColumn<bool>("useB");
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("helpTitle");
+        QTest::newRow("name B, series, found") << true << true << 1 << "B Series Settings Program"
+                                               << "Dalvex B Series Settings Program";
+        QTest::newRow("name A, no series, found") << false << false << 1 << "A Settings Program"
+                                                  << "Dalvex A Settings Program";
+        QTest::newRow("name B, no series, none") << true << false << 0 << "No B Found"
+                                                 << "Dalvex B Settings Program";
+        QTest::newRow("name A, series, none") << false << true << 0 << "No A Series Card Found"
+                                              << "Dalvex A Series Settings Program";
+    }
+
+    void namesFollowTheCardNameChoiceAndSeries()
+    {
+        QFETCH(bool, useB);
+        QFETCH(bool, series);
+        QFETCH(int, cards);
+        QFETCH(QString, title);
+        QFETCH(QString, helpTitle);
+        driverReports(cards);
+        Host host;
+        host.supporter->setCardNameA(QStringLiteral("A"));
+        host.supporter->setCardNameB(QStringLiteral("B"));
+        host.supporter->setUseCardNameB(useB);
+        host.supporter->setBSeries(series);
+        host.supporter->setOnGetCardString(
+            [](QObject *, qint32) { return QStringLiteral("card"); });
+        host.supporter->BuildSupportWindows();
+        const QString name = useB ? QStringLiteral("B") : QStringLiteral("A");
+        QCOMPARE(host.supporter->HeaderLabel()->text(), title);
+        QCOMPARE(host.supporter->HelpForm()->HelpRich()->document()->firstBlock().text(),
+                 helpTitle);
+        QCOMPARE(host.supporter->PCIForm()->windowTitle(),
+                 name + QStringLiteral(" Cards installed"));
+        QCOMPARE(host.fileMenu()->actions().value(0)->text(),
+                 QStringLiteral("Display ") + name + QStringLiteral(" Cards Installed"));
+    }
+
+    void listingWithoutAFileMenuStillShowsTheWindow_data()
+    {
+        QTest::addColumn<QString>("fileCaption");
+        QTest::addColumn<bool>("menuBar");
+        QTest::newRow("menu captioned without ampersand") << QStringLiteral("File") << true;
+        QTest::newRow("other case") << QStringLiteral("&file") << true;
+        QTest::newRow("no main menu") << QString() << false;
+    }
+
+    void listingWithoutAFileMenuStillShowsTheWindow()
+    {
+        QFETCH(QString, fileCaption);
+        QFETCH(bool, menuBar);
+        driverReports(1);
+        std::unique_ptr<Host> host;
+        std::unique_ptr<QWidget> plain;
+        TSetupSupporter *supporter;
+        if (menuBar) {
+            host = std::make_unique<Host>(fileCaption);
+            supporter = host->supporter;
+        } else {
+            plain = std::make_unique<QWidget>();
+            supporter = new TSetupSupporter(plain.get());
+            supporter->setCardNameA(QStringLiteral("VX-8212"));
+        }
+        supporter->setOnGetCardString([](QObject *, qint32) { return QStringLiteral("card"); });
+        supporter->BuildSupportWindows();
+        QVERIFY(supporter->PCIForm() && supporter->PCIForm()->isVisible());
+        QCOMPARE(supporter->PCIForm()->PCIMemo()->toPlainText(), QStringLiteral("card"));
+        if (host) {
+            QCOMPARE(host->fileMenu()->actions().size(), 1);
+            QVERIFY(!host->window.findChild<QAction *>(QStringLiteral("DisplayPCI")));
+        }
+    }
+
+    void idleHookBuildsOnceAtTheFirstIdleMomentAndShowsHelpLater()
+    {
+        Host host;
+        host.supporter->installIdleHook();
+        host.window.show();
+        QVERIFY(applicationOnIdleAssigned());
+        QVERIFY(!host.supporter->HeaderLabel()); // nothing before the event loop goes idle
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(execUntil([&] { return bool(host.supporter->HeaderLabel()); }));
+        QVERIFY(!applicationOnIdleAssigned());
+        const qint64 built = clock.elapsed();
+        QVERIFY(!host.supporter->HelpForm()->isVisible());
+        QTRY_VERIFY(host.supporter->HelpForm()->isVisible());
+        QVERIFY(clock.elapsed() - built >= 90);
+        QCOMPARE(host.window.findChildren<THelpForm *>().size(), 1);
+
+        // Closed, it stays closed: the supporter shows it by itself only once.
+        host.supporter->HelpForm()->close();
+        QTRY_VERIFY(!timerOf(host.supporter)->isActive());
+        QVERIFY(!host.supporter->HelpForm()->isVisible());
+        QCOMPARE(host.window.findChildren<QLabel *>(QStringLiteral("HeaderLabel")).size(), 1);
+    }
+
+    void idleHookOfADestroyedSupporterIsDropped()
+    {
+        {
+            Host host;
+            host.supporter->installIdleHook();
+        }
+        QVERIFY(!applicationOnIdleAssigned());
+        // The loop goes idle without touching the freed supporter.
+        int turns = 0;
+        execUntil([&] { return ++turns > 3; });
+    }
+
+    void errorFromTheHostDuringTheBuildIsReported()
+    {
+        driverReports(1);
+        Host host;
+        host.supporter->setOnGetCardString([](QObject *, qint32) -> QString {
+            throw std::runtime_error("Card text unavailable");
+        });
+        MessageBoxAnswerer answerer;
+        answerer.answer(QMessageBox::Ok);
+        host.supporter->installIdleHook();
+        host.window.show();
+        QVERIFY(execUntil([&] { return answerer.seen().size() == 1; }));
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("Card text unavailable."));
+        QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
+        QTRY_COMPARE(answerer.openBoxes(), 0);
+        QVERIFY(!applicationOnIdleAssigned());
+    }
+
+    void windowClosedWhileTheHelpIsDueFreesEverything()
+    {
+        auto host = std::make_unique<Host>();
+        host->window.show();
+        host->supporter->BuildSupportWindows();
+        QPointer<THelpForm> help = host->supporter->HelpForm();
+        QVERIFY(timerOf(host->supporter)->isActive());
+        host.reset();
+        QVERIFY(!help);
+    }
+};
+
+QTEST_MAIN(tst_TSetupSupporter)
+#include "tst_tsetupsupporter.moc"
