@@ -383,10 +383,13 @@ void TBoardHighlight::OpenPopup()
     if (panel)
         popup->StatusMemo->setPlainText(panel->Lines().join(u'\n'));
 
-    // Keep the new window on the primary screen, left and top edges first.
+    // Keep the new window on the primary screen, left and top edges first. The window manager
+    // frames the window only once it is shown; until then assume the setup window's frame.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        const QSize outer = popup->outerRect().size();
+        QSize outer = popup->size();
+        if (board)
+            outer += board->window()->frameGeometry().size() - board->window()->size();
         if (place.x() < area.left())
             place.setX(area.left());
         else if (place.x() + outer.width() > area.right() + 1)

@@ -68,6 +68,7 @@ struct BoardHost
     // Shows the window and waits until every circle has painted (looks built, menu entries in).
     bool show()
     {
+        pointTo(nowhere());
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             return false;

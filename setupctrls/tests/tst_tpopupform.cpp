@@ -1,0 +1,586 @@
+#include "boardhost.h"
+
+#include "boardstart.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace SetupCtrls;
+
+// The popups of the circles, the per-type menus with their entries, Previous/Next/Done and the
+// start message, driven through the pointer, clicks and menu entries as a user does.
+class tst_TPopupForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typeMenusStandBeforeHelpInTypeOrder();
+    void typeMenuGoesLastWithoutHelp();
+    void popupLayoutFollowsThePanel_data();
+    void popupLayoutFollowsThePanel();
+    void popupOpensWherePanelSatMovedWithTheBoard_data();
+    void popupOpensWherePanelSatMovedWithTheBoard();
+    void hoverPopupClosesWhenPointerGoesElsewhere();
+    void enteredPopupStaysOverItsControlsAndClosesOutside();
+    void clickedPopupStaysWhereverThePointerGoes();
+    void everyWayOfClosingUnchecksAndDarkens_data();
+    void everyWayOfClosingUnchecksAndDarkens();
+    void menuEntryOpensPinnedAndCheckedEntryCloses();
+    void previousAndNextWrapWithinTheTypeMenu_data();
+    void previousAndNextWrapWithinTheTypeMenu();
+    void previousAndNextWithoutMenuLeaveThePopupOpen();
+    void reshownPopupKeepsPlaceSizeAndMemo();
+    void titlesDifferingOnlyInAccelerator_ShareOneCaption();
+    void activationLightsTheGlowAndRaisesTheGroup();
+    void startMessagePresentsFirstPinnedWithFocus();
+    void clickAfterKeyboardCloseShowsThePopupAgain();
+    void entryOfADestroyedCircleDoesNothing();
+};
+
+void tst_TPopupForm::typeMenusStandBeforeHelpInTypeOrder()
+{
+    BoardHost host;
+    // Painted (and registered) in child order: options before calibration before settings.
+    host.addCircle("DIO", QRect(0, 0, 20, 20), "&Digital I/O", nullptr, htOptions);
+    host.addCircle("Cal", QRect(30, 0, 20, 20), "&Zero", nullptr, htCalibration);
+    host.addCircle("Base", QRect(60, 0, 20, 20), "&Base Address");
+    host.addCircle("IRQHi", QRect(90, 0, 20, 20), "&IRQ");
+    host.addCircle("IRQLo", QRect(120, 0, 20, 20), "&IRQ");
+    host.addCircle("NoTitle", QRect(150, 0, 20, 20), "");
+    host.addCircle("Digits", QRect(180, 0, 20, 20), "1/2");
+    host.addCircle("AIO", QRect(210, 0, 20, 20), "&Analog I/O", nullptr, htOptions);
+    // A component that already carries the first free name pushes the type menu's name on.
+    auto *taken = new QObject(&host.window);
+    taken->setObjectName("Settings1");
+    QVERIFY(host.show());
+
+    QCOMPARE(host.topCaptions(),
+             (QStringList{"&File", "&Settings", "&Calibration", "&Options", "&Help"}));
+    QCOMPARE(host.typeMenu("&Settings")->objectName(), QString("Settings2"));
+    QCOMPARE(host.typeMenu("&Options")->objectName(), QString("Options1"));
+
+    QStringList titles, names;
+    for (QAction *item : host.typeMenu("&Settings")->actions()) {
+        QCOMPARE(item->metaObject()->className(), "TMenuItem");
+        titles << item->text();
+        names << item->objectName();
+    }
+    QCOMPARE(titles, (QStringList{"&Base Address", "&IRQ", "1/2"}));
+    QCOMPARE(names, (QStringList{"BaseAddress1", "IRQ1", "N1"}));
+    QCOMPARE(host.typeMenu("&Options")->actions().size(), 2);
+    QCOMPARE(host.typeMenu("&Options")->actions().at(1)->text(), QString("&Analog I/O"));
+    // Menu entries belong to the window that owns the menu.
+    QCOMPARE(host.entry("&Settings", "&IRQ")->parent(), &host.window);
+}
+
+void tst_TPopupForm::typeMenuGoesLastWithoutHelp()
+{
+    BoardHost host;
+    host.bar->removeAction(host.typeMenu("&Help")->menuAction());
+    host.addCircle("AIO", QRect(0, 0, 20, 20), "&Analog I/O", nullptr, htOptions);
+    host.addCircle("Base", QRect(30, 0, 20, 20), "&Base Address");
+    QVERIFY(host.show());
+    QCOMPARE(host.topCaptions(), (QStringList{"&File", "&Settings", "&Options"}));
+}
+
+void tst_TPopupForm::popupLayoutFollowsThePanel_data()
+{
+    QTest::addColumn<QSize>("panelSize"); // empty: no panel
+    QTest::addColumn<int>("memoHeight");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<TAnchors>("anchors");
+    const TAnchors plain = akLeft | akTop;
+    QTest::newRow("wide panel") << QSize(345, 153) << 58 << QSize(345, 262)
+                                << (akLeft | akTop | akRight);
+    QTest::newRow("narrow panel widened to 194")
+        << QSize(137, 129) << 58 << QSize(194, 238) << plain;
+    QTest::newRow("flat panel raised to 122") << QSize(185, 9) << 40 << QSize(194, 122) << plain;
+    QTest::newRow("no panel") << QSize() << 58 << QSize(194, 141) << plain;
+}
+
+void tst_TPopupForm::popupLayoutFollowsThePanel()
+{
+    QFETCH(QSize, panelSize);
+    QFETCH(int, memoHeight);
+    QFETCH(QSize, client);
+    QFETCH(TAnchors, anchors);
+
+    BoardHost host;
+    TRadioPanel *panel = nullptr;
+    const QStringList lines{"First line.", "", "Third line."};
+    if (panelSize.isValid()) {
+        panel = host.addPanel("Panel", QPoint(420, 10), panelSize, lines);
+        panel->setMemoHeight(memoHeight);
+        panel->setFinalAnchors(anchors);
+    }
+    TBoardHighlight *circle =
+        host.addCircle("Circle", QRect(20, 20, 40, 40), "&Base Address", panel);
+    QVERIFY(host.show());
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+
+    TPopupForm *popup = circle->Popup();
+    QCOMPARE(popup->metaObject()->className(), "TPopupForm");
+    QCOMPARE(popup->parent(), circle);
+    QCOMPARE(popup->size(), client);
+    QCOMPARE(popup->minimumSize(), client);
+    QCOMPARE(popup->Caption(), QString("Base Address"));
+    QCOMPARE(popup->Tag(), int(htSettings));
+    QVERIFY(popup->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    const int cw = client.width(), ch = client.height();
+    QCOMPARE(popup->PopupStatus->geometry(), QRect(0, ch - 19, cw, 19));
+    QCOMPARE(popup->PreviousButton->geometry(), QRect(6, ch - 44, 58, 25));
+    QCOMPARE(popup->NextButton->geometry(), QRect((cw - 58) / 2, ch - 44, 58, 25));
+    QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 64, ch - 44, 58, 25));
+    QCOMPARE(popup->StatusMemo->geometry(), QRect(6, ch - 50 - memoHeight, cw - 12, memoHeight));
+    QVERIFY(popup->StatusMemo->isReadOnly());
+    QCOMPARE(popup->StatusMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(popup->PreviousButton->text(), QString("Previous"));
+    QCOMPARE(popup->NextButton->text(), QString("Next"));
+    QCOMPARE(popup->DoneButton->text(), QString("Done"));
+
+    if (panel) {
+        QCOMPARE(panel->parentWidget(), popup);
+        QCOMPARE(panel->geometry(), QRect(QPoint(0, 0), panelSize));
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->InPopup());
+        QCOMPARE(panel->Anchors(), anchors);
+        QCOMPARE(popup->StatusMemo->toPlainText().split('\n'), lines);
+        QVERIFY(panel->hasFocus());
+    } else {
+        QVERIFY(popup->StatusMemo->toPlainText().isEmpty());
+        QVERIFY(popup->DoneButton->hasFocus());
+    }
+
+    // Enlarged by the user, memo and buttons span the window, Next stays centred.
+    popup->resize(cw + 100, ch + 40);
+    QCOMPARE(popup->DoneButton->geometry(), QRect(cw + 36, ch - 4, 58, 25));
+    QVERIFY(qAbs(popup->NextButton->x() - (popup->width() - 58) / 2) <= 1);
+    QCOMPARE(popup->StatusMemo->width(), cw + 88);
+    if (panel)
+        QCOMPARE(panel->width(), anchors & akRight ? panelSize.width() + 100 : panelSize.width());
+}
+
+void tst_TPopupForm::popupOpensWherePanelSatMovedWithTheBoard_data()
+{
+    QTest::addColumn<QPoint>("panelPos");  // in the window's central area; null: no panel
+    QTest::addColumn<QString>("expected"); // "moved", "below board", "left edge", "right edge"
+    QTest::newRow("beside the window") << QPoint(420, 30) << "moved";
+    QTest::newRow("off the left of the screen") << QPoint(-300, 30) << "left edge";
+    QTest::newRow("off the right of the screen") << QPoint(760, 30) << "right edge";
+    QTest::newRow("off the bottom of the screen") << QPoint(420, 760) << "bottom edge";
+    QTest::newRow("no panel") << QPoint() << "below board";
+}
+
+void tst_TPopupForm::popupOpensWherePanelSatMovedWithTheBoard()
+{
+    QFETCH(QPoint, panelPos);
+    QFETCH(QString, expected);
+
+    BoardHost host;
+    TRadioPanel *panel =
+        panelPos.isNull() ? nullptr : host.addPanel("Panel", panelPos, QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    // The image has centred itself in the window since its first paint.
+    const QPoint moved =
+        host.board->pos() - QPoint(host.board->DesignLeft(), host.board->DesignTop());
+    QCOMPARE(QPoint(host.board->DesignLeft(), host.board->DesignTop()), QPoint(80, 60));
+    QVERIFY(!moved.isNull());
+
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    const QRect outer = circle->Popup()->frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (expected == "moved") {
+        QCOMPARE(outer.topLeft(), host.central->mapToGlobal(panelPos + moved));
+    } else if (expected == "below board") {
+        const QPoint below(host.board->x(), host.board->y() + host.board->height() + 38);
+        QCOMPARE(outer.topLeft(), host.central->mapToGlobal(below));
+    } else if (expected == "left edge") {
+        QCOMPARE(outer.left(), screen.left());
+    } else if (expected == "right edge") {
+        QVERIFY(outer.right() <= screen.right());
+        QVERIFY(outer.right() >= screen.right() - 8); // the frame is only known once shown
+    } else {
+        QVERIFY(outer.bottom() <= screen.bottom());
+        QVERIFY(outer.bottom() >= screen.bottom() - 8);
+    }
+}
+
+void tst_TPopupForm::hoverPopupClosesWhenPointerGoesElsewhere()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    QVERIFY(circle->Lit());
+    QVERIFY(!circle->Pinned());
+    QVERIFY(!host.entry("&Settings", "&Spot")->Checked());
+
+    // Over the photograph, not into the popup.
+    BoardHost::pointTo(host.board, QPoint(200, 150));
+    QTRY_VERIFY(!circle->Popup()->isVisible());
+    QVERIFY(!circle->Lit());
+    QVERIFY(!host.entry("&Settings", "&Spot")->Checked());
+
+    // Pointing again shows the same window.
+    TPopupForm *first = circle->Popup();
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(first->isVisible());
+    QCOMPARE(circle->Popup(), first);
+}
+
+void tst_TPopupForm::enteredPopupStaysOverItsControlsAndClosesOutside()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    TPopupForm *popup = circle->Popup();
+
+    BoardHost::pointTo(panel);
+    QTRY_VERIFY(popup->Entered());
+    QVERIFY(circle->Pinned());
+    QVERIFY(host.entry("&Settings", "&Spot")->Checked());
+    QTRY_VERIFY(popup->isActiveWindow());
+
+    for (QWidget *control :
+         {static_cast<QWidget *>(popup->DoneButton), static_cast<QWidget *>(popup->StatusMemo),
+          static_cast<QWidget *>(popup->PreviousButton), static_cast<QWidget *>(panel)}) {
+        BoardHost::pointTo(control);
+        QTest::qWait(0);
+        QVERIFY2(popup->isVisible(), control->objectName().toLatin1());
+    }
+
+    BoardHost::pointTo(BoardHost::nowhere());
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(!popup->Entered());
+    QVERIFY(!circle->Lit());
+    QVERIFY(!host.entry("&Settings", "&Spot")->Checked());
+}
+
+void tst_TPopupForm::clickedPopupStaysWhereverThePointerGoes()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    QTest::mouseClick(circle, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(circle->Pinned());
+    QVERIFY(host.entry("&Settings", "&Spot")->Checked());
+
+    for (QPoint to :
+         {BoardHost::nowhere(), panel->mapToGlobal(QPoint(5, 5)), BoardHost::nowhere()}) {
+        BoardHost::pointTo(to);
+        QTest::qWait(0);
+        QVERIFY(circle->Popup()->isVisible());
+    }
+    QVERIFY(!circle->Popup()->Entered());
+}
+
+void tst_TPopupForm::everyWayOfClosingUnchecksAndDarkens_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Done") << "done";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Previous (single entry)") << "previous";
+    QTest::newRow("checked menu entry") << "menu";
+}
+
+void tst_TPopupForm::everyWayOfClosingUnchecksAndDarkens()
+{
+    QFETCH(QString, how);
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *a = host.addCircle("A", QRect(20, 20, 40, 40), "&Spot", panel);
+    TBoardHighlight *b = host.addCircle("B", QRect(80, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    TMenuItem *entry = host.entry("&Settings", "&Spot");
+    entry->trigger();
+    QVERIFY(a->Popup() && a->Popup()->isVisible() && a->Pinned() && entry->Checked());
+    QVERIFY(a->Lit() && b->Lit());
+
+    TPopupForm *popup = a->Popup();
+    if (how == "done")
+        QTest::mouseClick(popup->DoneButton, Qt::LeftButton);
+    else if (how == "close")
+        popup->close();
+    else if (how == "previous")
+        QTest::mouseClick(popup->PreviousButton, Qt::LeftButton);
+    else
+        entry->trigger();
+
+    if (how == "previous") {
+        // The only entry of its menu: closed, then opened again pinned.
+        QVERIFY(popup->isVisible() && a->Pinned() && entry->Checked());
+        QTest::mouseClick(popup->DoneButton, Qt::LeftButton);
+    }
+    QVERIFY(!popup->isVisible());
+    QVERIFY(!entry->Checked());
+    QVERIFY(!a->Lit() && !b->Lit());
+}
+
+void tst_TPopupForm::menuEntryOpensPinnedAndCheckedEntryCloses()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("IRQPanel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *registrant = host.addCircle("IRQHi", QRect(20, 20, 40, 20), "&IRQ", panel);
+    TBoardHighlight *owner = host.addCircle("IRQLo", QRect(80, 20, 40, 20), "&IRQ", panel);
+    QVERIFY(host.show());
+    TMenuItem *entry = host.entry("&Settings", "&IRQ");
+    QVERIFY(entry);
+
+    // The popup belongs to the member pointed at first, not to the one that made the entry.
+    BoardHost::pointTo(owner);
+    QTRY_VERIFY(owner->Popup() && owner->Popup()->isVisible());
+    BoardHost::pointTo(host.board, QPoint(200, 150));
+    QTRY_VERIFY(!owner->Popup()->isVisible());
+    QCOMPARE(registrant->Popup(), nullptr);
+
+    entry->trigger(); // unchecked: opens pinned and checks
+    QVERIFY(owner->Popup()->isVisible());
+    QVERIFY(owner->Pinned() && entry->Checked());
+    QVERIFY(registrant->Lit() && owner->Lit());
+    BoardHost::pointTo(BoardHost::nowhere());
+    QTest::qWait(0);
+    QVERIFY(owner->Popup()->isVisible());
+
+    entry->trigger(); // checked: closes although another member owns the popup
+    QVERIFY(!owner->Popup()->isVisible());
+    QVERIFY(!entry->Checked());
+    QVERIFY(!registrant->Lit() && !owner->Lit());
+}
+
+void tst_TPopupForm::previousAndNextWrapWithinTheTypeMenu_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Previous on the first wraps to the last") << "&Base Address"
+                                                             << "previous"
+                                                             << "Power Source";
+    QTest::newRow("Next on the last wraps to the first") << "Power Source"
+                                                         << "next"
+                                                         << "&Base Address";
+    QTest::newRow("Next in the middle") << "&Base Address"
+                                        << "next"
+                                        << "&IRQ";
+    QTest::newRow("Previous in the middle") << "Power Source"
+                                            << "previous"
+                                            << "&IRQ";
+    QTest::newRow("Next stays in the options menu") << "&Analog I/O"
+                                                    << "next"
+                                                    << "&Digital I/O";
+}
+
+void tst_TPopupForm::previousAndNextWrapWithinTheTypeMenu()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, button);
+    QFETCH(QString, to);
+
+    BoardHost host;
+    QMap<QString, TBoardHighlight *> circles;
+    int row = 0;
+    auto add = [&](const QString &title, THighlightType type) {
+        TRadioPanel *panel =
+            host.addPanel("Panel", QPoint(420, 10 + 70 * (row % 4)), QSize(200, 40));
+        circles[title] =
+            host.addCircle("Circle", QRect(10 + 25 * row, 20, 20, 20), title, panel, type);
+        ++row;
+    };
+    add("&Base Address", htSettings);
+    add("&Digital I/O", htOptions);
+    add("&IRQ", htSettings);
+    add("&Analog I/O", htOptions);
+    add("Power Source", htSettings);
+    QVERIFY(host.show());
+
+    host.entry(circles[from]->HighlightType() == htOptions ? "&Options" : "&Settings", from)
+        ->trigger();
+    TPopupForm *popup = circles[from]->Popup();
+    QVERIFY(popup && popup->isVisible());
+    QTest::mouseClick(button == "next" ? popup->NextButton : popup->PreviousButton, Qt::LeftButton);
+
+    QVERIFY(!popup->isVisible());
+    QVERIFY(!circles[from]->Lit());
+    TBoardHighlight *target = circles[to];
+    QVERIFY(target->Popup() && target->Popup()->isVisible());
+    QVERIFY(target->Pinned());
+    QVERIFY(target->Lit());
+    const QString typeCaption = target->HighlightType() == htOptions ? "&Options" : "&Settings";
+    QVERIFY(host.entry(typeCaption, to)->Checked());
+    QVERIFY(
+        !host.entry(circles[from]->HighlightType() == htOptions ? "&Options" : "&Settings", from)
+             ->Checked());
+}
+
+void tst_TPopupForm::previousAndNextWithoutMenuLeaveThePopupOpen()
+{
+    BoardHost host(false);
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    QCOMPARE(host.topCaptions(), (QStringList{"&File", "&Help"}));
+    QTest::mouseClick(circle, Qt::LeftButton); // not lit: pinning alone shows nothing
+    QCOMPARE(circle->Popup(), nullptr);
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    QTest::mouseClick(circle, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(circle->Popup()->NextButton, Qt::LeftButton);
+    QTest::mouseClick(circle->Popup()->PreviousButton, Qt::LeftButton);
+    QVERIFY(circle->Popup()->isVisible());
+    QVERIFY(circle->Pinned());
+}
+
+void tst_TPopupForm::reshownPopupKeepsPlaceSizeAndMemo()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60), {"At creation"});
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    host.entry("&Settings", "&Spot")->trigger();
+    TPopupForm *popup = circle->Popup();
+    popup->setGeometry(500, 320, 260, 200); // where the user put it
+    const QRect placed = popup->geometry();
+    QTest::mouseClick(popup->DoneButton, Qt::LeftButton);
+    panel->setLines({"Changed later"});
+
+    host.entry("&Settings", "&Spot")->trigger();
+    QVERIFY(popup->isVisible());
+    QCOMPARE(circle->Popup(), popup);
+    QCOMPARE(popup->geometry(), placed);
+    QCOMPARE(popup->StatusMemo->toPlainText(), QString("At creation"));
+}
+
+void tst_TPopupForm::titlesDifferingOnlyInAccelerator_ShareOneCaption()
+{
+    BoardHost host;
+    TRadioPanel *first = host.addPanel("First", QPoint(420, 10), QSize(200, 60));
+    TRadioPanel *second = host.addPanel("Second", QPoint(420, 200), QSize(200, 60));
+    TBoardHighlight *a = host.addCircle("A", QRect(20, 20, 40, 40), "&Timer", first);
+    TBoardHighlight *b = host.addCircle("B", QRect(80, 20, 40, 40), "T&imer", second);
+    // A window of the program with the caption and type ordinal of a third group.
+    QWidget stranger;
+    stranger.setWindowTitle("Power");
+    stranger.setProperty("Tag", int(htSettings));
+    TBoardHighlight *c = host.addCircle("C", QRect(140, 20, 40, 40), "&Power");
+    QVERIFY(host.show());
+
+    host.entry("&Settings", "&Timer")->trigger();
+    QVERIFY(a->Popup()->isVisible());
+    host.entry("&Settings", "T&imer")->trigger();
+    QCOMPARE(b->Popup(), nullptr);
+    QVERIFY(b->Lit());
+    QVERIFY(!second->InPopup());
+    host.entry("&Settings", "&Power")->trigger();
+    QCOMPARE(c->Popup(), nullptr);
+    QCOMPARE(BoardHost::popupsCaptioned("Timer").size(), 1);
+}
+
+void tst_TPopupForm::activationLightsTheGlowAndRaisesTheGroup()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *member = host.addCircle("Member", QRect(20, 20, 40, 40), "&Spot", panel);
+    TBoardHighlight *other = host.addCircle("Other", QRect(30, 30, 40, 40), "&Other");
+    TBoardHighlight *mate = host.addCircle("Mate", QRect(80, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+
+    host.entry("&Settings", "&Spot")->trigger();
+    QTRY_VERIFY(member->Popup()->isActiveWindow());
+    QTRY_VERIFY(member->PopupActive() && mate->PopupActive());
+    QVERIFY(!other->PopupActive());
+    QCOMPARE(member->grab().toImage().convertToFormat(QImage::Format_RGB32), member->GlowLook());
+    const QObjectList order = host.board->children();
+    QVERIFY(order.indexOf(member) > order.indexOf(other));
+    QVERIFY(order.indexOf(mate) > order.indexOf(member));
+
+    host.window.activateWindow();
+    QTRY_VERIFY(!member->PopupActive());
+    QVERIFY(!mate->PopupActive());
+    QCOMPARE(member->grab().toImage().convertToFormat(QImage::Format_RGB32), member->LitLook());
+}
+
+void tst_TPopupForm::startMessagePresentsFirstPinnedWithFocus()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("BasePanel", QPoint(420, 10), QSize(137, 129));
+    int entered = 0;
+    panel->setOnEnter([&](QObject *) { ++entered; });
+    TBoardHighlight *base =
+        host.addCircle("BaseHighlight", QRect(20, 20, 40, 60), "&Base Address", panel);
+    TBoardHighlight *irq = host.addCircle("IRQ", QRect(80, 20, 40, 20), "&IRQ");
+    QVERIFY(host.show());
+
+    TBoardStartMessage withoutFirst;
+    QVERIFY(QCoreApplication::sendEvent(host.board, &withoutFirst));
+    QVERIFY(!base->Lit() && !irq->Lit());
+    QCOMPARE(base->Popup(), nullptr);
+
+    host.board->setFirst(base);
+    TBoardStartMessage start;
+    QCoreApplication::sendEvent(host.board, &start);
+    QVERIFY(base->Lit());
+    QVERIFY(base->Popup() && base->Popup()->isVisible());
+    QVERIFY(base->Pinned());
+    QVERIFY(host.entry("&Settings", "&Base Address")->Checked());
+    QTRY_VERIFY(base->Popup()->isActiveWindow());
+    QTRY_COMPARE(entered, 1);
+    QVERIFY(panel->hasFocus());
+    // The pointer is elsewhere, yet the pinned popup stays.
+    BoardHost::pointTo(BoardHost::nowhere());
+    QTest::qWait(0);
+    QVERIFY(base->Popup()->isVisible());
+    QTest::mouseClick(base->Popup()->NextButton, Qt::LeftButton);
+    QVERIFY(irq->Lit());
+    QVERIFY(host.entry("&Settings", "&IRQ")->Checked());
+}
+
+void tst_TPopupForm::clickAfterKeyboardCloseShowsThePopupAgain()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    circle->Popup()->close(); // from the keyboard; the pointer stays on the circle
+    QVERIFY(!circle->Lit());
+
+    QTest::mouseClick(circle, Qt::LeftButton, {}, circle->mapFromGlobal(QCursor::pos()));
+    QVERIFY(circle->Popup()->isVisible());
+    QVERIFY(circle->Lit());
+    QVERIFY(circle->Pinned());
+    QVERIFY(host.entry("&Settings", "&Spot")->Checked());
+}
+
+void tst_TPopupForm::entryOfADestroyedCircleDoesNothing()
+{
+    BoardHost host;
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot");
+    QVERIFY(host.show());
+    TMenuItem *entry = host.entry("&Settings", "&Spot");
+    delete circle;
+    entry->trigger();
+    QVERIFY(!entry->Checked());
+    host.board->setFirst(nullptr);
+    TBoardStartMessage start;
+    QCoreApplication::sendEvent(host.board, &start);
+}
+
+QTEST_MAIN(tst_TPopupForm)
+#include "tst_tpopupform.moc"
