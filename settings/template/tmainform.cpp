@@ -3,6 +3,7 @@
 #include "baseaddress.h"
 #include "jpegimage.h"
 #include "tradiopanel.h"
+#include "tsetupsupporter.h"
 #include "tthreejumper.h"
 #include "ttwojumper.h"
 #include "ui_tmainform.h"
@@ -32,6 +33,7 @@ TMainForm::TMainForm(QWidget *parent)
     ui->setupUi(this);
     finishLayout();
     connectHandlers();
+    createSetSup();
     FormCreate(this);
 }
 
@@ -117,6 +119,8 @@ void TMainForm::FormCreate(QObject *)
     m_irqJumpers = {ui->IRQJumper3,  ui->IRQJumper4,  ui->IRQJumper5,  ui->IRQJumper6,
                     ui->IRQJumper7,  ui->IRQJumper9,  ui->IRQJumper10, ui->IRQJumper11,
                     ui->IRQJumper12, ui->IRQJumper14, ui->IRQJumper15};
+    // At the first idle moment the supporter builds its windows; the help window follows.
+    m_setSup->installIdleHook();
 }
 
 void TMainForm::Exit2Click(QObject *)
@@ -330,4 +334,38 @@ void TMainForm::powerTextEdited(const QString &text)
     }
     edit->setCursorPosition(cursor);
     ComboBox1Change(box);
+}
+
+// The maker's and the card's names for the title line, help text and support text. No card
+// texts are supplied, so there is no installed-cards window and the driver is never loaded.
+void TMainForm::createSetSup()
+{
+    m_setSup = new TSetupSupporter(this);
+    m_setSup->setObjectName(QStringLiteral("SetSup"));
+    m_setSup->setCompanyName(QStringLiteral("Dalvex"));
+    m_setSup->setCardNameA(QStringLiteral("VX-8212"));
+    m_setSup->setCardNameB(QStringLiteral("VX-8212"));
+    m_setSup->setChangeButtons(true);
+    m_setSup->setCallHow(
+        QStringLiteral("Monday to Friday from 8:00 a.m. to 5:00 p.m. at (555) 555-0147"));
+    connect(ui->Howtousethisprogram1, &QAction::triggered, this,
+            [this] { Howtousethisprogram1Click(ui->Howtousethisprogram1); });
+    connect(ui->TechnicalSupport1, &QAction::triggered, this,
+            [this] { TechnicalSupport1Click(ui->TechnicalSupport1); });
+}
+
+void TMainForm::Howtousethisprogram1Click(QObject *)
+{
+    if (QWidget *help = m_setSup->HelpForm()) {
+        help->show();
+        help->raise();
+    }
+}
+
+void TMainForm::TechnicalSupport1Click(QObject *)
+{
+    if (QWidget *tech = m_setSup->TechForm()) {
+        tech->show();
+        tech->raise();
+    }
 }

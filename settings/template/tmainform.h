@@ -10,6 +10,7 @@ class TMainForm;
 class TTwoJumper;
 class TThreeJumper;
 class TRadioPanel;
+class TSetupSupporter;
 
 // The setup window of the VX-8212: nine option groups whose values (a typed base address or a
 // chosen list item) and jumper drawings follow each other both ways.
@@ -23,6 +24,8 @@ public:
 
     // The two-pin IRQ jumpers in the order of the IRQ list's items 1 to 11.
     const QList<TTwoJumper *> &IRQJumpers() const { return m_irqJumpers; }
+    // The setup supporter: title line, help and technical-support windows.
+    TSetupSupporter *SetSup() const { return m_setSup; }
 
 public slots:
     void FormCreate(QObject *Sender);
@@ -48,14 +51,18 @@ public slots:
     void ADRangePanelEnter(QObject *Sender);
     void ComboBox1Change(QObject *Sender);
     void powerJumper1Click(QObject *Sender);
+    void Howtousethisprogram1Click(QObject *Sender);
+    void TechnicalSupport1Click(QObject *Sender);
 
 private:
     void finishLayout();
     void connectHandlers();
+    void createSetSup();
     void powerTextEdited(const QString &text);
     void adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partner, bool uPair);
     void selectAdRangeFromJumpers();
 
     std::unique_ptr<Ui::TMainForm> ui;
     QList<TTwoJumper *> m_irqJumpers;
+    TSetupSupporter *m_setSup = nullptr;
 };

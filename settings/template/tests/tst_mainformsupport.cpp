@@ -1,0 +1,131 @@
+// The setup window's supporter: title line, help window shown once by itself, Help menu.
+#include "thelpform.h"
+#include "tmainform.h"
+#include "tsetupsupporter.h"
+#include "ttechform.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Runs a real event loop, as the program does, until the condition holds or the time is up; the
+// supporter's set-up waits for the loop's first idle moment, which polling never reaches.
+bool execUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
+
+QAction *menuEntry(TMainForm &window, const QString &name)
+{
+    return window.findChild<QAction *>(name);
+}
+
+} // namespace
+
+class tst_MainFormSupport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshWindowGreetsWithTitleAndHelpOnce()
+    {
+        TMainForm window;
+        window.show();
+        TSetupSupporter *sup = window.SetSup();
+        QVERIFY(sup);
+        QCOMPARE(sup->objectName(), QStringLiteral("SetSup"));
+        QVERIFY(!sup->HeaderLabel()); // built at the first idle moment, not before
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(execUntil([&] { return bool(sup->HeaderLabel()); }));
+        const qint64 built = clock.elapsed();
+        QCOMPARE(sup->HeaderLabel()->text(), QStringLiteral("VX-8212 Series Settings Program"));
+        QVERIFY(sup->HeaderLabel()->isVisible());
+        THelpForm *help = sup->HelpForm();
+        QVERIFY(!help->isVisible());
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(clock.elapsed() - built >= 90);
+        QCOMPARE(help->windowTitle(), QStringLiteral("Instructions for Settings utility"));
+        QTextDocument *text = help->HelpRich()->document();
+        QCOMPARE(text->firstBlock().text(),
+                 QStringLiteral("Dalvex VX-8212 Series Settings Program"));
+        QCOMPARE(text->firstBlock().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(!text->toPlainText().contains(QStringLiteral("Cards Installed")));
+
+        // Esc closes it, and it does not come back by itself.
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+        QTimer *timer = sup->findChild<QTimer *>(QStringLiteral("SupporterTimer"));
+        QTRY_VERIFY(!timer->isActive());
+        QVERIFY(!help->isVisible());
+        QCOMPARE(window.findChildren<THelpForm *>().size(), 1);
+        QCOMPARE(window.findChildren<QLabel *>(QStringLiteral("HeaderLabel")).size(), 1);
+    }
+
+    void helpMenuShowsBothWindowsAgain()
+    {
+        TMainForm window;
+        window.show();
+        TSetupSupporter *sup = window.SetSup();
+        QVERIFY(execUntil([&] { return bool(sup->HeaderLabel()); }));
+        QTRY_VERIFY(sup->HelpForm()->isVisible());
+        sup->HelpForm()->close();
+
+        QAction *how = menuEntry(window, QStringLiteral("Howtousethisprogram1"));
+        QAction *support = menuEntry(window, QStringLiteral("TechnicalSupport1"));
+        QCOMPARE(how->text(), QStringLiteral("H&ow to use this program"));
+        how->trigger();
+        QVERIFY(sup->HelpForm()->isVisible()); // shown at once, nobody waits for it
+        QCOMPARE(window.findChildren<THelpForm *>().size(), 1);
+
+        TTechForm *tech = sup->TechForm();
+        for (int round = 0; round < 2; ++round) {
+            support->trigger();
+            QVERIFY(tech->isVisible());
+            QTest::keyClick(tech, Qt::Key_Escape);
+            QVERIFY(!tech->isVisible());
+        }
+        const QString supportText = tech->TechMemo()->toPlainText();
+        QCOMPARE(supportText.count(QStringLiteral("Dalvex")), 2);
+        QVERIFY(supportText.contains(QStringLiteral("You can call us Monday to Friday")));
+        QVERIFY(supportText.contains(QStringLiteral("555-01")));
+    }
+
+    void fileMenuHoldsOnlyExit()
+    {
+        TMainForm window;
+        window.show();
+        QVERIFY(execUntil([&] { return bool(window.SetSup()->HeaderLabel()); }));
+        QMenu *file = nullptr;
+        for (QAction *top : window.menuBar()->actions()) {
+            if (top->text() == QLatin1String("&File"))
+                file = top->menu();
+        }
+        QVERIFY(file);
+        QCOMPARE(file->actions().size(), 1);
+        QCOMPARE(file->actions().first()->text(), QStringLiteral("&Exit"));
+        QVERIFY(!window.SetSup()->PCIForm());
+    }
+};
+
+QTEST_MAIN(tst_MainFormSupport)
+#include "tst_mainformsupport.moc"
