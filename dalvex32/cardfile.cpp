@@ -17,8 +17,7 @@ CardConfig CardConfig::builtIn()
     card.eeprom.fill(0xFFFF);
     for (int w = 0; w < 20; ++w)
         card.eeprom[w] = 0x0080;
-    const double levels[16] = {1.5, 0, 0, 0, -2.5, 0.25, 4, -4.75,
-                               0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4};
+    const double levels[16] = {1.5, 0, 0, 0, -2.5, 0.25, 4, -4.75, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4};
     for (int ch = 0; ch < 16; ++ch)
         card.inputs[ch].dc = levels[ch];
     card.inputs[1] = {0, 3, 30, -1}; // a slow sine of 3 V amplitude, 30 s period
@@ -54,7 +53,8 @@ bool parseHex(const std::string &text, uint32_t max, uint32_t &value)
 
 bool parseInt(const std::string &text, int min, int max, int &value)
 {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const int v = std::atoi(text.c_str());
     if (v < min || v > max)
@@ -156,8 +156,7 @@ std::string applyLine(const std::vector<std::string> &w, CardConfig &card)
 
 } // namespace
 
-bool readCardFile(std::istream &in, const std::string &source, CardConfig &card,
-                  std::string &error)
+bool readCardFile(std::istream &in, const std::string &source, CardConfig &card, std::string &error)
 {
     CardConfig result = card;
     std::string line;

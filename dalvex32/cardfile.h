@@ -20,8 +20,8 @@ struct InputSignal
 // Everything the simulated card is made of: its jumpers and its EEPROM contents.
 struct CardConfig
 {
-    uint16_t base = 0x300;         // base I/O address set with the card's jumpers
-    uint8_t configuration = 0x07;  // configuration register: 16 channels, bipolar, 10 V span
+    uint16_t base = 0x300;        // base I/O address set with the card's jumpers
+    uint8_t configuration = 0x07; // configuration register: 16 channels, bipolar, 10 V span
     std::array<uint16_t, 64> eeprom{};
     std::array<InputSignal, 16> inputs{};
 

@@ -38,10 +38,10 @@ std::unique_ptr<PortBackend> backendFromEnvironment(const char *(*getenv)(const 
     if (const char *path = getenv(TraceFileVariable); path && *path) {
         traceFile = std::fopen(path, "a");
         if (!traceFile)
-            return std::make_unique<RefusedPorts>(std::string(TraceFileVariable) + ": " + path +
-                                                      " cannot be opened for writing: " +
-                                                      std::strerror(errno) + ".",
-                                                  simulated);
+            return std::make_unique<RefusedPorts>(
+                std::string(TraceFileVariable) + ": " + path +
+                    " cannot be opened for writing: " + std::strerror(errno) + ".",
+                simulated);
     }
 
     std::unique_ptr<PortBackend> inner;
@@ -76,9 +76,8 @@ PortBackend &activeBackend()
 {
     auto &slot = backendSlot();
     if (!slot)
-        slot = backendFromEnvironment([](const char *name) -> const char * {
-            return std::getenv(name);
-        });
+        slot = backendFromEnvironment(
+            [](const char *name) -> const char * { return std::getenv(name); });
     return *slot;
 }
 

@@ -29,7 +29,8 @@ public:
     RefusedPorts(std::string reason, bool simulated)
         : m_reason(std::move(reason))
         , m_simulated(simulated)
-    {}
+    {
+    }
 
     void outByte(uint32_t, uint8_t) override {}
     uint8_t inByte(uint32_t) override { return 0xFF; }

@@ -14,7 +14,8 @@ std::string traceLine(const PortOp &op)
 TracingPorts::TracingPorts(std::unique_ptr<PortBackend> inner, std::FILE *file)
     : m_inner(std::move(inner))
     , m_file(file)
-{}
+{
+}
 
 TracingPorts::~TracingPorts()
 {

@@ -111,7 +111,8 @@ void MicrowireEeprom::write(uint8_t byte)
             return;
         if ((m_command >> 6) != ReadOpcode) {
             m_fault("EEPROM: opcode " + std::to_string(m_command >> 7) +
-                    std::to_string((m_command >> 6) & 1) + " ignored (the part is write-protected)");
+                    std::to_string((m_command >> 6) & 1) +
+                    " ignored (the part is write-protected)");
             m_state = State::Ignoring;
             return;
         }

@@ -27,7 +27,8 @@ public:
 
     explicit SerialDac(FaultSink fault)
         : m_fault(std::move(fault))
-    {}
+    {
+    }
 
     void write(uint8_t byte);
     uint16_t code(int channel) const { return m_output[channel]; }
@@ -82,7 +83,8 @@ public:
 
     explicit MicrowireEeprom(FaultSink fault)
         : m_fault(std::move(fault))
-    {}
+    {
+    }
 
     void setWords(const std::array<uint16_t, Words> &words) { m_words = words; }
     const std::array<uint16_t, Words> &words() const { return m_words; }

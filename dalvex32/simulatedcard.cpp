@@ -96,8 +96,8 @@ uint16_t SimulatedCard::convert(int channel) const
 void SimulatedCard::startConversion()
 {
     // With 8 inputs the channel numbers repeat the differential inputs 0 to 7.
-    const int input = (m_card.configuration & SixteenChannelsBit) ? m_nextChannel
-                                                                   : (m_nextChannel & 7);
+    const int input =
+        (m_card.configuration & SixteenChannelsBit) ? m_nextChannel : (m_nextChannel & 7);
     if (m_fifo.size() < FifoDepth)
         m_fifo.push_back(convert(input));
     else

@@ -11,13 +11,13 @@
 namespace dalvex {
 
 // Register offsets of the card from its base address.
-inline constexpr uint32_t AdDataOffset = 0;      // write: start a conversion; read: next result
-inline constexpr uint32_t ChannelRangeOffset = 2; // last channel in bits 4-7, first in bits 0-3
+inline constexpr uint32_t AdDataOffset = 0;        // write: start a conversion; read: next result
+inline constexpr uint32_t ChannelRangeOffset = 2;  // last channel in bits 4-7, first in bits 0-3
 inline constexpr uint32_t ConfigurationOffset = 8; // read: the card's jumpers
-inline constexpr uint32_t DacOffset = 9;          // DAC serial port
-inline constexpr uint32_t EepromOffset = 10;      // calibration EEPROM serial port
-inline constexpr uint32_t TrimOffset = 11;        // calibration device serial port
-inline constexpr uint32_t CardPorts = 16;         // the card decodes base to base + 15
+inline constexpr uint32_t DacOffset = 9;           // DAC serial port
+inline constexpr uint32_t EepromOffset = 10;       // calibration EEPROM serial port
+inline constexpr uint32_t TrimOffset = 11;         // calibration device serial port
+inline constexpr uint32_t CardPorts = 16;          // the card decodes base to base + 15
 
 // Configuration register bits.
 inline constexpr uint8_t SixteenChannelsBit = 0x01; // 16 single-ended inputs, else 8

@@ -27,10 +27,11 @@ std::optional<uint32_t> parseHexAddress(const QString &text)
         return std::nullopt;
     uint64_t value = 0;
     for (QChar c : text) {
-        const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
-                          : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
-                          : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
-                                                                             : -1;
+        const int digit =
+            c.isDigit() && c.unicode() < 128                   ? c.unicode() - '0'
+            : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
+            : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
+                                                               : -1;
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<uint64_t>(digit);
@@ -212,8 +213,10 @@ void TMainFomr::Timer1Timer()
 
         const long double factor0 = Dac0Range5V ? 0.49L : 0.99L;
         const long double factor1 = Dac1Range5V ? 0.49L : 0.99L;
-        showText(m_ui->dac0EDIT, floatToText(WriteDac(0, static_cast<double>(m_dac0Step * factor0))));
-        showText(m_ui->dac1EDIT, floatToText(WriteDac(1, static_cast<double>(m_dac1Step * factor1))));
+        showText(m_ui->dac0EDIT,
+                 floatToText(WriteDac(0, static_cast<double>(m_dac0Step * factor0))));
+        showText(m_ui->dac1EDIT,
+                 floatToText(WriteDac(1, static_cast<double>(m_dac1Step * factor1))));
         checkPortAccess();
 
         m_timer->start();

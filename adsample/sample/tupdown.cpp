@@ -46,8 +46,8 @@ void TUpDown::setPosition(int position)
 
 void TUpDown::step(TUDBtnType button)
 {
-    const int next = std::clamp(m_position + (button == btNext ? 1 : -1), m_min,
-                                std::max(m_min, m_max));
+    const int next =
+        std::clamp(m_position + (button == btNext ? 1 : -1), m_min, std::max(m_min, m_max));
     if (next == m_position)
         return;
     m_position = next;

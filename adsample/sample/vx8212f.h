@@ -23,10 +23,10 @@ inline constexpr int Dac1RangeBit = 3;            // DAC 1 runs 0 to 5 V, else 0
 inline constexpr int Dac0RangeBit = 4;            // DAC 0 runs 0 to 5 V, else 0 to 10 V
 
 // Serial ports: one byte per bit, data on bit 7, chip select on bit 0.
-inline constexpr uint8_t BitOne = 0x81;    // a 1 with the chip selected
-inline constexpr uint8_t BitZero = 0x01;   // a 0 with the chip selected
-inline constexpr uint8_t FrameEnd = 0x00;  // chip select dropped
-inline constexpr uint8_t DacLoad = 0x02;   // DAC load strobe after the frame
+inline constexpr uint8_t BitOne = 0x81;     // a 1 with the chip selected
+inline constexpr uint8_t BitZero = 0x01;    // a 0 with the chip selected
+inline constexpr uint8_t FrameEnd = 0x00;   // chip select dropped
+inline constexpr uint8_t DacLoad = 0x02;    // DAC load strobe after the frame
 inline constexpr uint8_t DacAddress = 0x02; // carried by the DAC frame's two address bytes
 
 // Calibration EEPROM word addresses.

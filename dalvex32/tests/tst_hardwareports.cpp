@@ -35,10 +35,10 @@ QString checkRefusal(int expectedErrno)
     HardwarePorts ports;
     ports.outByte(0x309, 0x81);
     const QString text = QString::fromStdString(ports.error());
-    for (const QString &part : {QStringLiteral("ioperm(0x300, 16, 1)"),
-                                QStringLiteral("ports 0x300 to 0x30F"),
-                                QString::fromLocal8Bit(std::strerror(expectedErrno)),
-                                QStringLiteral("DALVEX32_MODE=sim")}) {
+    for (const QString &part :
+         {QStringLiteral("ioperm(0x300, 16, 1)"), QStringLiteral("ports 0x300 to 0x30F"),
+          QString::fromLocal8Bit(std::strerror(expectedErrno)),
+          QStringLiteral("DALVEX32_MODE=sim")}) {
         if (!text.contains(part))
             return "missing '" + part + "' in: " + text;
     }
@@ -108,10 +108,10 @@ void TestHardwarePorts::refusalTellsWhatHelps_data()
     QTest::addColumn<QString>("lockdown");
     QTest::addColumn<QStringList>("advice");
 
-    QTest::newRow("no capability") << int(EPERM) << QString()
-                                   << QStringList{"CAP_SYS_RAWIO", "as root",
-                                                  "sudo setcap cap_sys_rawio+ep /opt/x/adsample",
-                                                  "never make it setuid"};
+    QTest::newRow("no capability")
+        << int(EPERM) << QString()
+        << QStringList{"CAP_SYS_RAWIO", "as root", "sudo setcap cap_sys_rawio+ep /opt/x/adsample",
+                       "never make it setuid"};
     QTest::newRow("no port I/O in the kernel")
         << int(ENOSYS) << QString() << QStringList{"no user-space port I/O"};
     QTest::newRow("locked down") << int(EPERM) << "integrity"

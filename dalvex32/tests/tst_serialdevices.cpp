@@ -17,8 +17,7 @@ QByteArray bits(uint32_t value, int count)
     return bytes;
 }
 
-template<typename Device>
-void send(Device &device, const QByteArray &bytes)
+template <typename Device> void send(Device &device, const QByteArray &bytes)
 {
     for (char byte : bytes)
         device.write(uint8_t(byte));
@@ -56,8 +55,8 @@ void TestSerialDevices::dacTakesOnlyWholeFramesAndLoadsOnStrobe_data()
     QTest::newRow("DAC 1") << bits(0xC123, 16) + end << 0 << 0x123 << QString();
     QTest::newRow("no load strobe: output unchanged")
         << bits(0xA123, 16) + QByteArray(1, '\0') << 0 << 0 << QString();
-    QTest::newRow("strobe in the closing byte") << bits(0xA456, 16) + QByteArray(1, '\x02')
-                                                << 0x456 << 0 << QString();
+    QTest::newRow("strobe in the closing byte")
+        << bits(0xA456, 16) + QByteArray(1, '\x02') << 0x456 << 0 << QString();
     QTest::newRow("wrong start bit") << bits(0x2123, 16) + end << 0 << 0 << "start bit";
     QTest::newRow("too few bits") << bits(0x5123 >> 1, 15) + end << 0 << 0 << "15 bits";
     QTest::newRow("too many bits") << bits(0x1A123, 17) + end << 0 << 0 << "17 bits";
@@ -147,8 +146,8 @@ void TestSerialDevices::eepromIgnoresCutShortAndProtectedCommands_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("fault");
 
-    QTest::newRow("cut short after 5 bits") << bits(0b11000, 5) + QByteArray(1, '\0')
-                                            << "cut short after 5";
+    QTest::newRow("cut short after 5 bits")
+        << bits(0b11000, 5) + QByteArray(1, '\0') << "cut short after 5";
     QTest::newRow("write opcode") << bits(0b101010001, 9) << "opcode 01";
     QTest::newRow("erase opcode") << bits(0b111010001, 9) << "opcode 11";
 }

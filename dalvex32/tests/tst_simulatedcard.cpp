@@ -84,17 +84,28 @@ void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("config not hex") << "base 300\nconfig G7\n" << "card.txt, line 2: 'config'";
-    QTest::newRow("config too big") << "config 100\n" << "line 1: 'config'";
-    QTest::newRow("base past FFF0") << "\n\nbase FFF1\n" << "line 3: 'base'";
-    QTest::newRow("eeprom past word 63") << "eeprom 63 1 2\n" << "line 1: 'eeprom' words run past";
-    QTest::newRow("eeprom word too big") << "eeprom 0 10000\n" << "'10000' is not a hexadecimal";
-    QTest::newRow("channel 16") << "channel 16 dc 1\n" << "line 1: 'channel'";
-    QTest::newRow("dc not a number") << "channel 1 dc 1,5\n" << "'dc' needs a level";
-    QTest::newRow("sine period 0") << "channel 1 sine 1 0\n" << "'sine' needs";
-    QTest::newRow("loop dac2") << "channel 1 loop dac2\n" << "'loop' needs dac0 or dac1";
-    QTest::newRow("unknown term") << "channel 1 square 1\n" << "unknown term 'square'";
-    QTest::newRow("unknown keyword") << "config 07\nspeed 3\n" << "line 2: unknown keyword 'speed'";
+    QTest::newRow("config not hex") << "base 300\nconfig G7\n"
+                                    << "card.txt, line 2: 'config'";
+    QTest::newRow("config too big") << "config 100\n"
+                                    << "line 1: 'config'";
+    QTest::newRow("base past FFF0") << "\n\nbase FFF1\n"
+                                    << "line 3: 'base'";
+    QTest::newRow("eeprom past word 63") << "eeprom 63 1 2\n"
+                                         << "line 1: 'eeprom' words run past";
+    QTest::newRow("eeprom word too big") << "eeprom 0 10000\n"
+                                         << "'10000' is not a hexadecimal";
+    QTest::newRow("channel 16") << "channel 16 dc 1\n"
+                                << "line 1: 'channel'";
+    QTest::newRow("dc not a number") << "channel 1 dc 1,5\n"
+                                     << "'dc' needs a level";
+    QTest::newRow("sine period 0") << "channel 1 sine 1 0\n"
+                                   << "'sine' needs";
+    QTest::newRow("loop dac2") << "channel 1 loop dac2\n"
+                               << "'loop' needs dac0 or dac1";
+    QTest::newRow("unknown term") << "channel 1 square 1\n"
+                                  << "unknown term 'square'";
+    QTest::newRow("unknown keyword") << "config 07\nspeed 3\n"
+                                     << "line 2: unknown keyword 'speed'";
 }
 
 void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard()
@@ -114,7 +125,7 @@ void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard()
 void TestSimulatedCard::conversionsFollowTheScanRangeInOrder()
 {
     SimulatedCard card(steppedCard(0x07), [] { return 0.0; }); // bipolar, 10 V span
-    card.outByte(0x302, 0x52); // channels 2 to 5
+    card.outByte(0x302, 0x52);                                 // channels 2 to 5
     for (int i = 0; i < 6; ++i)
         card.outByte(0x300, 0x00);
     // Channel k is at (k - 8) * 0.625 V: raw (v / 10 + 0.5) * 65536 = k * 4096.
@@ -208,9 +219,12 @@ void TestSimulatedCard::environmentChoosesTheBackend_data()
     QTest::newRow("unset: hardware") << QString() << QString() << false << QString();
     QTest::newRow("hardware") << "hardware" << QString() << false << QString();
     QTest::newRow("sim, built-in card") << "sim" << QString() << true << QString();
-    QTest::newRow("sim, card file") << "sim" << "config 1f\n" << true << QString();
-    QTest::newRow("sim, bad card file") << "sim" << "config 07\nconfig zz\n" << true
-                                        << "Simulated card: ";
+    QTest::newRow("sim, card file") << "sim"
+                                    << "config 1f\n"
+                                    << true << QString();
+    QTest::newRow("sim, bad card file") << "sim"
+                                        << "config 07\nconfig zz\n"
+                                        << true << "Simulated card: ";
     QTest::newRow("unknown mode") << "simulator" << QString() << false
                                   << "DALVEX32_MODE is 'simulator'";
 }

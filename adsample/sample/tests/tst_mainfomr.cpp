@@ -107,8 +107,7 @@ private slots:
     void refusedPortAccessIsReportedOnceAndNothingIsWritten();
 
 private:
-    template<typename T>
-    static T *child(TMainFomr &w, const char *name)
+    template <typename T> static T *child(TMainFomr &w, const char *name)
     {
         T *found = w.findChild<T *>(QLatin1String(name));
         Q_ASSERT(found);
@@ -198,11 +197,12 @@ void TestMainFomr::keyboardOrderIsAsDesigned()
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget->objectName() != "Addr");
-    QCOMPARE(order, (QStringList{"Addr", "BeginBTN", "chnl8EDIT", "chnl9EDIT", "chnl10EDIT",
-                                 "chnl11EDIT", "chnl12EDIT", "chnl13EDIT", "chnl14EDIT",
-                                 "chnl15EDIT", "chnl0EDIT", "chnl1EDIT", "chnl2EDIT", "chnl4EDIT",
-                                 "chnl3EDIT", "chnl5EDIT", "chnl6EDIT", "chnl7EDIT", "dac0EDIT",
-                                 "dac1EDIT", "dac0Spin", "dac1SPIN", "Stop"}));
+    QCOMPARE(order,
+             (QStringList{"Addr",       "BeginBTN",   "chnl8EDIT",  "chnl9EDIT",  "chnl10EDIT",
+                          "chnl11EDIT", "chnl12EDIT", "chnl13EDIT", "chnl14EDIT", "chnl15EDIT",
+                          "chnl0EDIT",  "chnl1EDIT",  "chnl2EDIT",  "chnl4EDIT",  "chnl3EDIT",
+                          "chnl5EDIT",  "chnl6EDIT",  "chnl7EDIT",  "dac0EDIT",   "dac1EDIT",
+                          "dac0Spin",   "dac1SPIN",   "Stop"}));
 }
 
 void TestMainFomr::activationPutsTheDefaultAddressOnce()
@@ -256,8 +256,10 @@ void TestMainFomr::beginAndOnePollMakeExactlyTheseFrames()
     QCOMPARE(QList<PortOp>(sim.ops().begin(), sim.ops().end()), expected);
 
     QCOMPARE(w.channelCount(), 16);
-    QCOMPARE(child<QLabel>(w, "dac0LBL")->text(), QStringLiteral("DAC 0 output range is 0 to 10 volts"));
-    QCOMPARE(child<QLabel>(w, "dac1LBL")->text(), QStringLiteral("DAC 1 output range is 0 to 10 volts"));
+    QCOMPARE(child<QLabel>(w, "dac0LBL")->text(),
+             QStringLiteral("DAC 0 output range is 0 to 10 volts"));
+    QCOMPARE(child<QLabel>(w, "dac1LBL")->text(),
+             QStringLiteral("DAC 1 output range is 0 to 10 volts"));
     QVERIFY(w.timer()->isActive());
     QCOMPARE(sim.card().trim(2), uint8_t(0x81));
     QCOMPARE(sim.card().trim(3), uint8_t(0x7F));
@@ -272,9 +274,8 @@ void TestMainFomr::beginAndOnePollMakeExactlyTheseFrames()
     expected += outs(0x309, QList<int>{0x81, 0x83, 0x03, 0x01} + zeroCode + QList<int>{0x00, 0x02});
     QCOMPARE(QList<PortOp>(sim.ops().begin(), sim.ops().end()), expected);
 
-    const QStringList volts{"-5",   "-4.375", "-3.75", "-3.125", "-2.5", "-1.875",
-                            "-1.25", "-0.625", "0",     "0.625",  "1.25", "1.875",
-                            "2.5",  "3.125",  "3.75",  "4.375"};
+    const QStringList volts{"-5", "-4.375", "-3.75", "-3.125", "-2.5", "-1.875", "-1.25", "-0.625",
+                            "0",  "0.625",  "1.25",  "1.875",  "2.5",  "3.125",  "3.75",  "4.375"};
     for (int k = 0; k < 16; ++k)
         QCOMPARE(w.channelEdit(k)->text(), volts[k]);
     QCOMPARE(child<QLineEdit>(w, "dac0EDIT")->text(), QStringLiteral("0"));
@@ -348,18 +349,32 @@ void TestMainFomr::dacStepsShowTheVoltageWritten_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("0 to 10 V") << 0x07 << "0 to 10 volts"
-                               << QList<int>{0, 406, 811, 1217, 1622, 2028, 2433, 2839, 3244, 3650,
-                                             4055}
-                               << QStringList{"0", "0.9912109375", "1.97998046875", "2.97119140625",
-                                              "3.9599609375", "4.951171875", "5.93994140625",
-                                              "6.93115234375", "7.919921875", "8.9111328125",
+                               << QList<int>{0,    406,  811,  1217, 1622, 2028,
+                                             2433, 2839, 3244, 3650, 4055}
+                               << QStringList{"0",
+                                              "0.9912109375",
+                                              "1.97998046875",
+                                              "2.97119140625",
+                                              "3.9599609375",
+                                              "4.951171875",
+                                              "5.93994140625",
+                                              "6.93115234375",
+                                              "7.919921875",
+                                              "8.9111328125",
                                               "9.89990234375"};
     QTest::newRow("0 to 5 V") << 0x1F << "0 to 5 volts"
-                              << QList<int>{0, 401, 803, 1204, 1606, 2007, 2408, 2810, 3211, 3613,
-                                            4014}
-                              << QStringList{"0", "0.489501953125", "0.980224609375", "1.4697265625",
-                                             "1.96044921875", "2.449951171875", "2.939453125",
-                                             "3.43017578125", "3.919677734375", "4.410400390625",
+                              << QList<int>{0,    401,  803,  1204, 1606, 2007,
+                                            2408, 2810, 3211, 3613, 4014}
+                              << QStringList{"0",
+                                             "0.489501953125",
+                                             "0.980224609375",
+                                             "1.4697265625",
+                                             "1.96044921875",
+                                             "2.449951171875",
+                                             "2.939453125",
+                                             "3.43017578125",
+                                             "3.919677734375",
+                                             "4.410400390625",
                                              "4.89990234375"};
 }
 
@@ -546,7 +561,8 @@ void TestMainFomr::refusedPortAccessIsReportedOnceAndNothingIsWritten()
     QVERIFY2(boxes[0]->text().contains("ioperm(0x300, 16, 1)"), qPrintable(boxes[0]->text()));
     QVERIFY(boxes[0]->text().contains(QString::fromLocal8Bit(std::strerror(answer))));
     QVERIFY(!w.timer()->isActive());
-    QCOMPARE(child<QLabel>(w, "dac0LBL")->text(), QStringLiteral("DAC 0 output range is x to x volts"));
+    QCOMPARE(child<QLabel>(w, "dac0LBL")->text(),
+             QStringLiteral("DAC 0 output range is x to x volts"));
     QVERIFY(child<QLabel>(w, "PortBadge")->isVisible());
     QVERIFY(child<QLabel>(w, "PortBadge")->text().contains("NO PORT ACCESS"));
     QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);

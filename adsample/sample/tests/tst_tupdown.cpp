@@ -49,7 +49,8 @@ void TestTUpDown::arrowsStepWithinLimitsAndReportOnlyChanges()
     QCOMPARE(control.position(), position);
     QCOMPARE(spy.size(), reported ? 1 : 0);
     if (reported)
-        QCOMPARE(spy.at(0).at(0).value<TUpDown::TUDBtnType>(), up ? TUpDown::btNext : TUpDown::btPrev);
+        QCOMPARE(spy.at(0).at(0).value<TUpDown::TUDBtnType>(),
+                 up ? TUpDown::btNext : TUpDown::btPrev);
 }
 
 void TestTUpDown::arrowKeysStepWhenFocused()
