@@ -176,13 +176,17 @@ QSize TBoardImage::parentOuterSize() const
     return source->isWindow() ? source->frameGeometry().size() : source->size();
 }
 
-void TBoardImage::centerOnParent()
+QPoint TBoardImage::centredPos() const
 {
-    if (!m_centerOnForm || !parentWidget())
-        return;
     const QSize outer = parentOuterSize();
     // Integer division truncates toward zero, as the placement rule wants for small windows.
-    move((outer.width() - width()) / 2, (outer.height() - height()) / 2);
+    return {(outer.width() - width()) / 2, (outer.height() - height()) / 2};
+}
+
+void TBoardImage::centerOnParent()
+{
+    if (m_centerOnForm && parentWidget())
+        move(centredPos());
 }
 
 void TBoardImage::paintEvent(QPaintEvent *)
@@ -196,7 +200,10 @@ void TBoardImage::paintEvent(QPaintEvent *)
         if (m_watchedParent)
             m_watchedParent->installEventFilter(this);
     }
-    centerOnParent();
+    // A move made while the window is being painted would not reach the screen: centre as soon
+    // as this paint is over, and the toolkit paints the image again at its new place.
+    if (m_centerOnForm && parentWidget() && centredPos() != pos())
+        QMetaObject::invokeMethod(this, &TBoardImage::centerOnParent, Qt::QueuedConnection);
 
     const bool wasDrawing = m_drawing;
     m_drawing = true;

@@ -84,6 +84,7 @@ private:
     void centerOnParent();
     QWidget *sizeSource() const;
     QSize parentOuterSize() const;
+    QPoint centredPos() const;
     void boardStart(qintptr wParam);
 
     QPointer<TBoardHighlight> m_first;

@@ -73,8 +73,13 @@ struct BoardHost
         if (!QTest::qWaitForWindowExposed(&window))
             return false;
         const auto circles = board->findChildren<TBoardHighlight *>();
+        // The image centres itself in the window's outer size right after its first paint.
+        const QSize outer = window.frameGeometry().size();
+        const QPoint centred((outer.width() - board->width()) / 2,
+                             (outer.height() - board->height()) / 2);
         return QTest::qWaitFor([&] {
-            return std::all_of(circles.begin(), circles.end(),
+            return board->pos() == centred &&
+                   std::all_of(circles.begin(), circles.end(),
                                [](const TBoardHighlight *c) { return c->LooksBuilt(); });
         });
     }

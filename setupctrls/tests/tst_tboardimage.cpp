@@ -69,12 +69,13 @@ void tst_TBoardImage::firstPaintRecordsPlaceThenCentres()
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QTRY_VERIFY(image->Painted());
     QCOMPARE(QPoint(image->DesignLeft(), image->DesignTop()), QPoint(30, 40));
-    QCOMPARE(image->pos(), centred);
+    QTRY_COMPARE(image->pos(), centred);
 
     // Without CenterOnForm the image stays where it is put.
     image->setCenterOnForm(false);
     image->move(5, 6);
     image->repaint();
+    QTest::qWait(0); // let a wrongly queued centring run
     QCOMPARE(image->pos(), QPoint(5, 6));
     QCOMPARE(QPoint(image->DesignLeft(), image->DesignTop()), QPoint(30, 40));
 }
@@ -95,7 +96,7 @@ void tst_TBoardImage::centresInTheMainWindowsOuterSizeAndFollowsResizes()
     QTRY_VERIFY(image->Painted());
     // Frame, caption and menu bar are part of the size the image centres in.
     const QSize outer = window.frameGeometry().size();
-    QCOMPARE(image->pos(), QPoint((outer.width() - 400) / 2, (outer.height() - 391) / 2));
+    QTRY_COMPARE(image->pos(), QPoint((outer.width() - 400) / 2, (outer.height() - 391) / 2));
     QCOMPARE(QPoint(image->DesignLeft(), image->DesignTop()), QPoint(223, 130));
 
     window.resize(1000, 800);
