@@ -1,6 +1,8 @@
 #include "tmainform.h"
 
 #include "baseaddress.h"
+#include "tboardhighlight.h"
+#include "tboardimage.h"
 #include "jpegimage.h"
 #include "tradiopanel.h"
 #include "tsetupsupporter.h"
@@ -31,6 +33,7 @@ TMainForm::TMainForm(QWidget *parent)
 {
     Q_INIT_RESOURCE(pictures); // the pictures live in a static library
     ui->setupUi(this);
+    linkBoardView();
     finishLayout();
     connectHandlers();
     createSetSup();
@@ -38,6 +41,31 @@ TMainForm::TMainForm(QWidget *parent)
 }
 
 TMainForm::~TMainForm() = default;
+
+// The board view: what the stored layout cannot say about the photograph and its circles (the
+// photograph itself, each circle's option panel, the circle the start message presents and the
+// menu that receives the per-type menus).
+void TMainForm::linkBoardView()
+{
+    QString error;
+    const QImage photo = loadJpegFile(QStringLiteral(":/pictures/board.jpg"), &error);
+    if (photo.isNull())
+        qWarning("%s", qPrintable(error));
+    ui->BoardImage1->setPicture(photo);
+
+    const std::pair<TBoardHighlight *, TRadioPanel *> links[] = {
+        {ui->BaseHighlight, ui->BasePanel},     {ui->IRQHighlightHi, ui->IRQPanel},
+        {ui->IRQHighlightLo, ui->IRQPanel},     {ui->DIOCTRHighlight, ui->DIOCTRPanel},
+        {ui->AIOHighlight, ui->AIOPanel},       {ui->DACRangeHighlight, ui->DACRangePanel},
+        {ui->SeDiffHighlight, ui->SEDiffPanel}, {ui->UniHighlight, ui->ADRangePanel},
+        {ui->BoardHighlight1, ui->IRQPanel},    {ui->BoardHighlight2, ui->TimerJumperPNL},
+        {ui->powerHighlight, ui->powerPanel},
+    };
+    for (const auto &[circle, panel] : links)
+        circle->setRadioPanel(panel);
+    ui->BoardImage1->setFirst(ui->BaseHighlight);
+    ui->BoardImage1->setMenu(ui->MainMenu1);
+}
 
 // What the stored layout cannot say: list boxes start without a selection, labels without a
 // stored size fit their text, and the timer-jumper drawing is decoded from its JPEG.

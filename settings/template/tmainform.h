@@ -55,6 +55,7 @@ public slots:
     void TechnicalSupport1Click(QObject *Sender);
 
 private:
+    void linkBoardView();
     void finishLayout();
     void connectHandlers();
     void createSetSup();

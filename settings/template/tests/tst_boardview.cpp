@@ -1,0 +1,232 @@
+#include "tboardhighlight.h"
+#include "tboardimage.h"
+#include "tmainform.h"
+#include "tmenuitem.h"
+#include "tpopupform.h"
+#include "tradiopanel.h"
+#include "ttwojumper.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace SetupCtrls;
+
+// The setup window's board view: the photograph with its eleven circles, their panels, popups
+// and the per-type menus they add to the window's menu bar.
+class tst_BoardView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void photographCarriesElevenCirclesOverTheirPanels();
+    void firstPaintPutsTypeMenusBetweenFileAndHelp();
+    void pointingAtAnIrqCircleOpensOneIrqPopupShowingIrq5();
+    void nextAndPreviousStepThroughTheTypeMenus_data();
+    void nextAndPreviousStepThroughTheTypeMenus();
+
+private:
+    TBoardHighlight *circle(const char *name) const
+    {
+        return m_form->findChild<TBoardHighlight *>(QLatin1String(name));
+    }
+    QAction *entry(const QString &typeCaption, const QString &title) const;
+    bool showAndPaint();
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void tst_BoardView::init()
+{
+    m_form = std::make_unique<TMainForm>();
+}
+
+void tst_BoardView::cleanup()
+{
+    m_form.reset();
+}
+
+bool tst_BoardView::showAndPaint()
+{
+    m_form->showMaximized();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        return false;
+    const auto circles = m_form->findChildren<TBoardHighlight *>();
+    auto *board = m_form->findChild<TBoardImage *>("BoardImage1");
+    const QSize outer = m_form->frameGeometry().size();
+    const QPoint centred((outer.width() - 400) / 2, (outer.height() - 391) / 2);
+    if (!QTest::qWaitFor([&] {
+            return board->pos() == centred
+                   && std::all_of(circles.begin(), circles.end(),
+                                  [](const TBoardHighlight *c) { return c->LooksBuilt(); });
+        }))
+        return false;
+    // The help window shows itself once after the program starts; the user closes it with its
+    // close box before pointing at the board.
+    QWidget *help = nullptr;
+    if (QTest::qWaitFor(
+            [&] {
+                help = m_form->findChild<QWidget *>("HelpForm");
+                return help && help->isVisible();
+            },
+            1000))
+        help->close();
+    return true;
+}
+
+QAction *tst_BoardView::entry(const QString &typeCaption, const QString &title) const
+{
+    for (QAction *top : m_form->findChild<QMenuBar *>("MainMenu1")->actions()) {
+        if (top->text() != typeCaption || !top->menu())
+            continue;
+        for (QAction *item : top->menu()->actions()) {
+            if (item->text() == title)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+void tst_BoardView::photographCarriesElevenCirclesOverTheirPanels()
+{
+    auto *board = m_form->findChild<TBoardImage *>("BoardImage1");
+    QVERIFY(board);
+    QCOMPARE(board->geometry(), QRect(223, 130, 400, 391));
+    QCOMPARE(board->maximumSize(), QSize(400, 400));
+    QVERIFY(board->Stretch() && !board->AutoSize() && board->CenterOnForm());
+    QCOMPARE(board->Picture().size(), QSize(400, 391)); // drawn unscaled
+    QCOMPARE(board->First(), circle("BaseHighlight"));
+    QCOMPARE(board->Menu(), m_form->findChild<QMenuBar *>("MainMenu1"));
+
+    struct Expected
+    {
+        const char *name;
+        QRect geometry;
+        const char *title;
+        THighlightType type;
+        const char *panel;
+    };
+    const Expected expected[] = {
+        {"BaseHighlight", {156, 154, 41, 63}, "&Base Address", htSettings, "BasePanel"},
+        {"IRQHighlightHi", {128, 288, 75, 25}, "&IRQ", htSettings, "IRQPanel"},
+        {"IRQHighlightLo", {232, 288, 57, 25}, "&IRQ", htSettings, "IRQPanel"},
+        {"DIOCTRHighlight", {8, 96, 49, 161}, "&Digital I/O", htOptions, "DIOCTRPanel"},
+        {"AIOHighlight", {336, 103, 57, 122}, "&Analog I/O", htOptions, "AIOPanel"},
+        {"DACRangeHighlight",
+         {336, 264, 33, 57},
+         "DAC &Range Selection",
+         htSettings,
+         "DACRangePanel"},
+        {"SeDiffHighlight",
+         {296, 60, 34, 45},
+         "&Single Ended/Differential",
+         htSettings,
+         "SEDiffPanel"},
+        {"UniHighlight", {224, 8, 65, 33}, "&A/D Range Selection", htSettings, "ADRangePanel"},
+        {"BoardHighlight1", {72, 280, 25, 25}, "&IRQ", htSettings, "IRQPanel"},
+        {"BoardHighlight2", {32, 64, 25, 33}, "Timer Jumpers", htSettings, "TimerJumperPNL"},
+        {"powerHighlight", {96, 336, 33, 33}, "Power Source", htSettings, "powerPanel"},
+    };
+    const auto circles = board->findChildren<TBoardHighlight *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(circles.size(), 11);
+    for (int i = 0; i < 11; ++i) {
+        const Expected &e = expected[i];
+        TBoardHighlight *c = circles[i];
+        QCOMPARE(c->objectName(), QString(e.name));
+        QCOMPARE(c->geometry(), e.geometry);
+        QCOMPARE(c->Title(), QString(e.title));
+        QCOMPARE(c->HighlightType(), e.type);
+        QVERIFY(c->CreatePopup());
+        QVERIFY2(c->RadioPanel() && c->RadioPanel()->objectName() == e.panel, e.name);
+    }
+}
+
+void tst_BoardView::firstPaintPutsTypeMenusBetweenFileAndHelp()
+{
+    QVERIFY(showAndPaint());
+    auto *bar = m_form->findChild<QMenuBar *>("MainMenu1");
+    QStringList captions;
+    QMap<QString, QStringList> entries;
+    for (QAction *top : bar->actions()) {
+        captions << top->text();
+        for (QAction *item : top->menu()->actions())
+            entries[top->text()] << item->text();
+    }
+    QCOMPARE(captions, (QStringList{"&File", "&Settings", "&Options", "&Help"}));
+    QCOMPARE(
+        entries["&Settings"],
+        (QStringList{"&Base Address", "&IRQ", "DAC &Range Selection", "&Single Ended/Differential",
+                     "&A/D Range Selection", "Timer Jumpers", "Power Source"}));
+    QCOMPARE(entries["&Options"], (QStringList{"&Digital I/O", "&Analog I/O"}));
+    QCOMPARE(entry("&Settings", "&IRQ")->objectName(), QString("IRQ1"));
+}
+
+void tst_BoardView::pointingAtAnIrqCircleOpensOneIrqPopupShowingIrq5()
+{
+    QVERIFY(showAndPaint());
+    auto *combo = m_form->findChild<QComboBox *>("IRQCombo");
+    auto *panel = m_form->findChild<TRadioPanel *>("IRQPanel");
+    TBoardHighlight *lo = circle("IRQHighlightLo");
+    QTest::mouseMove(lo);
+    QVERIFY(lo->Lit());
+    QVERIFY(circle("IRQHighlightHi")->Lit() && circle("BoardHighlight1")->Lit());
+    QVERIFY(!circle("BaseHighlight")->Lit());
+
+    QVERIFY(lo->Popup());
+    QCOMPARE(lo->Popup()->Caption(), QString("IRQ"));
+    QCOMPARE(panel->parentWidget(), lo->Popup());
+    QCOMPARE(circle("IRQHighlightHi")->Popup(), nullptr);
+    QCOMPARE(circle("BoardHighlight1")->Popup(), nullptr);
+    // Entering the panel picks IRQ 5 without touching the jumpers.
+    QTRY_COMPARE(combo->currentText(), QString("IRQ 5"));
+    for (TTwoJumper *jumper : m_form->IRQJumpers())
+        QCOMPARE(jumper->Closed(), jumper->objectName() == "IRQJumper5");
+}
+
+void tst_BoardView::nextAndPreviousStepThroughTheTypeMenus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<QString>("toCircle");
+    QTest::newRow("Next in Power Source wraps to Base Address")
+        << "&Settings"
+        << "Power Source" << true << "BaseHighlight";
+    QTest::newRow("Previous in Base Address goes to Power Source")
+        << "&Settings"
+        << "&Base Address" << false << "powerHighlight";
+    QTest::newRow("Next in Analog I/O goes to Digital I/O")
+        << "&Options"
+        << "&Analog I/O" << true << "DIOCTRHighlight";
+}
+
+void tst_BoardView::nextAndPreviousStepThroughTheTypeMenus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, from);
+    QFETCH(bool, next);
+    QFETCH(QString, toCircle);
+    QVERIFY(showAndPaint());
+
+    entry(menu, from)->trigger();
+    TPopupForm *popup = nullptr;
+    for (TBoardHighlight *c : m_form->findChildren<TBoardHighlight *>()) {
+        if (c->Title() == from && c->Popup())
+            popup = c->Popup();
+    }
+    QVERIFY(popup && popup->isVisible());
+    QTest::mouseClick(next ? popup->NextButton : popup->PreviousButton, Qt::LeftButton);
+    QVERIFY(!popup->isVisible());
+    TBoardHighlight *target = circle(toCircle.toLatin1());
+    QVERIFY(target->Popup() && target->Popup()->isVisible());
+    QVERIFY(target->Pinned());
+    QVERIFY(static_cast<TMenuItem *>(entry(menu, target->Title()))->Checked());
+}
+
+QTEST_MAIN(tst_BoardView)
+#include "tst_boardview.moc"
