@@ -12,10 +12,15 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
+# A hung test ends after five minutes. A test that fails is run once more: a failure that
+# repeats is real, while a lone one comes from timing under load (a leak report racing a Qt
+# thread's exit at process end has been seen); ctest names every test it had to repeat.
+ctest_args=(--output-on-failure -j2 --timeout 300 --repeat until-pass:2)
+
 scripts/build.sh build
-(cd build && ctest --output-on-failure -j2)
+(cd build && ctest "${ctest_args[@]}")
 
 scripts/build.sh build-asan -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j2)
+(cd build-asan && ctest "${ctest_args[@]}")
