@@ -1,5 +1,9 @@
 // The setup window's supporter: title line, help window shown once by itself, Help menu.
+#include "tboardhighlight.h"
 #include "thelpform.h"
+#include "tmenuitem.h"
+#include "tpopupform.h"
+#include "tradiopanel.h"
 #include "tmainform.h"
 #include "tsetupsupporter.h"
 #include "ttechform.h"
@@ -8,6 +12,7 @@
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -108,6 +113,75 @@ private slots:
         QCOMPARE(supportText.count(QStringLiteral("Dalvex")), 2);
         QVERIFY(supportText.contains(QStringLiteral("You can call us Monday to Friday")));
         QVERIFY(supportText.contains(QStringLiteral("555-01")));
+    }
+
+    void startPresentsBaseAddressPinnedAndNextWalksTheSettingsMenu()
+    {
+        TMainForm window;
+        window.showMaximized();
+        TSetupSupporter *sup = window.SetSup();
+        QVERIFY(execUntil([&] { return sup->HelpForm() && sup->HelpForm()->isVisible(); }));
+        const auto circles = window.findChildren<TBoardHighlight *>();
+        const auto circleTitled = [&](const QString &title) -> TBoardHighlight * {
+            for (TBoardHighlight *c : circles) {
+                if (c->Title() == title && c->Popup())
+                    return c;
+            }
+            return nullptr;
+        };
+        const auto settingsEntry = [&](const QString &title) -> TMenuItem * {
+            for (QAction *top : window.menuBar()->actions()) {
+                if (top->text() != QLatin1String("&Settings"))
+                    continue;
+                for (QAction *item : top->menu()->actions()) {
+                    if (item->text() == title)
+                        return qobject_cast<TMenuItem *>(item);
+                }
+            }
+            return nullptr;
+        };
+
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(sup->HelpForm()->StartButton(), Qt::LeftButton);
+            QVERIFY(!sup->HelpForm()->isVisible());
+            TBoardHighlight *base = circleTitled(QStringLiteral("&Base Address"));
+            QVERIFY(base);
+            QVERIFY(base->Popup()->isVisible());
+            QVERIFY(base->Pinned());
+            QVERIFY(settingsEntry(QStringLiteral("&Base Address"))->Checked());
+            auto *panel = window.findChild<TRadioPanel *>(QStringLiteral("BasePanel"));
+            QCOMPARE(panel->parentWidget(), base->Popup());
+            QVERIFY(panel->isVisible());
+
+            // Next walks the entries of the Settings menu in their order, and wraps.
+            const QStringList order{"&IRQ",
+                                    "DAC &Range Selection",
+                                    "&Single Ended/Differential",
+                                    "&A/D Range Selection",
+                                    "Timer Jumpers",
+                                    "Power Source",
+                                    "&Base Address"};
+            TPopupForm *current = base->Popup();
+            QString from = QStringLiteral("&Base Address");
+            for (const QString &title : order) {
+                QTest::mouseClick(current->NextButton, Qt::LeftButton);
+                QVERIFY2(!current->isVisible(), qPrintable(from));
+                QVERIFY(!settingsEntry(from)->Checked());
+                TBoardHighlight *owner = circleTitled(title);
+                QVERIFY2(owner && owner->Popup()->isVisible(), qPrintable(title));
+                QVERIFY(owner->Pinned());
+                QVERIFY(settingsEntry(title)->Checked());
+                current = owner->Popup();
+                from = title;
+            }
+            QTest::mouseClick(current->DoneButton, Qt::LeftButton);
+            QVERIFY(!current->isVisible());
+
+            // The Help menu brings the same help window back, and Start works again.
+            window.findChild<QAction *>(QStringLiteral("Howtousethisprogram1"))->trigger();
+            QVERIFY(sup->HelpForm()->isVisible());
+        }
+        QCOMPARE(window.findChildren<TPopupForm *>().size(), 7);
     }
 
     void fileMenuHoldsOnlyExit()
