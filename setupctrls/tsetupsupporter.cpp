@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -164,6 +165,7 @@ void TSetupSupporter::BuildSupportWindows()
     // 4. Help text.
     readRtf(buildHelpRtf(m_companyName, card, m_bSeries, m_multiPort, bool(m_onGetCardString)),
             help->HelpRich()->document());
+    help->HelpRich()->moveCursor(QTextCursor::Start); // the reader opens at the title line
 
     // 5. Support window.
     auto *tech = new TTechForm(main);

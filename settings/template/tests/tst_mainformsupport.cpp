@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -75,6 +76,7 @@ private slots:
                  QStringLiteral("Dalvex VX-8212 Series Settings Program"));
         QCOMPARE(text->firstBlock().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
         QVERIFY(!text->toPlainText().contains(QStringLiteral("Cards Installed")));
+        QCOMPARE(help->HelpRich()->verticalScrollBar()->value(), 0); // opens at the title
 
         // Esc closes it, and it does not come back by itself.
         QTest::keyClick(help, Qt::Key_Escape);
