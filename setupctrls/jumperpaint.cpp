@@ -51,8 +51,16 @@ void exchangeSizeIfDue(QWidget *jumper, bool &sizeExchange, bool painted)
         jumper->resize(jumper->height(), jumper->width());
 }
 
-bool isClickRelease(const QWidget *jumper, const QMouseEvent *event, bool pressed)
+void ClickGesture::press(const QMouseEvent *event)
 {
-    return pressed && event->button() == Qt::LeftButton
-           && jumper->rect().contains(event->position().toPoint());
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+bool ClickGesture::release(const QWidget *control, const QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const bool click = m_pressed && control->rect().contains(event->position().toPoint());
+    m_pressed = false;
+    return click;
 }

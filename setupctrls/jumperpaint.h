@@ -28,5 +28,24 @@ void composeJumper(const QWidget *jumper, const JumperFigure &figure, const Jump
 // Size-exchange step of the paint: swaps Width and Height of a jumper painted before.
 void exchangeSizeIfDue(QWidget *jumper, bool &sizeExchange, bool painted);
 
-// True for the left press-and-release over the control that makes a click.
-bool isClickRelease(const QWidget *jumper, const QMouseEvent *event, bool pressed);
+// A left press and release over the control: the platform's click.
+class ClickGesture
+{
+public:
+    void press(const QMouseEvent *event);
+    // True when this release completes a click.
+    bool release(const QWidget *control, const QMouseEvent *event);
+
+private:
+    bool m_pressed = false;
+};
+
+// Stores value when it differs from field; true when it did, so the caller repaints.
+template<typename T>
+bool assignChanged(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}

@@ -44,34 +44,26 @@ void TThreeJumper::setOrientation(TOrientationType orientation)
 
 void TThreeJumper::setBaseColor(TColor color)
 {
-    if (m_baseColor == color)
-        return;
-    m_baseColor = color;
-    update();
+    if (assignChanged(m_baseColor, color))
+        update();
 }
 
 void TThreeJumper::setPinColor(TColor color)
 {
-    if (m_pinColor == color)
-        return;
-    m_pinColor = color;
-    update();
+    if (assignChanged(m_pinColor, color))
+        update();
 }
 
 void TThreeJumper::setJumperColor(TColor color)
 {
-    if (m_jumperColor == color)
-        return;
-    m_jumperColor = color;
-    update();
+    if (assignChanged(m_jumperColor, color))
+        update();
 }
 
 void TThreeJumper::setBorderStyle(TBorderStyle style)
 {
-    if (m_borderStyle == style)
-        return;
-    m_borderStyle = style;
-    update();
+    if (assignChanged(m_borderStyle, style))
+        update();
 }
 
 void TThreeJumper::Click()
@@ -106,15 +98,13 @@ void TThreeJumper::paintEvent(QPaintEvent *)
 
 void TThreeJumper::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void TThreeJumper::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = isClickRelease(this, event, m_pressed);
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
+    const bool click = m_click.release(this, event);
     QWidget::mouseReleaseEvent(event);
     if (click)
         Click();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jumperpaint.h"
 #include "vcltypes.h"
 
 #include <QImage>
@@ -63,6 +64,6 @@ private:
     SetupCtrls::TBorderStyle m_borderStyle = SetupCtrls::bsSingle;
     bool m_allowOpen = true;
     int m_tag = 0;
-    bool m_pressed = false;
+    ClickGesture m_click;
     TNotifyEvent m_onClick;
 };

@@ -35,34 +35,26 @@ void TTwoJumper::setOrientation(TOrientationType orientation)
 
 void TTwoJumper::setBaseColor(TColor color)
 {
-    if (m_baseColor == color)
-        return;
-    m_baseColor = color;
-    update();
+    if (assignChanged(m_baseColor, color))
+        update();
 }
 
 void TTwoJumper::setPinColor(TColor color)
 {
-    if (m_pinColor == color)
-        return;
-    m_pinColor = color;
-    update();
+    if (assignChanged(m_pinColor, color))
+        update();
 }
 
 void TTwoJumper::setJumperColor(TColor color)
 {
-    if (m_jumperColor == color)
-        return;
-    m_jumperColor = color;
-    update();
+    if (assignChanged(m_jumperColor, color))
+        update();
 }
 
 void TTwoJumper::setBorderStyle(TBorderStyle style)
 {
-    if (m_borderStyle == style)
-        return;
-    m_borderStyle = style;
-    update();
+    if (assignChanged(m_borderStyle, style))
+        update();
 }
 
 void TTwoJumper::Click()
@@ -91,15 +83,13 @@ void TTwoJumper::paintEvent(QPaintEvent *)
 
 void TTwoJumper::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void TTwoJumper::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = isClickRelease(this, event, m_pressed);
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
+    const bool click = m_click.release(this, event);
     QWidget::mouseReleaseEvent(event);
     if (click)
         Click();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jumperpaint.h"
 #include "vcltypes.h"
 
 #include <QImage>
@@ -59,6 +60,6 @@ private:
     TColor m_pinColor = clYellow;
     SetupCtrls::TBorderStyle m_borderStyle = SetupCtrls::bsSingle;
     int m_tag = 0;
-    bool m_pressed = false;
+    ClickGesture m_click;
     TNotifyEvent m_onClick;
 };

@@ -1,4 +1,5 @@
 // The setup window's supporter: title line, help window shown once by itself, Help menu.
+#include "eventloop.h"
 #include "tboardhighlight.h"
 #include "thelpform.h"
 #include "tmenuitem.h"
@@ -20,24 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs a real event loop, as the program does, until the condition holds or the time is up; the
-// supporter's set-up waits for the loop's first idle moment, which polling never reaches.
-bool execUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(5);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
 
 QAction *menuEntry(TMainForm &window, const QString &name)
 {
