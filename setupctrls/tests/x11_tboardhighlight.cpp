@@ -23,6 +23,16 @@ private:
     }
 };
 
+namespace {
+// Asks the window manager for the focus and waits for it; a loaded machine may take a while.
+bool activate(QWidget &window)
+{
+    window.raise();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window, 30000);
+}
+} // namespace
+
 void x11_TBoardHighlight::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -38,7 +48,7 @@ void x11_TBoardHighlight::hoverOpensMovingInKeepsMovingAwayCloses()
     TBoardHighlight *hi = host.addCircle("IRQHi", QRect(20, 20, 60, 30), "&IRQ", panel);
     TBoardHighlight *lo = host.addCircle("IRQLo", QRect(120, 20, 60, 30), "&IRQ", panel);
     QVERIFY(host.show());
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(activate(host.window));
 
     QVERIFY(pointAndWait(hi->mapToGlobal(hi->rect().center())));
     QTRY_VERIFY(hi->Popup() && hi->Popup()->isVisible());
@@ -73,7 +83,7 @@ void x11_TBoardHighlight::hoverPopupClosesWhenThePointerGoesElsewhere()
     TRadioPanel *panel = host.addPanel("Panel", QPoint(460, 10), QSize(220, 90));
     TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 60, 60), "&Spot", panel);
     QVERIFY(host.show());
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(activate(host.window));
 
     QVERIFY(pointAndWait(circle->mapToGlobal(circle->rect().center())));
     QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
