@@ -1,4 +1,5 @@
 #include "hardwareports.h"
+#include "portprobe.h"
 
 #include <QTest>
 
@@ -14,20 +15,6 @@ using namespace dalvex;
 
 namespace {
 
-// What the kernel answers this process for the ports of a card at 0x300: 0 when it grants them
-// (permission is given back at once, nothing is read or written), else errno.
-int portAccessAnswer()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    if (ioperm(0x300, 16, 1) == 0) {
-        ioperm(0x300, 16, 0);
-        return 0;
-    }
-    return errno;
-#else
-    return ENOSYS;
-#endif
-}
 
 // The refusal as the user meets it; an empty string when all is as it should be.
 QString checkRefusal(int expectedErrno)

@@ -1,4 +1,5 @@
 #include "hardwareports.h"
+#include "portprobe.h"
 #include "sample0.h"
 #include "simfixture.h"
 #include "vx8212f.h"
@@ -54,20 +55,6 @@ QList<PortOp> eepromRead(uint16_t address, uint16_t word)
     return ops;
 }
 
-// What the kernel answers for ports 0x300 to 0x30F: 0 when it would grant them (given back
-// at once), else errno.
-int portAccessAnswer()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    if (ioperm(0x300, 16, 1) == 0) {
-        ioperm(0x300, 16, 0);
-        return 0;
-    }
-    return errno;
-#else
-    return ENOSYS;
-#endif
-}
 
 QList<QMessageBox *> errorBoxes()
 {
