@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need; does nothing when all are there.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libgl1-mesa-dev x11-utils
-          xvfb xauth openbox xdotool x11-apps fonts-dejavu-core
+          xvfb xauth openbox xdotool x11-apps fonts-dejavu-core clang-format
           fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do

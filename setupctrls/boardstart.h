@@ -12,12 +12,15 @@ class TBoardStartMessage : public QEvent
 public:
     static QEvent::Type eventType()
     {
-        static const auto type = QEvent::Type(QEvent::registerEventType(QEvent::User + WM_BOARDSTART));
+        static const auto type =
+            QEvent::Type(QEvent::registerEventType(QEvent::User + WM_BOARDSTART));
         return type;
     }
 
     TBoardStartMessage(qintptr wParam = 0, qintptr lParam = 0)
-        : QEvent(eventType()), WParam(wParam), LParam(lParam)
+        : QEvent(eventType())
+        , WParam(wParam)
+        , LParam(lParam)
     {
     }
 

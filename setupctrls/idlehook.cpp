@@ -1,8 +1,8 @@
 #include "idlehook.h"
+#include "errorreport.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 #include <exception>
@@ -77,26 +77,4 @@ void clearApplicationOnIdle()
 bool applicationOnIdleAssigned()
 {
     return IdleHook::instance().assigned();
-}
-
-void showApplicationError(const QString &message)
-{
-    QString text = message;
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                          text);
-}
-
-bool runReportingErrors(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception &error) {
-        showApplicationError(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        showApplicationError(QStringLiteral("Unknown error"));
-    }
-    return false;
 }

@@ -78,7 +78,8 @@ QImage decodeJpeg(const QByteArray &data, QString *error)
     QImage image;
     if (!decodeInto(data, image, err)) {
         if (error)
-            *error = QStringLiteral("JPEG picture cannot be read: %1").arg(QString::fromLocal8Bit(err.message));
+            *error = QStringLiteral("JPEG picture cannot be read: %1")
+                         .arg(QString::fromLocal8Bit(err.message));
         return {};
     }
     if (error)

@@ -107,10 +107,12 @@ void drawRoundRect(QImage &image, const DrawRect &r, int round, const QColor *pe
     const qreal radius = round / 2.0;
     if (pen) {
         painter.setPen(QPen(*pen, 0));
-        painter.drawRoundedRect(QRect(r.x1, r.y1, r.x2 - r.x1 - 1, r.y2 - r.y1 - 1), radius, radius);
+        painter.drawRoundedRect(QRect(r.x1, r.y1, r.x2 - r.x1 - 1, r.y2 - r.y1 - 1), radius,
+                                radius);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRect(r.x1, r.y1, r.x2 - r.x1 - 1, r.y2 - r.y1 - 1), radius, radius);
+        painter.drawRoundedRect(QRect(r.x1, r.y1, r.x2 - r.x1 - 1, r.y2 - r.y1 - 1), radius,
+                                radius);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcltypes.h"
+#include "controltypes.h"
 
 #include <QPoint>
 #include <QSize>
@@ -21,7 +21,7 @@ struct DrawRect
 struct JumperFigure
 {
     bool hasBase = false;
-    DrawRect base;    // rounded rectangle
+    DrawRect base;     // rounded rectangle
     int baseRound = 0; // width and height of the ellipse rounding its corners
     bool hasCap = false;
     DrawRect cap;

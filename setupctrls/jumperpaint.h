@@ -41,8 +41,7 @@ private:
 };
 
 // Stores value when it differs from field; true when it did, so the caller repaints.
-template<typename T>
-bool assignChanged(T &field, const T &value)
+template <typename T> bool assignChanged(T &field, const T &value)
 {
     if (field == value)
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcltypes.h"
+#include "controltypes.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "tsetupsupporter.h"
 
 #include "anchors.h"
+#include "errorreport.h"
 #include "idlehook.h"
 #include "llhalvor.h"
 #include "rtfreader.h"

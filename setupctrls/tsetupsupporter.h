@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcltypes.h"
+#include "controltypes.h"
 
 #include "thelpform.h"
 #include "tpciform.h"

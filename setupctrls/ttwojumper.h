@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controltypes.h"
 #include "jumperpaint.h"
-#include "vcltypes.h"
 
 #include <QImage>
 #include <QWidget>

@@ -201,14 +201,14 @@ void TMainFomr::Timer1Timer()
         m_timer->stop(); // no tick may come while this one runs
         const long double offset = (ConfigWord & Bipolar) ? 0.5L : 0.0L;
         const long double span = (ConfigWord & Span10V) ? 10.0L : 20.0L;
-        const uint32_t data = uint32_t(BaseAddress) + AdData;
+        const uint32_t dataPort = uint32_t(BaseAddress) + AdData;
 
         for (int k = 0; k < m_channelCount; ++k)
-            OutPortB(data, 0x00);
+            OutPortB(dataPort, 0x00);
         // The results come in scan order; with 8 channels the second group is not touched.
         const int shown = m_channelCount == 16 ? 16 : 8;
         for (int k = 0; k < shown; ++k)
-            showText(channelEdit(k), floatToText(resultVolts(InPort(data), offset, span)));
+            showText(channelEdit(k), floatToText(resultVolts(InPort(dataPort), offset, span)));
         checkPortAccess();
 
         const long double factor0 = Dac0Range5V ? 0.49L : 0.99L;

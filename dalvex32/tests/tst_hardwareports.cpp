@@ -15,7 +15,6 @@ using namespace dalvex;
 
 namespace {
 
-
 // The refusal as the user meets it; an empty string when all is as it should be.
 QString checkRefusal(int expectedErrno)
 {

@@ -12,7 +12,7 @@ using namespace LLHALVOR;
 
 namespace {
 
-int boundCount()
+[[maybe_unused]] int boundCount()
 {
     int n = 0;
     for (int i = 0; i < int(DriverFunctionNames.size()); ++i)
@@ -21,7 +21,7 @@ int boundCount()
 }
 
 // The library as the loader already holds it, without loading it.
-void *loadedDriver()
+[[maybe_unused]] void *loadedDriver()
 {
     return dlopen(DriverFileName, RTLD_NOW | RTLD_NOLOAD);
 }

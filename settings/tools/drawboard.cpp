@@ -1,7 +1,7 @@
 // Draws the photograph of the VX-8212's component side that the setup window's board view shows
 // (400 x 391 pixels), with the jumper blocks and connectors where the marker circles sit.
-// Run it to regenerate settings/template/pictures/board.jpg:
-//     drawboard settings/template/pictures/board.jpg
+// Run it to regenerate settings/setupwindow/pictures/board.jpg:
+//     drawboard settings/setupwindow/pictures/board.jpg
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>

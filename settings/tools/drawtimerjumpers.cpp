@@ -1,5 +1,5 @@
 // Draws the A/D start jumper block of the card in its three positions, the picture that the
-// timer jumper group shows. Run it to regenerate template/pictures/timerjumpers.jpg.
+// timer jumper group shows. Run it to regenerate setupwindow/pictures/timerjumpers.jpg.
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,8 +47,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QStringLiteral("timerjumpers.jpg");
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("timerjumpers.jpg");
 
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(QColor(240, 240, 232));

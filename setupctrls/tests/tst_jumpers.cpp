@@ -104,26 +104,26 @@ void tst_Jumpers::figuresFollowTheDrawingFormulas_data()
     QTest::addColumn<QVector<DrawRect>>("pins");
 
     const DrawRect none;
-    QTest::newRow("two-pin open 34x18") << false << 34 << 18 << 0 << DrawRect{1, 1, 33, 17} << 9
-                                        << none
-                                        << QVector<DrawRect>{{8, 6, 14, 12}, {20, 6, 26, 12}};
-    QTest::newRow("two-pin closed 34x18") << false << 34 << 18 << 1 << none << 0
-                                          << DrawRect{0, 0, 34, 18}
-                                          << QVector<DrawRect>{{8, 6, 14, 12}, {20, 6, 26, 12}};
-    QTest::newRow("two-pin open 34x17") << false << 34 << 17 << 0 << DrawRect{1, 1, 33, 16} << 8
-                                        << none
-                                        << QVector<DrawRect>{{8, 5, 14, 11}, {20, 5, 26, 11}};
+    QTest::newRow("two-pin open 34x18")
+        << false << 34 << 18 << 0 << DrawRect{1, 1, 33, 17} << 9 << none
+        << QVector<DrawRect>{{8, 6, 14, 12}, {20, 6, 26, 12}};
+    QTest::newRow("two-pin closed 34x18")
+        << false << 34 << 18 << 1 << none << 0 << DrawRect{0, 0, 34, 18}
+        << QVector<DrawRect>{{8, 6, 14, 12}, {20, 6, 26, 12}};
+    QTest::newRow("two-pin open 34x17")
+        << false << 34 << 17 << 0 << DrawRect{1, 1, 33, 16} << 8 << none
+        << QVector<DrawRect>{{8, 5, 14, 11}, {20, 5, 26, 11}};
     // p = 20, p div 3 = 6, Round(18 / 4) = Round(4.5) = 4: halves go to even.
-    QTest::newRow("two-pin 70x18 radius 4") << false << 70 << 18 << 0 << DrawRect{1, 1, 69, 17} << 9
-                                            << none
-                                            << QVector<DrawRect>{{17, 5, 25, 13}, {45, 5, 53, 13}};
+    QTest::newRow("two-pin 70x18 radius 4")
+        << false << 70 << 18 << 0 << DrawRect{1, 1, 69, 17} << 9 << none
+        << QVector<DrawRect>{{17, 5, 25, 13}, {45, 5, 53, 13}};
     const QVector<DrawRect> threePins{{7, 6, 13, 12}, {18, 6, 24, 12}, {30, 6, 36, 12}};
     QTest::newRow("three-pin left") << true << 43 << 18 << int(jsLeft) << DrawRect{1, 1, 42, 17}
                                     << 9 << DrawRect{0, 0, 27, 18} << threePins;
     QTest::newRow("three-pin right") << true << 43 << 18 << int(jsRight) << DrawRect{1, 1, 42, 17}
                                      << 9 << DrawRect{15, 0, 43, 18} << threePins;
-    QTest::newRow("three-pin open") << true << 43 << 18 << int(jsOpen) << DrawRect{1, 1, 42, 17}
-                                    << 9 << none << threePins;
+    QTest::newRow("three-pin open")
+        << true << 43 << 18 << int(jsOpen) << DrawRect{1, 1, 42, 17} << 9 << none << threePins;
 }
 
 void tst_Jumpers::figuresFollowTheDrawingFormulas()
@@ -137,8 +137,8 @@ void tst_Jumpers::figuresFollowTheDrawingFormulas()
     QFETCH(DrawRect, cap);
     QFETCH(QVector<DrawRect>, pins);
 
-    const JumperFigure f = threePin ? threePinFigure(w, h, TJumperState(state))
-                                    : twoPinFigure(w, h, state != 0);
+    const JumperFigure f =
+        threePin ? threePinFigure(w, h, TJumperState(state)) : twoPinFigure(w, h, state != 0);
     QCOMPARE(f.hasBase, base != DrawRect{});
     if (f.hasBase) {
         QCOMPARE(f.base, base);
@@ -353,8 +353,8 @@ void tst_Jumpers::borderNoneDropsOutlinesButKeepsTheThreePinCapOutline()
     three.setBorderStyle(SetupCtrls::bsNone);
     three.setJumperState(jsRight);
     shot = shotOf(&three);
-    QCOMPARE(shot.pixelColor(10, 1), rgb(clGray)); // base without outline
-    QCOMPARE(shot.pixelColor(15, 9), QColor(Qt::black));   // cap keeps its outline
+    QCOMPARE(shot.pixelColor(10, 1), rgb(clGray));       // base without outline
+    QCOMPARE(shot.pixelColor(15, 9), QColor(Qt::black)); // cap keeps its outline
     QCOMPARE(shot.pixelColor(42, 9), QColor(Qt::black));
 }
 

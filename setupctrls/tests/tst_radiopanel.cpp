@@ -86,9 +86,8 @@ void tst_RadioPanel::radioClickClosesOnlyTheClickedJumperThenRaisesChangeThenCli
     c->move(0, 40);
     a->setClosed(true);
     QStringList log;
-    panel->setOnRadioChange([&](QObject *s) {
-        log << "change " + s->objectName() + QString::number(b->Closed());
-    });
+    panel->setOnRadioChange(
+        [&](QObject *s) { log << "change " + s->objectName() + QString::number(b->Closed()); });
     for (TTwoJumper *j : {a, b, c})
         j->setOnClick([&](QObject *s) { log << "click " + s->objectName(); });
     panel->show();
@@ -182,8 +181,8 @@ void tst_RadioPanel::anchoredChildFollowsItsParentsSides()
 {
     QFETCH(int, anchors);
     QFETCH(QRect, expected);
-    QCOMPARE(AnchorKeeper::anchoredGeometry(QRect(10, 20, 50, 30), QSize(200, 100),
-                                            QSize(300, 160), TAnchors(anchors)),
+    QCOMPARE(AnchorKeeper::anchoredGeometry(QRect(10, 20, 50, 30), QSize(200, 100), QSize(300, 160),
+                                            TAnchors(anchors)),
              expected);
 }
 

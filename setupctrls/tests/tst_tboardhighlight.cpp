@@ -230,7 +230,7 @@ void tst_TBoardHighlight::radioPanelOfAnotherGroupIsRefused()
     BoardHost host;
     TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 0), QSize(100, 50));
     TRadioPanel *other = host.addPanel("Other", QPoint(420, 100), QSize(100, 50));
-    TBoardHighlight *owner = host.addCircle("Owner", QRect(0, 0, 20, 20), "&IRQ", panel);
+    host.addCircle("Owner", QRect(0, 0, 20, 20), "&IRQ", panel);
     TBoardHighlight *mate = host.addCircle("Mate", QRect(30, 0, 20, 20), "&IRQ");
     TBoardHighlight *otherTitle =
         host.addCircle("OtherTitle", QRect(60, 0, 20, 20), "&Power", other);

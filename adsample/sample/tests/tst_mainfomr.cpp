@@ -55,7 +55,6 @@ QList<PortOp> eepromRead(uint16_t address, uint16_t word)
     return ops;
 }
 
-
 QList<QMessageBox *> errorBoxes()
 {
     QList<QMessageBox *> boxes;

@@ -2,10 +2,10 @@
 #include "eventloop.h"
 #include "tboardhighlight.h"
 #include "thelpform.h"
+#include "tmainform.h"
 #include "tmenuitem.h"
 #include "tpopupform.h"
 #include "tradiopanel.h"
-#include "tmainform.h"
 #include "tsetupsupporter.h"
 #include "ttechform.h"
 

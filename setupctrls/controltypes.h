@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <QColor>
+#include <QObject>
 #include <functional>
 
 class QPalette;

@@ -61,9 +61,9 @@ bool tst_BoardView::showAndPaint()
     const QSize outer = m_form->frameGeometry().size();
     const QPoint centred((outer.width() - 400) / 2, (outer.height() - 391) / 2);
     if (!QTest::qWaitFor([&] {
-            return board->pos() == centred
-                   && std::all_of(circles.begin(), circles.end(),
-                                  [](const TBoardHighlight *c) { return c->LooksBuilt(); });
+            return board->pos() == centred &&
+                   std::all_of(circles.begin(), circles.end(),
+                               [](const TBoardHighlight *c) { return c->LooksBuilt(); });
         }))
         return false;
     // The help window shows itself once after the program starts; the user closes it with its

@@ -1,4 +1,4 @@
-#include "vcltypes.h"
+#include "controltypes.h"
 
 #include <QApplication>
 #include <QPalette>

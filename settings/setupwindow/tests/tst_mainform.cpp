@@ -41,8 +41,7 @@ private slots:
     void typingAPowerSourceSelectsItOrLeavesTheJumpers();
 
 private:
-    template<typename T>
-    T *find(const char *name) const
+    template <typename T> T *find(const char *name) const
     {
         T *w = m_form->findChild<T *>(QLatin1String(name));
         if (!w)
@@ -134,9 +133,9 @@ void tst_MainForm::windowHasItsCaptionMenuAndHiddenPanels()
     QCOMPARE(entries(bar->actions().last()),
              (QStringList{"H&ow to use this program", "&Technical Support"}));
 
-    const QStringList panels{"BasePanel",     "IRQPanel",    "DIOCTRPanel",
-                             "AIOPanel",      "DACRangePanel", "SEDiffPanel",
-                             "ADRangePanel",  "TimerJumperPNL", "powerPanel"};
+    const QStringList panels{"BasePanel",    "IRQPanel",       "DIOCTRPanel",
+                             "AIOPanel",     "DACRangePanel",  "SEDiffPanel",
+                             "ADRangePanel", "TimerJumperPNL", "powerPanel"};
     for (const QString &name : panels) {
         auto *panel = m_form->findChild<TRadioPanel *>(name);
         QVERIFY2(panel, qPrintable(name));
@@ -163,8 +162,8 @@ void tst_MainForm::loadedStateIsTheLayoutsInitialState()
     QCOMPARE(find<QLineEdit>("BaseEdit")->text(), QStringLiteral("300"));
     QCOMPARE(baseJumperBits(), 0x300u);
     QCOMPARE(feedback(), QString());
-    for (const char *box : {"IRQCombo", "DACRangeBoxA", "DACRangeBoxB", "SEDiffBox", "ADRangeBox",
-                            "ComboBox1"})
+    for (const char *box :
+         {"IRQCombo", "DACRangeBoxA", "DACRangeBoxB", "SEDiffBox", "ADRangeBox", "ComboBox1"})
         QCOMPARE(combo(box)->currentIndex(), -1);
     QCOMPARE(combo("ComboBox1")->currentText(), QStringLiteral("Bus Power"));
     for (TTwoJumper *j : m_form->IRQJumpers())
@@ -173,8 +172,8 @@ void tst_MainForm::loadedStateIsTheLayoutsInitialState()
     QVERIFY(!two("DARangeJumperA5")->Closed() && !two("DARangeJumperB5")->Closed());
     for (const char *j : {"SeDiff1", "SeDiff2"})
         QCOMPARE(three(j)->JumperState(), jsLeft);
-    for (const char *j : {"ADRangeJumperU0", "ADRangeJumperU1", "ADRangeJumperA0", "ADRangeJumperA1",
-                          "powerJumper1", "powerJumper2"})
+    for (const char *j : {"ADRangeJumperU0", "ADRangeJumperU1", "ADRangeJumperA0",
+                          "ADRangeJumperA1", "powerJumper1", "powerJumper2"})
         QCOMPARE(three(j)->JumperState(), jsRight);
     QCOMPARE(three("SeDiff1")->AllowOpen(), false);
     QCOMPARE(three("powerJumper1")->AllowOpen(), true);
@@ -187,15 +186,24 @@ void tst_MainForm::typedAddressDrawsTheSettableAddress_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("feedback");
     QTest::addColumn<quint32>("jumpers");
-    QTest::newRow("301 is drawn as 300") << "301" << "300" << 0x300u;
-    QTest::newRow("0300 needs no feedback") << "0300" << "" << 0x300u;
-    QTest::newRow("3e0 in lower case") << "3e0" << "" << 0x3E0u;
-    QTest::newRow("1F has no settable bit") << "1F" << "0" << 0u;
-    QTest::newRow("0") << "0" << "" << 0u;
-    QTest::newRow("000") << "000" << "" << 0u;
-    QTest::newRow("eight F digits") << "FFFFFFFF" << "3E0" << 0x3E0u;
-    QTest::newRow("leading zeros beyond eight digits") << "000000000220" << "" << 0x220u;
-    QTest::newRow("2A0") << "2a0" << "" << 0x2A0u;
+    QTest::newRow("301 is drawn as 300") << "301"
+                                         << "300" << 0x300u;
+    QTest::newRow("0300 needs no feedback") << "0300"
+                                            << "" << 0x300u;
+    QTest::newRow("3e0 in lower case") << "3e0"
+                                       << "" << 0x3E0u;
+    QTest::newRow("1F has no settable bit") << "1F"
+                                            << "0" << 0u;
+    QTest::newRow("0") << "0"
+                       << "" << 0u;
+    QTest::newRow("000") << "000"
+                         << "" << 0u;
+    QTest::newRow("eight F digits") << "FFFFFFFF"
+                                    << "3E0" << 0x3E0u;
+    QTest::newRow("leading zeros beyond eight digits") << "000000000220"
+                                                       << "" << 0x220u;
+    QTest::newRow("2A0") << "2a0"
+                         << "" << 0x2A0u;
 }
 
 void tst_MainForm::typedAddressDrawsTheSettableAddress()
@@ -375,9 +383,12 @@ void tst_MainForm::adRangeClicksNeverLeaveBothPairsLeft_data()
     QTest::addColumn<int>("expectedIndex");
     QTest::addColumn<int>("u");
     QTest::addColumn<int>("a");
-    QTest::newRow("low res, click U0") << 3 << "ADRangeJumperU0" << 1 << int(jsRight) << int(jsLeft);
-    QTest::newRow("low res, click U1") << 3 << "ADRangeJumperU1" << 1 << int(jsRight) << int(jsLeft);
-    QTest::newRow("low res, click A1") << 3 << "ADRangeJumperA1" << 2 << int(jsLeft) << int(jsRight);
+    QTest::newRow("low res, click U0")
+        << 3 << "ADRangeJumperU0" << 1 << int(jsRight) << int(jsLeft);
+    QTest::newRow("low res, click U1")
+        << 3 << "ADRangeJumperU1" << 1 << int(jsRight) << int(jsLeft);
+    QTest::newRow("low res, click A1")
+        << 3 << "ADRangeJumperA1" << 2 << int(jsLeft) << int(jsRight);
     QTest::newRow("0-10V, click A0") << 2 << "ADRangeJumperA0" << 1 << int(jsRight) << int(jsLeft);
     QTest::newRow("5V, click U0") << 0 << "ADRangeJumperU0" << 2 << int(jsLeft) << int(jsRight);
     QTest::newRow("10V, click A1") << 1 << "ADRangeJumperA1" << 0 << int(jsRight) << int(jsRight);
@@ -410,7 +421,8 @@ void tst_MainForm::enteringTheAdPanelSelectsFirstItemAndDrawsIt()
     QTRY_VERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
     combo("ADRangeBox")->setFocus();
     QTRY_COMPARE(combo("ADRangeBox")->currentIndex(), 0);
-    for (const char *j : {"ADRangeJumperU0", "ADRangeJumperU1", "ADRangeJumperA0", "ADRangeJumperA1"})
+    for (const char *j :
+         {"ADRangeJumperU0", "ADRangeJumperU1", "ADRangeJumperA0", "ADRangeJumperA1"})
         QCOMPARE(three(j)->JumperState(), jsRight);
 }
 
@@ -419,9 +431,9 @@ void tst_MainForm::powerJumperClicksCycleTheSources()
     showPanel("powerPanel");
     QComboBox *box = combo("ComboBox1");
     const QList<QPair<QString, TJumperState>> expected{{"Bus Power", jsRight},
-                                                        {"External Power", jsLeft},
-                                                        {"DC/DC On Board", jsOpen},
-                                                        {"Bus Power", jsRight}};
+                                                       {"External Power", jsLeft},
+                                                       {"DC/DC On Board", jsOpen},
+                                                       {"Bus Power", jsRight}};
     for (const auto &[text, state] : expected) {
         QTest::mouseClick(three("powerJumper1"), Qt::LeftButton);
         QCOMPARE(box->currentText(), text);

@@ -1,9 +1,9 @@
 #include "tmainform.h"
 
 #include "baseaddress.h"
+#include "jpegimage.h"
 #include "tboardhighlight.h"
 #include "tboardimage.h"
-#include "jpegimage.h"
 #include "tradiopanel.h"
 #include "tsetupsupporter.h"
 #include "tthreejumper.h"
@@ -104,8 +104,8 @@ void TMainForm::connectHandlers()
     connect(ui->Exit2, &QAction::triggered, this, [this] { Exit2Click(ui->Exit2); });
 
     connect(ui->BaseEdit, &QLineEdit::textChanged, this, [this] { BaseEditChange(ui->BaseEdit); });
-    for (TTwoJumper *jumper : {ui->BaseJumper5, ui->BaseJumper6, ui->BaseJumper7, ui->BaseJumper8,
-                               ui->BaseJumper9})
+    for (TTwoJumper *jumper :
+         {ui->BaseJumper5, ui->BaseJumper6, ui->BaseJumper7, ui->BaseJumper8, ui->BaseJumper9})
         jumper->setOnClick([this](QObject *sender) { BaseJumperClick(sender); });
 
     connect(ui->IRQCombo, &QComboBox::activated, this, [this] { IRQComboChange(ui->IRQCombo); });
@@ -168,7 +168,8 @@ void TMainForm::BaseEditChange(QObject *)
     QPalette palette = ui->BaseEdit->palette();
     if (!value) {
         // An entry that is no address only shows as the edit taking its panel's colour.
-        palette.setColor(QPalette::Base, toQColor(ui->BasePanel->Color(), ui->BasePanel->palette()));
+        palette.setColor(QPalette::Base,
+                         toQColor(ui->BasePanel->Color(), ui->BasePanel->palette()));
         ui->BaseEdit->setPalette(palette);
         return;
     }
@@ -287,8 +288,8 @@ void TMainForm::adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partne
     partner->setJumperState(clicked->JumperState());
     // Both pairs left (low-resolution 0-10 V) is only chosen from the list: the pair clicked
     // last keeps its state and the other goes right.
-    if (ui->ADRangeJumperU0->JumperState() == jsLeft
-        && ui->ADRangeJumperA0->JumperState() == jsLeft) {
+    if (ui->ADRangeJumperU0->JumperState() == jsLeft &&
+        ui->ADRangeJumperA0->JumperState() == jsLeft) {
         if (uPair)
             setJumpers({ui->ADRangeJumperA0, ui->ADRangeJumperA1}, jsRight);
         else
@@ -299,8 +300,8 @@ void TMainForm::adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partne
 
 void TMainForm::selectAdRangeFromJumpers()
 {
-    const int index = (ui->ADRangeJumperA0->JumperState() == jsLeft ? 1 : 0)
-                      + (ui->ADRangeJumperU0->JumperState() == jsLeft ? 2 : 0);
+    const int index = (ui->ADRangeJumperA0->JumperState() == jsLeft ? 1 : 0) +
+                      (ui->ADRangeJumperU0->JumperState() == jsLeft ? 2 : 0);
     ui->ADRangeBox->setCurrentIndex(index);
 }
 
