@@ -13,10 +13,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-# A hung test ends after five minutes. A test that fails is run once more: a failure that
-# repeats is real, while a lone one comes from timing under load (a leak report racing a Qt
-# thread's exit at process end has been seen); ctest names every test it had to repeat.
-ctest_args=(--output-on-failure -j2 --timeout 300 --repeat until-pass:2)
+# A hung test ends after five minutes. Every test passes or fails on its first run.
+ctest_args=(--output-on-failure -j2 --timeout 300)
 
 scripts/build.sh build
 (cd build && ctest "${ctest_args[@]}")

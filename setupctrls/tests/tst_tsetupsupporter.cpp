@@ -3,6 +3,7 @@
 #include "idlehook.h"
 #include "llhalvor.h"
 #include "messageboxanswerer.h"
+#include "supporterwatch.h"
 #include "tboardimage.h"
 #include "tmenuitem.h"
 #include "tsetupsupporter.h"
@@ -438,19 +439,21 @@ private slots:
         host.window.show();
         QVERIFY(applicationOnIdleAssigned());
         QVERIFY(!host.supporter->HeaderLabel()); // nothing before the event loop goes idle
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(execUntil([&] { return bool(host.supporter->HeaderLabel()); }));
+        SupporterWatch watch(host.supporter);
+        QVERIFY(execUntil([&] { return watch.built; }));
         QVERIFY(!applicationOnIdleAssigned());
-        const qint64 built = clock.elapsed();
-        QVERIFY(!host.supporter->HelpForm()->isVisible());
+        QVERIFY(watch.timerActiveAfterBuild);
+        QCOMPARE(watch.intervalAfterBuild, 100);
+        QCOMPARE(watch.ticksAfterBuild, 0);
+        QVERIFY(!watch.helpShownAfterBuild); // not before the first tick
         QTRY_VERIFY(host.supporter->HelpForm()->isVisible());
-        QVERIFY(clock.elapsed() - built >= 90);
+        QCOMPARE(watch.ticks.size(), 1);
+        QVERIFY(!watch.timer->isActive());
         QCOMPARE(host.window.findChildren<THelpForm *>().size(), 1);
 
         // Closed, it stays closed: the supporter shows it by itself only once.
         host.supporter->HelpForm()->close();
-        QTRY_VERIFY(!timerOf(host.supporter)->isActive());
+        QVERIFY(!watch.timer->isActive()); // nothing left to show it again
         QVERIFY(!host.supporter->HelpForm()->isVisible());
         QCOMPARE(host.window.findChildren<QLabel *>(QStringLiteral("HeaderLabel")).size(), 1);
     }

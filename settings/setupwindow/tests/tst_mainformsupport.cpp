@@ -1,5 +1,6 @@
 // The setup window's supporter: title line, help window shown once by itself, Help menu.
 #include "eventloop.h"
+#include "supporterwatch.h"
 #include "tboardhighlight.h"
 #include "thelpform.h"
 #include "tmainform.h"
@@ -9,7 +10,6 @@
 #include "tsetupsupporter.h"
 #include "ttechform.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -43,16 +43,17 @@ private slots:
         QCOMPARE(sup->objectName(), QStringLiteral("SetSup"));
         QVERIFY(!sup->HeaderLabel()); // built at the first idle moment, not before
 
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(execUntil([&] { return bool(sup->HeaderLabel()); }));
-        const qint64 built = clock.elapsed();
+        SupporterWatch watch(sup);
+        QVERIFY(execUntil([&] { return watch.built; }));
+        QVERIFY(watch.timerActiveAfterBuild);
+        QCOMPARE(watch.intervalAfterBuild, 100);
+        QCOMPARE(watch.ticksAfterBuild, 0);
+        QVERIFY(!watch.helpShownAfterBuild); // not before the first tick
         QCOMPARE(sup->HeaderLabel()->text(), QStringLiteral("VX-8212 Series Settings Program"));
         QVERIFY(sup->HeaderLabel()->isVisible());
         THelpForm *help = sup->HelpForm();
-        QVERIFY(!help->isVisible());
         QTRY_VERIFY(help->isVisible());
-        QVERIFY(clock.elapsed() - built >= 90);
+        QCOMPARE(watch.ticks.size(), 1); // the first tick shows it
         QCOMPARE(help->windowTitle(), QStringLiteral("Instructions for Settings utility"));
         QTextDocument *text = help->HelpRich()->document();
         QCOMPARE(text->firstBlock().text(),
@@ -64,9 +65,9 @@ private slots:
         // Esc closes it, and it does not come back by itself.
         QTest::keyClick(help, Qt::Key_Escape);
         QVERIFY(!help->isVisible());
-        QTimer *timer = sup->findChild<QTimer *>(QStringLiteral("SupporterTimer"));
-        QTRY_VERIFY(!timer->isActive());
+        QVERIFY(!watch.timer->isActive()); // stopped by the tick that showed the window
         QVERIFY(!help->isVisible());
+        QCOMPARE(watch.ticks.size(), 1);
         QCOMPARE(window.findChildren<THelpForm *>().size(), 1);
         QCOMPARE(window.findChildren<QLabel *>(QStringLiteral("HeaderLabel")).size(), 1);
     }
