@@ -214,21 +214,27 @@ private:
             else if (word == "blue")
                 m_current.blue = channel;
         } else if (word == "f") {
-            if (s.destination == Destination::FontTable)
+            if (s.destination == Destination::FontTable) {
                 s.tableFont = value;
-            else
+            } else {
+                flushText(); // the text so far keeps the font it was written in
                 s.fontIndex = value;
+            }
         } else if (word == "deff") {
             m_defaultFont = value;
         } else if (s.destination != Destination::Text) {
             return; // font family flags and the like
         } else if (word == "b") {
+            flushText(); // a format change applies from the text that follows it
             s.bold = value != 0;
         } else if (word == "cf") {
+            flushText();
             s.colorIndex = value;
         } else if (word == "fs") {
+            flushText();
             s.halfPoints = std::clamp(value, 2, MaxFontHalfPoints);
         } else if (word == "plain") {
+            flushText();
             s.bold = false;
             s.colorIndex = -1;
             s.fontIndex = -1;

@@ -137,6 +137,67 @@ private slots:
         QCOMPARE(plainText(rtf), text);
     }
 
+    void formatChangesApplyFromTheTextThatFollows_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("weightBefore");
+        QTest::addColumn<int>("weightAfter");
+        QTest::addColumn<double>("sizeBefore");
+        QTest::addColumn<double>("sizeAfter");
+        QTest::addColumn<QColor>("colourBefore");
+        QTest::addColumn<QColor>("colourAfter");
+        const QByteArray colours =
+            "{\\colortbl\\red64\\green64\\blue64;\\red255\\green64\\blue64;}";
+        const QColor grey(64, 64, 64), red(255, 64, 64);
+        const int normal = QFont::Normal, bold = QFont::Bold;
+        QTest::newRow("bold on and off inside one group")
+            << QByteArray("{" + colours + "\\cf0 plain \\b bold\\b0  plain again}")
+            << QStringLiteral("plain") << QStringLiteral("bold") << normal << bold << 12.0 << 12.0
+            << grey << grey;
+        QTest::newRow("bold off inside a group")
+            << QByteArray("{" + colours + "\\cf0\\b bold\\b0  plain again}")
+            << QStringLiteral("bold") << QStringLiteral("plain again") << bold << normal << 12.0
+            << 12.0 << grey << grey;
+        QTest::newRow("size change inside a group")
+            << QByteArray("{" + colours + "\\cf0 small\\fs48 big}") << QStringLiteral("small")
+            << QStringLiteral("big") << normal << normal << 12.0 << 24.0 << grey << grey;
+        QTest::newRow("colour change inside a group")
+            << QByteArray("{" + colours + "\\cf0 grey \\cf1 red}") << QStringLiteral("grey")
+            << QStringLiteral("red") << normal << normal << 12.0 << 12.0 << grey << red;
+        QTest::newRow("plain resets inside a group")
+            << QByteArray("{" + colours + "\\b\\fs32\\cf1 loud\\plain  quiet}")
+            << QStringLiteral("loud") << QStringLiteral("quiet") << bold << normal << 16.0 << 12.0
+            << red << QColor();
+    }
+
+    void formatChangesApplyFromTheTextThatFollows()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, weightBefore);
+        QFETCH(int, weightAfter);
+        QFETCH(double, sizeBefore);
+        QFETCH(double, sizeAfter);
+        QFETCH(QColor, colourBefore);
+        QFETCH(QColor, colourAfter);
+        QTextDocument document;
+        readRtf(rtf, &document);
+        const QTextCharFormat first = formatOf(document, before);
+        const QTextCharFormat second = formatOf(document, after);
+        QCOMPARE(first.fontWeight(), weightBefore);
+        QCOMPARE(first.fontPointSize(), sizeBefore);
+        QCOMPARE(first.foreground().color(), colourBefore);
+        QCOMPARE(second.fontWeight(), weightAfter);
+        QCOMPARE(second.fontPointSize(), sizeAfter);
+        if (colourAfter.isValid())
+            QCOMPARE(second.foreground().color(), colourAfter);
+        else
+            QVERIFY(second.foreground().style() == Qt::NoBrush); // the automatic colour
+    }
+
     void insertedNamesCannotChangeTheDocument_data()
     {
         QTest::addColumn<QString>("name");
