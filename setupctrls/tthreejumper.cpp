@@ -1,17 +1,11 @@
 #include "tthreejumper.h"
 
-#include "jumperpaint.h"
-
-#include <QMouseEvent>
-#include <QPainter>
-
 using namespace SetupCtrls;
 
+// The cap of a three-pin header keeps its black outline even without a border.
 TThreeJumper::TThreeJumper(QWidget *parent)
-    : QWidget(parent)
+    : TJumper(QSize(43, 18), true, parent)
 {
-    resize(43, 18);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TThreeJumper::setJumperState(TJumperState state)
@@ -19,7 +13,7 @@ void TThreeJumper::setJumperState(TJumperState state)
     if (m_state == state || (state == jsOpen && !m_allowOpen))
         return;
     m_state = state;
-    update();
+    positionChanged();
 }
 
 void TThreeJumper::setAllowOpen(bool allow)
@@ -32,41 +26,12 @@ void TThreeJumper::setAllowOpen(bool allow)
     update();
 }
 
-void TThreeJumper::setOrientation(TOrientationType orientation)
+JumperFigure TThreeJumper::figure(int w, int h) const
 {
-    if (m_orientation == orientation)
-        return;
-    if (crossesAxis(m_orientation, orientation))
-        m_sizeExchange = true;
-    m_orientation = orientation;
-    update();
+    return threePinFigure(w, h, m_state);
 }
 
-void TThreeJumper::setBaseColor(TColor color)
-{
-    if (assignChanged(m_baseColor, color))
-        update();
-}
-
-void TThreeJumper::setPinColor(TColor color)
-{
-    if (assignChanged(m_pinColor, color))
-        update();
-}
-
-void TThreeJumper::setJumperColor(TColor color)
-{
-    if (assignChanged(m_jumperColor, color))
-        update();
-}
-
-void TThreeJumper::setBorderStyle(TBorderStyle style)
-{
-    if (assignChanged(m_borderStyle, style))
-        update();
-}
-
-void TThreeJumper::Click()
+void TThreeJumper::stepOnClick()
 {
     switch (m_state) {
     case jsOpen:
@@ -79,33 +44,4 @@ void TThreeJumper::Click()
         setJumperState(m_allowOpen ? jsOpen : jsLeft);
         break;
     }
-    if (m_onClick)
-        m_onClick(this);
-}
-
-void TThreeJumper::paintEvent(QPaintEvent *)
-{
-    const QSize frame = drawingFrame(m_orientation, width(), height());
-    const JumperFigure figure = threePinFigure(frame.width(), frame.height(), m_state);
-    composeJumper(this, figure,
-                  {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation, true},
-                  m_drawing, m_output);
-    exchangeSizeIfDue(this, m_sizeExchange, m_painted);
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_output, QRect(0, 0, width(), height()));
-    m_painted = true;
-}
-
-void TThreeJumper::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-    QWidget::mousePressEvent(event);
-}
-
-void TThreeJumper::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_click.release(this, event);
-    QWidget::mouseReleaseEvent(event);
-    if (click)
-        Click();
 }

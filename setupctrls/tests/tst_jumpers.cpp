@@ -82,6 +82,9 @@ void tst_Jumpers::newJumpersHaveTheirStoredDefaults()
     QCOMPARE(three.property("JumperState").toInt(), int(jsOpen));
     QCOMPARE(three.property("AllowOpen").toBool(), true);
     QCOMPARE(three.property("BaseColor").toUInt(), 0x808080u);
+    // Both share a base class, yet each keeps its own exact class name for lookups by name.
+    QCOMPARE(QByteArray(three.metaObject()->className()), QByteArray("TThreeJumper"));
+    QVERIFY(!isExactClass(&three, "TTwoJumper") && !isExactClass(&two, "TJumper"));
 
     // A new two-pin jumper shows a grey rounded base with yellow pins; a three-pin one no cap.
     const QImage twoShot = shotOf(&two);

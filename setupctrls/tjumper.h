@@ -1,0 +1,71 @@
+#pragma once
+
+#include "controltypes.h"
+#include "jumpergeometry.h"
+#include "jumperpaint.h"
+
+#include <QImage>
+#include <QWidget>
+
+// What both jumper drawings share: orientation, colours, outline, Tag and OnClick, the two
+// pictures with the size exchange, painting and the click gesture. A subclass supplies its
+// figure and the position its cap is in.
+class TJumper : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(SetupCtrls::TOrientationType Orientation READ Orientation WRITE setOrientation)
+    Q_PROPERTY(TColor BaseColor READ BaseColor WRITE setBaseColor)
+    Q_PROPERTY(TColor PinColor READ PinColor WRITE setPinColor)
+    Q_PROPERTY(TColor JumperColor READ JumperColor WRITE setJumperColor)
+    Q_PROPERTY(SetupCtrls::TBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(int Tag READ Tag WRITE setTag)
+
+public:
+    SetupCtrls::TOrientationType Orientation() const { return m_orientation; }
+    void setOrientation(SetupCtrls::TOrientationType orientation);
+    TColor BaseColor() const { return m_baseColor; }
+    void setBaseColor(TColor color);
+    TColor PinColor() const { return m_pinColor; }
+    void setPinColor(TColor color);
+    TColor JumperColor() const { return m_jumperColor; }
+    void setJumperColor(TColor color);
+    SetupCtrls::TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(SetupCtrls::TBorderStyle style);
+    int Tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    const TNotifyEvent &onClick() const { return m_onClick; }
+    void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
+
+    // The platform's click: the drawing's own step, then OnClick.
+    virtual void Click();
+
+protected:
+    TJumper(QSize size, bool capOutlinedAlways, QWidget *parent);
+
+    // The picture in the unrotated frame of w x h pixels.
+    virtual JumperFigure figure(int w, int h) const = 0;
+    // What a click does to the cap before OnClick is raised.
+    virtual void stepOnClick() = 0;
+    // Repaints after the cap has moved.
+    void positionChanged();
+
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    SetupCtrls::TOrientationType m_orientation = SetupCtrls::otUp;
+    QImage m_output;
+    QImage m_drawing;
+    bool m_sizeExchange = false;
+    bool m_painted = false;
+    TColor m_baseColor = clGray;
+    TColor m_jumperColor = clMaroon;
+    TColor m_pinColor = clYellow;
+    SetupCtrls::TBorderStyle m_borderStyle = SetupCtrls::bsSingle;
+    bool m_capOutlinedAlways;
+    int m_tag = 0;
+    ClickGesture m_click;
+    TNotifyEvent m_onClick;
+};
