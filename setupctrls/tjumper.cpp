@@ -62,10 +62,10 @@ void TJumper::positionChanged()
 void TJumper::paintEvent(QPaintEvent *)
 {
     const QSize frame = drawingFrame(m_orientation, width(), height());
-    composeJumper(this, figure(frame.width(), frame.height()),
-                  {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation,
-                   m_capOutlinedAlways},
-                  m_drawing, m_output);
+    composeJumper(
+        this, figure(frame.width(), frame.height()),
+        {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation, m_capOutlinedAlways},
+        m_drawing, m_output);
     exchangeSizeIfDue(this, m_sizeExchange, m_painted);
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_output, QRect(0, 0, width(), height()));

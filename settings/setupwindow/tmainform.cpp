@@ -10,6 +10,7 @@
 #include "ttwojumper.h"
 #include "ui_tmainform.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -181,7 +182,9 @@ void TMainForm::BaseEditChange(QObject *)
                                    ui->BaseJumper8, ui->BaseJumper9};
     for (int bit = kFirstBaseBit; bit <= kLastBaseBit; ++bit)
         jumpers[bit - kFirstBaseBit]->setClosed(!(settable & (1u << bit)));
-    palette.setColor(QPalette::Base, toQColor(clWindow, ui->BaseEdit->palette()));
+    // The standard edit background comes from the desktop scheme: the edit's own palette may
+    // still carry the panel's colour from an invalid entry.
+    palette.setColor(QPalette::Base, toQColor(clWindow, QApplication::palette(ui->BaseEdit)));
     ui->BaseEdit->setPalette(palette);
 }
 

@@ -56,6 +56,8 @@ private:
     void pasteAddress(const QString &text);
     quint32 baseJumperBits() const;
     QString feedback() const { return find<QLabel>("BaseLabelFeedback")->text(); }
+    // The standard edit background of the desktop scheme, as an edit shows it untouched.
+    static QColor editBackground() { return QLineEdit().palette().color(QPalette::Base); }
 
     std::unique_ptr<TMainForm> m_form;
 };
@@ -219,7 +221,7 @@ void tst_MainForm::typedAddressDrawsTheSettableAddress()
     QCOMPARE(edit->text(), typed);
     QCOMPARE(this->feedback(), feedback);
     QCOMPARE(baseJumperBits(), jumpers);
-    QCOMPARE(edit->palette().color(QPalette::Base), toQColor(clWindow, edit->palette()));
+    QCOMPARE(edit->palette().color(QPalette::Base), editBackground());
 }
 
 void tst_MainForm::invalidAddressOnlyChangesTheEditColour_data()
@@ -249,12 +251,19 @@ void tst_MainForm::invalidAddressOnlyChangesTheEditColour()
     QCOMPARE(feedback(), QStringLiteral("300"));
     QCOMPARE(baseJumperBits(), 0x300u);
     const auto *panel = find<TRadioPanel>("BasePanel");
-    QCOMPARE(edit->palette().color(QPalette::Base), toQColor(panel->Color(), panel->palette()));
+    const QColor panelColour = toQColor(panel->Color(), panel->palette());
+    QVERIFY(panelColour != editBackground()); // else the colour could show nothing
+    QCOMPARE(edit->palette().color(QPalette::Base), panelColour);
 
-    // The next valid text restores the edit background.
+    // The next valid text restores the standard edit background, also after a second invalid
+    // entry and a valid one with leading zeros.
     pasteAddress(QStringLiteral("220"));
     QCOMPARE(baseJumperBits(), 0x220u);
-    QCOMPARE(edit->palette().color(QPalette::Base), toQColor(clWindow, edit->palette()));
+    QCOMPARE(edit->palette().color(QPalette::Base), editBackground());
+    pasteAddress(QStringLiteral("zz"));
+    QCOMPARE(edit->palette().color(QPalette::Base), panelColour);
+    pasteAddress(QStringLiteral("0300"));
+    QCOMPARE(edit->palette().color(QPalette::Base), editBackground());
 }
 
 void tst_MainForm::emptiedAddressBecomesZero()
