@@ -161,6 +161,9 @@ bool readCardFile(std::istream &in, const std::string &source, CardConfig &card,
     CardConfig result = card;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
         const auto w = words(line);
         if (w.empty())
             continue;

@@ -34,6 +34,23 @@ std::unique_ptr<PortBackend> backendFromEnvironment(const char *(*getenv)(const 
                                                   "'hardware' (the default) for a real one.",
                                               false);
 
+    // The card file comes first: a setting that fails leaves no trace file behind.
+    std::unique_ptr<PortBackend> inner;
+    SimulatedCard *card = nullptr;
+    if (simulated) {
+        CardConfig config = CardConfig::builtIn();
+        if (const char *path = getenv(CardFileVariable); path && *path) {
+            std::string error;
+            if (!loadCardFile(path, config, error))
+                return std::make_unique<RefusedPorts>("Simulated card: " + error, true);
+        }
+        auto sim = std::make_unique<SimulatedCard>(config);
+        card = sim.get();
+        inner = std::move(sim);
+    } else {
+        inner = std::make_unique<HardwarePorts>();
+    }
+
     std::FILE *traceFile = nullptr;
     if (const char *path = getenv(TraceFileVariable); path && *path) {
         traceFile = std::fopen(path, "a");
@@ -42,25 +59,6 @@ std::unique_ptr<PortBackend> backendFromEnvironment(const char *(*getenv)(const 
                 std::string(TraceFileVariable) + ": " + path +
                     " cannot be opened for writing: " + std::strerror(errno) + ".",
                 simulated);
-    }
-
-    std::unique_ptr<PortBackend> inner;
-    SimulatedCard *card = nullptr;
-    if (simulated) {
-        CardConfig config = CardConfig::builtIn();
-        if (const char *path = getenv(CardFileVariable); path && *path) {
-            std::string error;
-            if (!loadCardFile(path, config, error)) {
-                if (traceFile)
-                    std::fclose(traceFile);
-                return std::make_unique<RefusedPorts>("Simulated card: " + error, true);
-            }
-        }
-        auto sim = std::make_unique<SimulatedCard>(config);
-        card = sim.get();
-        inner = std::move(sim);
-    } else {
-        inner = std::make_unique<HardwarePorts>();
     }
     if (!traceFile)
         return inner;

@@ -82,27 +82,27 @@ void HardwarePorts::refuse(const std::string &call, uint32_t first, uint32_t las
 
 bool HardwarePorts::permit(uint32_t port, unsigned width)
 {
-    if (!m_error.empty())
-        return false;
     const uint32_t lastPort = port + width - 1;
+    if (lastPort > 0xFFFF || lastPort < port || !m_error.empty()) {
+        ++m_refusals;
+        return false;
+    }
     for (uint32_t block = port / BlockSize; block <= lastPort / BlockSize; ++block) {
-        const uint32_t first = block * BlockSize;
-        if (first >= 65536) {
-            refuse("port " + hex(port), port, lastPort, EINVAL);
-            return false;
-        }
         if (m_granted.test(block))
             continue;
+        const uint32_t first = block * BlockSize;
 #if DALVEX_HAVE_PORT_IO
         if (ioperm(first, BlockSize, 1) != 0) {
             const int err = errno;
             refuse("ioperm(" + hex(first) + ", " + std::to_string(BlockSize) + ", 1)", first,
                    first + BlockSize - 1, err);
+            ++m_refusals;
             return false;
         }
 #else
         refuse("ioperm(" + hex(first) + ", " + std::to_string(BlockSize) + ", 1)", first,
                first + BlockSize - 1, ENOSYS);
+        ++m_refusals;
         return false;
 #endif
         m_granted.set(block);

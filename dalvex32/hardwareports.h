@@ -9,7 +9,8 @@ namespace dalvex {
 // Linux user-space port I/O. Permission is asked with ioperm() for the 16-port block around each
 // port when it is first used; a bare in/out instruction without it would kill the process. Once
 // the kernel refuses, the refusal is kept: nothing is written to any port afterwards and reads
-// give 0xFF, what an empty bus reads.
+// give 0xFF, what an empty bus reads. A port past 0xFFFF is no refusal of the kernel but a wrong
+// address: that one operation is refused and the ports that exist go on working.
 class HardwarePorts : public PortBackend
 {
 public:
@@ -20,6 +21,7 @@ public:
     const std::string &error() const override { return m_error; }
     bool simulated() const override { return false; }
     std::string description() const override;
+    uint64_t refusals() const override { return m_refusals; }
 
     // Bytes actually handed to the out instruction.
     uint64_t bytesWritten() const { return m_bytesWritten; }
@@ -33,6 +35,7 @@ private:
     std::bitset<65536 / BlockSize> m_granted;
     std::string m_error;
     uint64_t m_bytesWritten = 0;
+    uint64_t m_refusals = 0;
 };
 
 // The user's explanation of a refused ioperm(): the call, the ports, errno's text and what helps.

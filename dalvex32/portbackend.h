@@ -20,6 +20,8 @@ public:
     virtual const std::string &error() const = 0;
     virtual bool simulated() const = 0;
     virtual std::string description() const = 0;
+    // Operations refused so far: nothing was written, and a read gave what an empty bus reads.
+    virtual uint64_t refusals() const { return 0; }
 };
 
 // Ports that were never reachable, with the reason (a bad setting, an unreadable card file).
@@ -32,19 +34,29 @@ public:
     {
     }
 
-    void outByte(uint32_t, uint8_t) override {}
-    uint8_t inByte(uint32_t) override { return 0xFF; }
-    uint16_t inWord(uint32_t) override { return 0xFFFF; }
+    void outByte(uint32_t, uint8_t) override { ++m_refusals; }
+    uint8_t inByte(uint32_t) override
+    {
+        ++m_refusals;
+        return 0xFF;
+    }
+    uint16_t inWord(uint32_t) override
+    {
+        ++m_refusals;
+        return 0xFFFF;
+    }
     const std::string &error() const override { return m_reason; }
     bool simulated() const override { return m_simulated; }
     std::string description() const override
     {
         return m_simulated ? "simulated VX-8212: not available" : "port access: not available";
     }
+    uint64_t refusals() const override { return m_refusals; }
 
 private:
     std::string m_reason;
     bool m_simulated;
+    uint64_t m_refusals = 0;
 };
 
 // The backend the C port operations use, made from the environment at the first call.

@@ -13,12 +13,13 @@ struct PortOp
     enum Kind : uint8_t { Out, InByte, InWord };
     Kind kind;
     uint32_t port;
-    uint16_t value; // written, or read back
+    uint16_t value;       // written, or read back
+    bool refused = false; // the backend refused it: nothing reached the port
 
     bool operator==(const PortOp &) const = default;
 };
 
-// "out 309 81", "inb 30A 80", "inw 300 8000".
+// "out 309 81", "inb 30A 80", "inw 300 8000"; a refused operation ends in " refused".
 std::string traceLine(const PortOp &op);
 
 // Passes every operation to another backend and records it: in memory when recording is on, and
@@ -36,6 +37,7 @@ public:
     const std::string &error() const override { return m_inner->error(); }
     bool simulated() const override { return m_inner->simulated(); }
     std::string description() const override { return m_inner->description(); }
+    uint64_t refusals() const override { return m_inner->refusals(); }
 
     PortBackend &inner() { return *m_inner; }
 
@@ -47,12 +49,18 @@ public:
     void note(const std::string &line);
 
 private:
-    void record(PortOp op);
+    // Passes one operation on; whether it was refused is known only afterwards, so the notes
+    // the inner backend makes meanwhile are held back and follow the operation's line.
+    uint64_t startPassing();
+    void finishPassing(PortOp op, uint64_t refusalsBefore);
+    void record(const PortOp &op);
 
     std::unique_ptr<PortBackend> m_inner;
     std::FILE *m_file;
     bool m_recording = false;
+    bool m_passing = false;
     std::vector<PortOp> m_ops;
+    std::vector<std::string> m_heldNotes;
 };
 
 } // namespace dalvex

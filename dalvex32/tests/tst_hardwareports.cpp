@@ -47,7 +47,7 @@ class TestHardwarePorts : public QObject
 
 private slots:
     void refusedAccessIsExplainedAndNothingIsWritten();
-    void portsPastTheIoSpaceAreRefused();
+    void portPastTheIoSpaceRefusesOnlyThatOperation();
     void refusalTellsWhatHelps_data();
     void refusalTellsWhatHelps();
 };
@@ -79,13 +79,27 @@ void TestHardwarePorts::refusedAccessIsExplainedAndNothingIsWritten()
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-void TestHardwarePorts::portsPastTheIoSpaceAreRefused()
+void TestHardwarePorts::portPastTheIoSpaceRefusesOnlyThatOperation()
 {
     HardwarePorts ports;
-    QCOMPARE(ports.inByte(0x10000), uint8_t(0xFF)); // base FFF8 + 8: no such port
-    const QString text = QString::fromStdString(ports.error());
-    QVERIFY2(text.contains("0x10000") && text.contains("0xFFFF"), qPrintable(text));
+    QCOMPARE(ports.inByte(0x10000), uint8_t(0xFF));   // base FFF8 + 8: no such port
+    QCOMPARE(ports.inWord(0xFFFF), uint16_t(0xFFFF)); // its upper byte would be port 0x10000
+    ports.outByte(0x10003, 0x81);
+    QCOMPARE(ports.refusals(), uint64_t(3));
     QCOMPARE(ports.bytesWritten(), uint64_t(0));
+    QVERIFY2(ports.error().empty(), ports.error().c_str());
+
+    // The ports that exist are still asked for: a wrong address does not end port access.
+    const int answer = portAccessAnswer();
+    (void)ports.inByte(0x308);
+    if (answer == 0) {
+        QVERIFY2(ports.error().empty(), ports.error().c_str());
+        QCOMPARE(ports.refusals(), uint64_t(3));
+    } else {
+        const QString text = QString::fromStdString(ports.error());
+        QVERIFY2(text.contains("ioperm(0x300, 16, 1)"), qPrintable(text));
+        QCOMPARE(ports.refusals(), uint64_t(4));
+    }
 }
 
 void TestHardwarePorts::refusalTellsWhatHelps_data()

@@ -44,6 +44,7 @@ class TestSimulatedCard : public QObject
 
 private slots:
     void cardFileSetsTheCard();
+    void cardFileMayStartWithAByteOrderMark();
     void badCardFileNamesTheLineAndKeepsTheCard_data();
     void badCardFileNamesTheLineAndKeepsTheCard();
     void conversionsFollowTheScanRangeInOrder();
@@ -55,6 +56,8 @@ private slots:
     void environmentChoosesTheBackend_data();
     void environmentChoosesTheBackend();
     void traceFileRecordsOperationsAndIgnoredFrames();
+    void traceFileMarksRefusedOperations();
+    void failedSettingLeavesNoTraceFile();
 };
 
 void TestSimulatedCard::cardFileSetsTheCard()
@@ -77,6 +80,24 @@ void TestSimulatedCard::cardFileSetsTheCard()
     QCOMPARE(card.inputs[5].amplitude, 0.5);
     QCOMPARE(card.inputs[5].period, 20.0);
     QCOMPARE(card.inputs[5].loopDac, 1);
+}
+
+void TestSimulatedCard::cardFileMayStartWithAByteOrderMark()
+{
+    std::istringstream in("\xEF\xBB\xBF"
+                          "config 1f\n"
+                          "base 2340\n");
+    CardConfig card = CardConfig::builtIn();
+    std::string error;
+    QVERIFY2(readCardFile(in, "test", card, error), error.c_str());
+    QCOMPARE(card.configuration, uint8_t(0x1F));
+    QCOMPARE(card.base, uint16_t(0x2340));
+
+    // Only at the very start: elsewhere the mark is a stray character.
+    std::istringstream later("config 1f\n\xEF\xBB\xBF"
+                             "base 2340\n");
+    QVERIFY(!readCardFile(later, "test", card, error));
+    QVERIFY2(QString::fromStdString(error).contains("line 2"), error.c_str());
 }
 
 void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard_data()
@@ -284,6 +305,45 @@ void TestSimulatedCard::traceFileRecordsOperationsAndIgnoredFrames()
     fakeEnvironment[TraceFileVariable] = dir.filePath("missing/trace.txt").toStdString();
     auto refused = backendFromEnvironment(fakeGetenv);
     QVERIFY(QString::fromStdString(refused->error()).contains("DALVEX32_TRACE"));
+}
+
+void TestSimulatedCard::traceFileMarksRefusedOperations()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+    // Ports past 0xFFFF are refused on every machine, so no real port is touched.
+    fakeEnvironment = {{ModeVariable, "hardware"}, {TraceFileVariable, path.toStdString()}};
+    {
+        auto backend = backendFromEnvironment(fakeGetenv);
+        backend->outByte(0x10009, 0x81);
+        QCOMPARE(backend->inWord(0xFFFF), uint16_t(0xFFFF));
+        QCOMPARE(backend->inByte(0x10008), uint8_t(0xFF));
+        QCOMPARE(backend->refusals(), uint64_t(3));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, QStringList(
+                        {"out 10009 81 refused", "inw FFFF FFFF refused", "inb 10008 FF refused"}));
+}
+
+void TestSimulatedCard::failedSettingLeavesNoTraceFile()
+{
+    QTemporaryDir dir;
+    const QString cardPath = dir.filePath("card.txt");
+    QFile card(cardPath);
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("config zz\n");
+    card.close();
+    const QString tracePath = dir.filePath("trace.txt");
+    fakeEnvironment = {{ModeVariable, "sim"},
+                       {CardFileVariable, cardPath.toStdString()},
+                       {TraceFileVariable, tracePath.toStdString()}};
+    auto backend = backendFromEnvironment(fakeGetenv);
+    QVERIFY(QString::fromStdString(backend->error()).contains("card.txt, line 1"));
+    backend->outByte(0x309, 0x81);
+    QCOMPARE(backend->refusals(), uint64_t(1));
+    QVERIFY(!QFile::exists(tracePath));
 }
 
 QTEST_APPLESS_MAIN(TestSimulatedCard)
