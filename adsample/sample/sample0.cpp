@@ -1,6 +1,6 @@
 #include "sample0.h"
 
-#include "dalvex32.h"
+#include "cardsession.h"
 #include "errorreport.h"
 #include "floattext.h"
 #include "portlayer.h"
@@ -12,40 +12,11 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <optional>
-
 using namespace vx8212f;
 
 namespace {
 
 constexpr int PollInterval = 1000; // ms, counted from the end of the previous poll
-
-// "$" and a hexadecimal number of at most 32 bits: digits only, no blank, sign or prefix.
-std::optional<uint32_t> parseHexAddress(const QString &text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (QChar c : text) {
-        const int digit =
-            c.isDigit() && c.unicode() < 128                   ? c.unicode() - '0'
-            : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
-            : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
-                                                               : -1;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + static_cast<uint64_t>(digit);
-        if (value > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
-    return static_cast<uint32_t>(value);
-}
-
-// One result word in volts: (raw / 65536 - offset) * span in extended precision.
-double resultVolts(uint16_t raw, long double offset, long double span)
-{
-    return static_cast<double>((static_cast<long double>(raw) / 65536.0L - offset) * span);
-}
 
 // Shows a value from its first digit, as the edits show what they are given.
 void showText(QLineEdit *edit, const QString &text)
@@ -154,42 +125,38 @@ void TMainFomr::showPortState()
     }
 }
 
-void TMainFomr::checkPortAccess()
+void TMainFomr::reportRefusal(const QString &refusal)
 {
-    const QString refused = portlayer::error();
-    if (refused.isEmpty())
-        return;
     m_timer->stop();
-    if (m_portErrorReported)
-        throw SilentAbort();
     m_portErrorReported = true;
     showPortState();
-    throw HandlerError(refused);
+    throw HandlerError(refusal);
 }
 
 void TMainFomr::BeginBTNClick()
 {
     runHandler(this, [this] {
-        const QString text = QLatin1Char('$') + m_ui->Addr->text();
-        const std::optional<uint32_t> address = parseHexAddress(m_ui->Addr->text());
+        const QString text = m_ui->Addr->text();
+        const std::optional<uint32_t> address = cardsession::parseHexAddress(text);
         if (!address)
-            throw HandlerError(tr("'%1' is not a valid integer value.").arg(text));
-        BaseAddress = static_cast<uint16_t>(*address & 0xFFFF);
+            throw HandlerError(cardsession::invalidAddressMessage(text));
+        const auto base = static_cast<uint16_t>(*address & 0xFFFF);
+        // A base whose registers run past the I/O space is refused before any port is used.
+        if (const QString outside = cardsession::addressRangeMessage(base); !outside.isEmpty())
+            throw HandlerError(outside);
 
-        ReadConfiguration();
-        checkPortAccess();
-        LoadCalibration();
-        checkPortAccess();
+        // A refusal is reported at every Begin: the user must never press it in vain.
+        const cardsession::BeginResult started = cardsession::begin(base);
+        if (!started.refusal.isEmpty())
+            reportRefusal(started.refusal);
 
-        m_channelCount = (ConfigWord & SixteenChannels) ? 16 : 8;
+        m_channelCount = started.channelCount;
         m_ui->dac0LBL->setText(Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
                                            : tr("DAC 0 output range is 0 to 10 volts"));
         m_ui->dac1LBL->setText(Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
                                            : tr("DAC 1 output range is 0 to 10 volts"));
         m_ui->dac0LBL->adjustSize();
         m_ui->dac1LBL->adjustSize();
-        OutPortB(uint32_t(BaseAddress) + ChannelRange, uint32_t(m_channelCount - 1) * 16);
-        checkPortAccess();
         if (!m_timer->isActive())
             m_timer->start();
     });
@@ -199,26 +166,16 @@ void TMainFomr::Timer1Timer()
 {
     runHandler(this, [this] {
         m_timer->stop(); // no tick may come while this one runs
-        const long double offset = (ConfigWord & Bipolar) ? 0.5L : 0.0L;
-        const long double span = (ConfigWord & Span10V) ? 10.0L : 20.0L;
-        const uint32_t dataPort = uint32_t(BaseAddress) + AdData;
-
-        for (int k = 0; k < m_channelCount; ++k)
-            OutPortB(dataPort, 0x00);
-        // The results come in scan order; with 8 channels the second group is not touched.
-        const int shown = m_channelCount == 16 ? 16 : 8;
-        for (int k = 0; k < shown; ++k)
-            showText(channelEdit(k), floatToText(resultVolts(InPort(dataPort), offset, span)));
-        checkPortAccess();
-
-        const long double factor0 = Dac0Range5V ? 0.49L : 0.99L;
-        const long double factor1 = Dac1Range5V ? 0.49L : 0.99L;
-        showText(m_ui->dac0EDIT,
-                 floatToText(WriteDac(0, static_cast<double>(m_dac0Step * factor0))));
-        showText(m_ui->dac1EDIT,
-                 floatToText(WriteDac(1, static_cast<double>(m_dac1Step * factor1))));
-        checkPortAccess();
-
+        cardsession::Reading reading;
+        const QString refusal = cardsession::poll(m_channelCount, m_dac0Step, m_dac1Step, reading);
+        if (!refusal.isEmpty())
+            reportRefusal(refusal);
+        // With 8 channels the second group is not touched.
+        for (int k = 0; k < reading.channels; ++k)
+            showText(channelEdit(k), floatToText(reading.volts[k]));
+        showText(m_ui->dac0EDIT, floatToText(reading.dac0));
+        showText(m_ui->dac1EDIT, floatToText(reading.dac1));
+        emit polled(reading);
         m_timer->start();
     });
 }

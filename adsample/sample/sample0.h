@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardsession.h"
 #include "tupdown.h"
 
 #include <QWidget>
@@ -40,12 +41,16 @@ public slots:
     void dac1SPINClick(TUpDown::TUDBtnType button);
     void StopClick();
 
+signals:
+    // After each complete poll, with what it read and wrote.
+    void polled(const cardsession::Reading &reading);
+
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Ends the handler when the port library has refused access; tells the user the first time.
-    void checkPortAccess();
+    // Stops polling, marks the window and ends the handler with the port library's refusal.
+    [[noreturn]] void reportRefusal(const QString &refusal);
     void showPortState();
 
     std::unique_ptr<Ui::TMainFomr> m_ui;

@@ -13,6 +13,8 @@ inline constexpr uint32_t Configuration = 8; // read: the card's configuration j
 inline constexpr uint32_t DacPort = 9;       // DAC serial port
 inline constexpr uint32_t EepromPort = 10;   // calibration EEPROM serial port
 inline constexpr uint32_t TrimPort = 11;     // calibration device serial port
+inline constexpr uint32_t LastRegister = TrimPort; // the highest offset the program uses
+inline constexpr uint32_t LastIoPort = 0xFFFF;     // the end of the PC's I/O space
 
 // Configuration register bits.
 inline constexpr uint16_t SixteenChannels = 0x01; // 16 single-ended inputs, else 8

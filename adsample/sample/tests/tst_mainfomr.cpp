@@ -88,9 +88,11 @@ private slots:
     void addressTextGivesTheBaseAddress();
     void badAddressIsReportedAndChangesNothing_data();
     void badAddressIsReportedAndChangesNothing();
+    void addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks_data();
+    void addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks();
     void stopAndBeginWorkInEitherState();
     void pollsComeByThemselvesUntilStop();
-    void refusedPortAccessIsReportedOnceAndNothingIsWritten();
+    void refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten();
 
 private:
     template <typename T> static T *child(TMainFomr &w, const char *name)
@@ -425,7 +427,7 @@ void TestMainFomr::addressTextGivesTheBaseAddress_data()
     QTest::newRow("12345") << "12345" << 0x2345;
     QTest::newRow("lower case") << "2a0" << 0x2A0;
     QTest::newRow("leading zeros") << "0000000300" << 0x300;
-    QTest::newRow("FFFFFFFF") << "FFFFFFFF" << 0xFFFF;
+    QTest::newRow("highest base that fits") << "FFFFFFF4" << 0xFFF4;
 }
 
 void TestMainFomr::addressTextGivesTheBaseAddress()
@@ -484,6 +486,54 @@ void TestMainFomr::badAddressIsReportedAndChangesNothing()
     QCOMPARE(child<QLineEdit>(w, "Addr")->text(), text);
 }
 
+void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lastPort");
+
+    QTest::newRow("FFF5") << "FFF5"
+                          << "10000";
+    QTest::newRow("FFFF") << "FFFF"
+                          << "1000A";
+    QTest::newRow("FFFFFFFF") << "FFFFFFFF"
+                              << "1000A";
+    QTest::newRow("low 16 bits FFF8") << "2FFF8"
+                                      << "10003";
+}
+
+void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lastPort);
+
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    begin(w, "310");
+    QVERIFY(w.timer()->isActive());
+    sim.clear();
+
+    begin(w, text);
+    auto boxes = errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
+    QVERIFY2(boxes[0]->text().contains("port " + lastPort + ", past the last I/O port FFFF"),
+             qPrintable(boxes[0]->text()));
+    QVERIFY2(boxes[0]->text().contains("from 0 to FFF4"), qPrintable(boxes[0]->text()));
+    QVERIFY(sim.ops().empty()); // refused before any port is used
+    QCOMPARE(int(vx8212f::BaseAddress), 0x310);
+    QVERIFY(w.timer()->isActive());
+    QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(errorBoxes().isEmpty());
+
+    begin(w, "300"); // the corrected address works at once
+    QVERIFY(errorBoxes().isEmpty());
+    QCOMPARE(int(vx8212f::BaseAddress), 0x300);
+    QCOMPARE(sim.written(0x302), QList<int>{0xF0});
+    QVERIFY(w.timer()->isActive());
+}
+
 void TestMainFomr::stopAndBeginWorkInEitherState()
 {
     SimulatedCardFixture sim(steppedCard(0x07));
@@ -522,7 +572,7 @@ void TestMainFomr::pollsComeByThemselvesUntilStop()
     QVERIFY(!w.timer()->isActive());
 }
 
-void TestMainFomr::refusedPortAccessIsReportedOnceAndNothingIsWritten()
+void TestMainFomr::refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten()
 {
     const int answer = portAccessAnswer();
     if (answer == 0)
@@ -539,26 +589,37 @@ void TestMainFomr::refusedPortAccessIsReportedOnceAndNothingIsWritten()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(child<QLabel>(w, "PortBadge")->isHidden());
-    begin(w, "300");
 
+    // A base past the I/O space is the address's fault, told as such; the ports are not asked.
+    begin(w, "FFF8");
     auto boxes = errorBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
-    QVERIFY2(boxes[0]->text().contains("ioperm(0x300, 16, 1)"), qPrintable(boxes[0]->text()));
-    QVERIFY(boxes[0]->text().contains(QString::fromLocal8Bit(std::strerror(answer))));
-    QVERIFY(!w.timer()->isActive());
-    QCOMPARE(child<QLabel>(w, "dac0LBL")->text(),
-             QStringLiteral("DAC 0 output range is x to x volts"));
-    QVERIFY(child<QLabel>(w, "PortBadge")->isVisible());
-    QVERIFY(child<QLabel>(w, "PortBadge")->text().contains("NO PORT ACCESS"));
+    QVERIFY2(boxes[0]->text().contains("past the last I/O port"), qPrintable(boxes[0]->text()));
+    QVERIFY(recorded->ops().empty());
+    QVERIFY(ports->error().empty());
+    QVERIFY(child<QLabel>(w, "PortBadge")->isHidden());
     QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(errorBoxes().isEmpty());
 
-    begin(w, "300"); // told once: the second Begin ends quietly
-    QVERIFY(errorBoxes().isEmpty());
-    QVERIFY(!w.timer()->isActive());
-    for (const PortOp &op : recorded->ops())
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        begin(w, "300");
+        boxes = errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
+        QVERIFY2(boxes[0]->text().contains("ioperm(0x300, 16, 1)"), qPrintable(boxes[0]->text()));
+        QVERIFY(boxes[0]->text().contains(QString::fromLocal8Bit(std::strerror(answer))));
+        QVERIFY(!w.timer()->isActive());
+        QCOMPARE(child<QLabel>(w, "dac0LBL")->text(),
+                 QStringLiteral("DAC 0 output range is x to x volts"));
+        QVERIFY(child<QLabel>(w, "PortBadge")->isVisible());
+        QVERIFY(child<QLabel>(w, "PortBadge")->text().contains("NO PORT ACCESS"));
+        QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(errorBoxes().isEmpty());
+    }
+    for (const PortOp &op : recorded->ops()) {
         QVERIFY2(op.kind != PortOp::Out, dalvex::traceLine(op).c_str());
+        QVERIFY2(op.refused, dalvex::traceLine(op).c_str());
+    }
     QCOMPARE(ports->bytesWritten(), uint64_t(0));
     dalvex::installBackend(nullptr);
 }

@@ -1,0 +1,103 @@
+#include "cardsession.h"
+
+#include "dalvex32.h"
+#include "portlayer.h"
+#include "vx8212f.h"
+
+#include <QCoreApplication>
+
+using namespace vx8212f;
+
+namespace cardsession {
+
+std::optional<uint32_t> parseHexAddress(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    uint64_t value = 0;
+    for (QChar c : text) {
+        const int digit =
+            c.isDigit() && c.unicode() < 128                   ? c.unicode() - '0'
+            : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
+            : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
+                                                               : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+QString invalidAddressMessage(const QString &text)
+{
+    return QCoreApplication::translate("cardsession", "'%1' is not a valid integer value.")
+        .arg(QLatin1Char('$') + text);
+}
+
+QString addressRangeMessage(uint16_t base)
+{
+    if (uint32_t(base) + LastRegister <= LastIoPort)
+        return {};
+    return QCoreApplication::translate(
+               "cardsession",
+               "Base address %1 puts the card's registers up to port %2, past the last I/O "
+               "port %3: use a base address from 0 to %4.")
+        .arg(QString::number(base, 16).toUpper(),
+             QString::number(uint32_t(base) + LastRegister, 16).toUpper(),
+             QString::number(LastIoPort, 16).toUpper(),
+             QString::number(LastIoPort - LastRegister, 16).toUpper());
+}
+
+BeginResult begin(uint16_t base)
+{
+    BeginResult result;
+    BaseAddress = base;
+    ReadConfiguration();
+    if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
+        return result;
+    LoadCalibration();
+    if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
+        return result;
+    const int channels = (ConfigWord & SixteenChannels) ? 16 : 8;
+    OutPortB(uint32_t(BaseAddress) + ChannelRange, uint32_t(channels - 1) * 16);
+    if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
+        return result;
+    result.channelCount = channels;
+    return result;
+}
+
+double resultVolts(uint16_t raw, uint16_t configWord)
+{
+    // (raw / 65536 - offset) * span, worked out in extended precision.
+    const long double offset = (configWord & Bipolar) ? 0.5L : 0.0L;
+    const long double span = (configWord & Span10V) ? 10.0L : 20.0L;
+    return static_cast<double>((static_cast<long double>(raw) / 65536.0L - offset) * span);
+}
+
+QString poll(int channelCount, double dac0Step, double dac1Step, Reading &reading)
+{
+    reading = Reading();
+    reading.time = QDateTime::currentDateTime();
+    const uint32_t dataPort = uint32_t(BaseAddress) + AdData;
+    for (int k = 0; k < channelCount; ++k)
+        OutPortB(dataPort, 0x00);
+    // The results come in scan order, with no wait and no status read.
+    reading.channels = channelCount == 16 ? 16 : 8;
+    for (int k = 0; k < reading.channels; ++k) {
+        reading.raw[k] = InPort(dataPort);
+        reading.volts[k] = resultVolts(reading.raw[k], ConfigWord);
+    }
+    if (QString refusal = portlayer::error(); !refusal.isEmpty())
+        return refusal;
+
+    // Eleven steps span 0 to 4.9 V of the 5 V range and 0 to 9.9 V of the 10 V range.
+    const long double factor0 = Dac0Range5V ? 0.49L : 0.99L;
+    const long double factor1 = Dac1Range5V ? 0.49L : 0.99L;
+    reading.dac0 = WriteDac(0, static_cast<double>(dac0Step * factor0));
+    reading.dac1 = WriteDac(1, static_cast<double>(dac1Step * factor1));
+    return portlayer::error();
+}
+
+} // namespace cardsession

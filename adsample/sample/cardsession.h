@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// Begin and one poll of the sample program without any window, so that the window and the
+// command-line reader drive the card through the same routines and the same port operations.
+namespace cardsession {
+
+inline constexpr int MaxChannels = 16;
+
+// The address text as Begin takes it: a hexadecimal number of at most 32 bits, digits only (no
+// blank, sign or prefix).
+std::optional<uint32_t> parseHexAddress(const QString &text);
+// The conversion error for an address text that is no such number.
+QString invalidAddressMessage(const QString &text);
+// Empty when every register the program uses at this base lies within the I/O space; else why
+// the base cannot be used.
+QString addressRangeMessage(uint16_t base);
+
+// Sets the base address, reads the configuration, loads the calibration and writes the
+// channel range. Returns the number of channels to poll (16 or 8), or the port library's
+// refusal, after which nothing more is tried.
+struct BeginResult
+{
+    int channelCount = 0;
+    QString refusal;
+};
+BeginResult begin(uint16_t base);
+
+// What one poll read and wrote.
+struct Reading
+{
+    QDateTime time;   // local time at the start of the poll
+    int channels = 0; // results read: 16, or 8 on an 8-channel card
+    std::array<uint16_t, MaxChannels> raw{};
+    std::array<double, MaxChannels> volts{};
+    double dac0 = 0; // the volts of the code written to each DAC
+    double dac1 = 0;
+};
+
+// One poll: a conversion started per channel, the results read and scaled by the configuration
+// read at Begin, then both DACs written from their step counts (0 to 10). On a refusal the
+// reading is not complete and the reason is returned.
+QString poll(int channelCount, double dac0Step, double dac1Step, Reading &reading);
+
+// The volts a result word stands for under the configuration word.
+double resultVolts(uint16_t raw, uint16_t configWord);
+
+} // namespace cardsession
