@@ -2,6 +2,7 @@
 
 #include "anchors.h"
 #include "boardstart.h"
+#include "controltypes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -88,7 +89,7 @@ void THelpForm::StartButtonClick(QObject *)
         areas.prepend(mainWindow->centralWidget());
     for (QWidget *area : areas) {
         for (QObject *child : area->children()) {
-            if (child->isWidgetType() && child->inherits("TBoardImage")) {
+            if (child->isWidgetType() && isExactClass(child, "TBoardImage")) {
                 TBoardStartMessage message(0, 0);
                 QCoreApplication::sendEvent(child, &message);
                 return;

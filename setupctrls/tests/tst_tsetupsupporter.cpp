@@ -84,6 +84,15 @@ protected:
     }
 };
 
+// A class built on the board image: the supporter looks for the exact class only.
+class DerivedBoardImage : public TBoardImage
+{
+    Q_OBJECT
+
+public:
+    using TBoardImage::TBoardImage;
+};
+
 } // namespace
 
 class tst_TSetupSupporter : public QObject
@@ -254,10 +263,12 @@ private slots:
         QWidget *area = host.window.centralWidget();
         auto *other = new QWidget(area);
         auto *nested = new QWidget(area);
-        auto *deepImage = new TBoardImage(nested); // not a direct child: not looked at
+        auto *deepImage = new TBoardImage(nested);   // not a direct child: not looked at
+        auto *derived = new DerivedBoardImage(area); // not exactly a board image: passed over
         auto *first = new TBoardImage(area);
         auto *second = new TBoardImage(area);
-        StartMessageSpy deepSpy(deepImage), firstSpy(first), secondSpy(second), otherSpy(other);
+        StartMessageSpy deepSpy(deepImage), firstSpy(first), secondSpy(second), otherSpy(other),
+            derivedSpy(derived);
         host.window.show();
         host.supporter->BuildSupportWindows();
         THelpForm *help = host.supporter->HelpForm();
@@ -268,6 +279,7 @@ private slots:
         QCOMPARE(secondSpy.received, 0);
         QCOMPARE(deepSpy.received, 0);
         QCOMPARE(otherSpy.received, 0);
+        QCOMPARE(derivedSpy.received, 0);
     }
 
     void startWithoutBoardImageOnlyHides()
