@@ -1,11 +1,17 @@
 #include "llhalvor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 
 namespace LLHALVOR {
 
@@ -99,18 +105,69 @@ void storeReference(int index, void *found)
     std::memcpy(Slots[index], &found, sizeof found);
 }
 
-void *openDriver()
+// The folders the loader searches for a bare file name, in its order: the program's own run
+// path, the library path of the environment and the system folders.
+std::vector<std::string> loaderSearchFolders()
 {
-    // For a name without a slash the loader searches only its own list of folders; refuse to
-    // load when that list would bring the current directory into the search.
-    if (!searchPathIsSafe(std::getenv("LD_LIBRARY_PATH")))
-        return nullptr;
-    return dlopen(DriverFileName, RTLD_NOW | RTLD_LOCAL);
+    std::vector<std::string> folders;
+    void *program = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (!program || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0 || size.dls_size == 0)
+        return folders;
+    std::unique_ptr<Dl_serinfo, decltype(&std::free)> info(
+        static_cast<Dl_serinfo *>(std::malloc(size.dls_size)), &std::free);
+    if (!info)
+        return folders;
+    std::memcpy(info.get(), &size, sizeof size);
+    if (dlinfo(program, RTLD_DI_SERINFO, info.get()) != 0)
+        return folders;
+    for (unsigned i = 0; i < info->dls_cnt; ++i)
+        folders.emplace_back(info->dls_serpath[i].dls_name);
+    return folders;
 }
 
+// An empty entry stands for the current directory and a relative one is taken from it: a
+// library placed there by anyone would be loaded in place of the driver.
+bool folderIsSafe(std::string_view folder)
+{
+    return !folder.empty() && folder.front() == '/';
+}
+
+void *openDriver()
+{
+    const std::vector<std::string> folders = loaderSearchFolders();
+    if (std::all_of(folders.begin(), folders.end(), folderIsSafe))
+        return dlopen(DriverFileName, RTLD_NOW | RTLD_LOCAL); // the loader's own search
+    // Some entry reaches the current directory: search the safe folders one by one, in the
+    // loader's order, and leave the others out.
+    for (const std::string &folder : folders) {
+        if (!folderIsSafe(folder))
+            continue;
+        const std::string path = folder + '/' + DriverFileName;
+        if (access(path.c_str(), F_OK) != 0)
+            continue;
+        if (void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return library;
+    }
+    return nullptr;
+}
+
+// The export of the driver library itself: a name that only a library it depends on exports
+// is not the driver's function and counts as missing.
 void *lookUp(void *library, const char *name)
 {
-    return dlsym(library, name);
+    void *found = dlsym(library, name);
+    if (!found)
+        return nullptr;
+    link_map *driver = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &driver) != 0 || !driver)
+        return nullptr;
+    Dl_info where{};
+    link_map *owner = nullptr;
+    if (!dladdr1(found, &where, reinterpret_cast<void **>(&owner), RTLD_DL_LINKMAP) ||
+        owner != driver)
+        return nullptr;
+    return found;
 }
 
 } // namespace
@@ -139,23 +196,6 @@ void BindDriverLibrary()
         all = all && found;
     }
     DriverLoaded = all;
-}
-
-bool searchPathIsSafe(const char *searchPath)
-{
-    if (!searchPath || !*searchPath)
-        return true;
-    std::string_view rest(searchPath);
-    for (;;) {
-        // The loader splits on ':' and ';'; an empty entry stands for the current directory.
-        const size_t end = rest.find_first_of(":;");
-        const std::string_view entry = rest.substr(0, end);
-        if (entry.empty() || entry.front() != '/')
-            return false;
-        if (end == std::string_view::npos)
-            return true;
-        rest.remove_prefix(end + 1);
-    }
 }
 
 } // namespace LLHALVOR

@@ -92,11 +92,9 @@ extern TDriverProc RelOutPortDWord;
 void *boundFunction(int index);
 
 // Loads the library and binds all exports, unless an earlier attempt bound them all. A failed or
-// partial attempt is repeated in full by the next call. The library is never unloaded.
+// partial attempt is repeated in full by the next call. The library is never unloaded. The
+// current directory is never searched, even where the library path has an empty or relative
+// entry; only names the library itself exports are bound, not those of libraries it uses.
 void BindDriverLibrary();
-
-// True when a loader search path (as in LD_LIBRARY_PATH) names only absolute folders: an empty
-// or relative entry would make the loader search the current directory or one relative to it.
-bool searchPathIsSafe(const char *searchPath);
 
 } // namespace LLHALVOR

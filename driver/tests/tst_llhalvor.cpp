@@ -36,30 +36,6 @@ private slots:
     // Each test starts as a fresh attempt would; what earlier tests loaded stays resident.
     void init() { DriverLoaded = false; }
 
-#if defined(FIXTURE_ABSENT)
-    void searchPathWithRelativeOrEmptyEntryIsRefused_data()
-    {
-        QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<bool>("safe");
-        QTest::newRow("unset") << QByteArray() << true;
-        QTest::newRow("one absolute folder") << QByteArray("/usr/lib") << true;
-        QTest::newRow("two absolute folders") << QByteArray("/opt/a:/opt/b") << true;
-        QTest::newRow("semicolon separator") << QByteArray("/opt/a;/opt/b") << true;
-        QTest::newRow("trailing empty entry") << QByteArray("/opt/a:") << false;
-        QTest::newRow("leading empty entry") << QByteArray(":/opt/a") << false;
-        QTest::newRow("empty entry inside") << QByteArray("/opt/a::/opt/b") << false;
-        QTest::newRow("dot") << QByteArray("/opt/a:.") << false;
-        QTest::newRow("relative folder") << QByteArray("lib") << false;
-    }
-
-    void searchPathWithRelativeOrEmptyEntryIsRefused()
-    {
-        QFETCH(QByteArray, path);
-        QFETCH(bool, safe);
-        QCOMPARE(searchPathIsSafe(path.isNull() ? nullptr : path.constData()), safe);
-    }
-#endif
-
 #if defined(FIXTURE_COMPLETE)
     void completeLibraryBindsEveryExportByName()
     {
@@ -115,6 +91,42 @@ private slots:
     }
 #endif
 
+#if defined(FIXTURE_DEPENDENT)
+    void nameExportedOnlyByALibraryTheDriverUsesIsNotBound()
+    {
+        BindDriverLibrary();
+        void *library = loadedDriver();
+        QVERIFY(library);
+        QVERIFY(dlsym(library, "RelOutPortDWord")); // reachable through the driver's dependency
+        QVERIFY(RelOutPortDWord == nullptr);
+        QVERIFY(!DriverLoaded);
+        QCOMPARE(boundCount(), 32);
+        QCOMPARE(GetNumCards(), 3);
+    }
+#endif
+
+#if defined(FIXTURE_UNSAFE)
+    void emptyAndRelativeEntriesAreSkippedAndTheOthersSearched()
+    {
+        // The search path is "planted:<complete>:". Incomplete libraries wait in the current
+        // directory (the empty entry) and in the folder the relative entry names.
+        QVERIFY(QDir().mkpath(QStringLiteral("planted")));
+        for (const QString &planted :
+             {QStringLiteral("HALVOR.dll"), QStringLiteral("planted/HALVOR.dll")}) {
+            QFile::remove(planted);
+            QVERIFY(QFile::copy(QStringLiteral(PARTIAL_FIXTURE_FILE), planted));
+        }
+        BindDriverLibrary();
+        QVERIFY(DriverLoaded);
+        QCOMPARE(boundCount(), 33);
+        Dl_info where{};
+        QVERIFY(dladdr(reinterpret_cast<void *>(GetNumCards), &where));
+        QCOMPARE(QFileInfo(QString::fromLocal8Bit(where.dli_fname)).canonicalFilePath(),
+                 QFileInfo(QStringLiteral(COMPLETE_FIXTURE_FILE)).canonicalFilePath());
+        QCOMPARE(GetNumCards(), 3);
+    }
+#endif
+
 #if defined(FIXTURE_ABSENT)
     void cleanup()
     {
@@ -142,19 +154,6 @@ private slots:
         QVERIFY(DriverLoaded);
         QCOMPARE(boundCount(), 33);
         QCOMPARE(GetNumCards(), 3);
-    }
-
-    void searchPathThatReachesTheCurrentDirectoryStopsTheLoad()
-    {
-        // The library is on the search path; an empty entry added to the path must stop the load.
-        QVERIFY(QFile::copy(QStringLiteral(COMPLETE_FIXTURE_FILE), installedPath()));
-        const QByteArray saved = qgetenv("LD_LIBRARY_PATH");
-        qputenv("LD_LIBRARY_PATH", saved + ":");
-        GetNumCards = nullptr;
-        BindDriverLibrary();
-        QVERIFY(!DriverLoaded);
-        QVERIFY(GetNumCards == nullptr);
-        qputenv("LD_LIBRARY_PATH", saved);
     }
 
 private:
