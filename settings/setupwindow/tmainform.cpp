@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 using namespace SetupCtrls;
 
@@ -25,6 +27,23 @@ void setJumpers(std::initializer_list<TThreeJumper *> jumpers, TJumperState stat
 {
     for (TThreeJumper *jumper : jumpers)
         jumper->setJumperState(state);
+}
+
+// Labels and jumpers are drawn on their container's own surface, beneath every windowed control
+// (edit, list, panel): where a label overlaps an edit, the edit shows and takes the clicks. Among
+// themselves the drawn controls keep their order.
+void stackDrawnControlsBeneathWindowedOnes(QWidget *root)
+{
+    QSet<QWidget *> containers;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        containers.insert(label->parentWidget());
+    for (QWidget *container : std::as_const(containers)) {
+        const QObjectList children = container->children(); // bottom to top
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (qobject_cast<QLabel *>(*it) || qobject_cast<TJumper *>(*it))
+                static_cast<QWidget *>(*it)->lower();
+        }
+    }
 }
 } // namespace
 
@@ -69,7 +88,8 @@ void TMainForm::linkBoardView()
 }
 
 // What the stored layout cannot say: list boxes start without a selection, labels without a
-// stored size fit their text, and the timer-jumper drawing is decoded from its JPEG.
+// stored size fit their text and lie beneath the edits and lists, and the timer-jumper drawing
+// is decoded from its JPEG.
 void TMainForm::finishLayout()
 {
     ui->centralwidget->setAutoFillBackground(true);
@@ -88,6 +108,7 @@ void TMainForm::finishLayout()
         if (label->geometry().isEmpty())
             label->adjustSize();
     }
+    stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
 
     QString error;
     const QImage drawing = loadJpegFile(QStringLiteral(":/pictures/timerjumpers.jpg"), &error);

@@ -39,6 +39,8 @@ private slots:
     void enteringTheAdPanelSelectsFirstItemAndDrawsIt();
     void powerJumperClicksCycleTheSources();
     void typingAPowerSourceSelectsItOrLeavesTheJumpers();
+    void everyEditAndListTakesClicksAnywhereOnIt();
+    void clickOnTheAddressUnderItsFeedbackReachesTheEdit();
 
 private:
     template <typename T> T *find(const char *name) const
@@ -474,6 +476,67 @@ void tst_MainForm::typingAPowerSourceSelectsItOrLeavesTheJumpers()
     pick(box, 2);
     QCOMPARE(three("powerJumper1")->JumperState(), jsOpen);
     QCOMPARE(three("powerJumper2")->JumperState(), jsOpen);
+}
+
+// Labels lie beneath windowed controls: no label, wherever it sits, hides a part of an edit or
+// list from the pointer.
+void tst_MainForm::everyEditAndListTakesClicksAnywhereOnIt()
+{
+    pasteAddress(QStringLiteral("301")); // the feedback label shows "300"
+    int checked = 0;
+    for (TRadioPanel *panel : m_form->findChildren<TRadioPanel *>()) {
+        panel->show();
+        for (QWidget *control : panel->findChildren<QWidget *>()) {
+            const bool list = qobject_cast<QComboBox *>(control);
+            const bool edit = qobject_cast<QLineEdit *>(control) &&
+                              !qobject_cast<QComboBox *>(control->parentWidget());
+            if (!(list || edit) || !control->isVisible())
+                continue;
+            ++checked;
+            QWidget *container = control->parentWidget();
+            for (int y = 0; y < control->height(); y += 2) {
+                for (int x = 0; x < control->width(); x += 2) {
+                    const QPoint at = control->mapTo(container, QPoint(x, y));
+                    QWidget *hit = container->childAt(at);
+                    QVERIFY2(hit == control || control->isAncestorOf(hit),
+                             qPrintable(QStringLiteral("%1 at (%2, %3) is covered by %4")
+                                            .arg(control->objectName())
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(hit ? hit->objectName() : QString())));
+                }
+            }
+        }
+    }
+    QCOMPARE(checked, 7); // BaseEdit and the six lists
+}
+
+// As a popup holds it: the panel in a window of its own, clicked through the window system.
+void tst_MainForm::clickOnTheAddressUnderItsFeedbackReachesTheEdit()
+{
+    pasteAddress(QStringLiteral("301"));
+    auto *edit = find<QLineEdit>("BaseEdit");
+    auto *label = find<QLabel>("BaseLabelFeedback");
+    QCOMPARE(label->text(), QStringLiteral("300"));
+    QWidget host;
+    auto *panel = find<TRadioPanel>("BasePanel");
+    panel->setParent(&host);
+    panel->move(0, 0);
+    panel->show();
+    host.resize(panel->size());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    edit->clearFocus();
+    edit->setCursorPosition(0);
+
+    const QRect overlap = edit->geometry() & label->geometry();
+    QVERIFY(!overlap.isEmpty());
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {},
+                      panel->mapTo(&host, overlap.center()));
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->cursorPosition(), edit->text().size()); // clicked right of the text
 }
 
 QTEST_MAIN(tst_MainForm)
