@@ -1,11 +1,20 @@
+#include "reader.h"
 #include "sample0.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // The reader needs no display, so it must not start the windowing system at all.
+    if (wantsReader(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("adsample"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
+        return runReader();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("adsample"));
+    QApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
     TMainFomr window;
     window.show();
     return app.exec();
