@@ -2,6 +2,7 @@
 
 #include "baseaddress.h"
 #include "jpegimage.h"
+#include "settingsfilemenu.h"
 #include "tboardhighlight.h"
 #include "tboardimage.h"
 #include "tradiopanel.h"
@@ -57,6 +58,7 @@ TMainForm::TMainForm(QWidget *parent)
     finishLayout();
     connectHandlers();
     createSetSup();
+    new SettingsFileMenu(this); // the File menu's settings-file entries, owned by the window
     FormCreate(this);
 }
 

@@ -133,7 +133,8 @@ void tst_MainForm::windowHasItsCaptionMenuAndHiddenPanels()
             texts << a->text();
         return texts;
     };
-    QCOMPARE(entries(bar->actions().first()), QStringList{"&Exit"});
+    // The settings-file entries stand before "&Exit", which stays the last entry.
+    QCOMPARE(entries(bar->actions().first()).last(), QStringLiteral("&Exit"));
     QCOMPARE(entries(bar->actions().last()),
              (QStringList{"H&ow to use this program", "&Technical Support"}));
 

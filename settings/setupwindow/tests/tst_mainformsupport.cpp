@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(window.findChildren<TPopupForm *>().size(), 7);
     }
 
-    void fileMenuHoldsOnlyExit()
+    // Only the settings-file entries stand before "&Exit": no installed-cards entry.
+    void fileMenuHasNoInstalledCardsEntry()
     {
         TMainForm window;
         window.show();
@@ -181,8 +182,12 @@ private slots:
                 file = top->menu();
         }
         QVERIFY(file);
-        QCOMPARE(file->actions().size(), 1);
-        QCOMPARE(file->actions().first()->text(), QStringLiteral("&Exit"));
+        QStringList entries;
+        for (QAction *action : file->actions()) {
+            if (!action->isSeparator())
+                entries << action->text();
+        }
+        QCOMPARE(entries, (QStringList{"&Open Settings...", "&Save Settings As...", "&Exit"}));
         QVERIFY(!window.SetSup()->PCIForm());
     }
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <variant>
+
+// The value of each option group of the card that has one, as the item of the group's list in
+// the setup window (the base address as the address itself). The timer jumpers and the two
+// groups that are only explained have no value.
+struct CardSettings
+{
+    quint32 baseAddress = 0x300; // only address bits 5 to 9 can be set
+    int irqItem = 3;       // 0 "IRQs Disabled", 1 to 11 IRQ 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 15
+    int dacARangeItem = 0; // 0 "0-10V", 1 "0-5V"
+    int dacBRangeItem = 0;
+    int inputModeItem = 0; // 0 eight differential channels, 1 sixteen single-ended
+    int adRangeItem = 0;   // 0 "±5V", 1 "±10V", 2 "0-10V", 3 "0-10V(Low Res)"
+    int powerItem = 0;     // 0 bus, 1 external, 2 the DC/DC converter on the board
+
+    friend bool operator==(const CardSettings &, const CardSettings &) = default;
+};
+
+// Where a settings text is wrong: its line (1 for the first) and what is wrong there. Line 0
+// stands for the file as a whole.
+struct SettingsTextError
+{
+    int line = 0;
+    QString message;
+};
+
+// The settings file: UTF-8 text, one "name = value" line per option group after the line
+// "vx8212-settings = 1"; blank lines and lines beginning with '#' are comments.
+QByteArray settingsText(const CardSettings &settings);
+std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray &text);
+
+// Files larger than this are refused unread: no settings file comes near it.
+constexpr qint64 kMaxSettingsFileSize = 64 * 1024;
+
+// Reads and checks the whole file; on failure the message names the file and, where there is
+// one, the line.
+std::variant<CardSettings, QString> readSettingsFile(const QString &fileName);
+
+// Writes a temporary file beside fileName and renames it over fileName only when all of it was
+// written, so a failed save leaves any earlier file as it was. Returns an empty string on
+// success, else the message.
+QString writeSettingsFile(const QString &fileName, const CardSettings &settings);

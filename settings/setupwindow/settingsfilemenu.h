@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class TMainForm;
+
+// The File menu's entries for settings files: open a file into the window, save the window's
+// settings to one. Failures are told in a message box over the window and change nothing.
+class SettingsFileMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Connects the window's menu entries to this object, which the window owns.
+    explicit SettingsFileMenu(TMainForm *window);
+
+    // What the entries do once a file is chosen; true on success.
+    bool openSettings(const QString &fileName);
+    bool saveSettings(const QString &fileName);
+
+    void OpenSettings1Click(QObject *Sender);
+    void SaveSettingsAs1Click(QObject *Sender);
+
+    // File dialogs start in the folder of the last file opened or saved in this run.
+    QString lastFolder() const { return m_lastFolder; }
+
+private:
+    void remember(const QString &fileName);
+    void tellFailure(const QString &title, const QString &message);
+
+    TMainForm *m_window;
+    QString m_lastFolder;
+};

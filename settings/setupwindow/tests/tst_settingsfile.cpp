@@ -1,0 +1,374 @@
+#include "cardsettings.h"
+#include "messageboxanswerer.h"
+#include "settingsfilemenu.h"
+#include "tmainform.h"
+#include "tthreejumper.h"
+#include "ttwojumper.h"
+#include "windowsettings.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace SetupCtrls;
+
+Q_DECLARE_METATYPE(CardSettings)
+
+namespace {
+const QByteArray kGood = "vx8212-settings = 1\n"
+                         "base-address = 2A0\n"
+                         "irq = 10\n"
+                         "dac-a-range = 0-5V\n"
+                         "dac-b-range = 0-10V\n"
+                         "input-mode = single-ended\n"
+                         "ad-range = 0-10V\n"
+                         "power = dc-dc\n";
+
+// The settings of kGood.
+CardSettings goodSettings()
+{
+    CardSettings s;
+    s.baseAddress = 0x2A0;
+    s.irqItem = 7; // IRQ 10
+    s.dacARangeItem = 1;
+    s.dacBRangeItem = 0;
+    s.inputModeItem = 1;
+    s.adRangeItem = 2;
+    s.powerItem = 2;
+    return s;
+}
+
+QByteArray replaced(const QByteArray &from, const QByteArray &to)
+{
+    QByteArray text = kGood;
+    text.replace(from, to);
+    return text;
+}
+
+// Everything a user sees of the option groups: list selections, the typed address and every jumper.
+QStringList windowState(const TMainForm &window)
+{
+    QStringList state;
+    for (QComboBox *box : window.findChildren<QComboBox *>())
+        state << box->objectName() + '=' + QString::number(box->currentIndex()) +
+                     box->currentText();
+    state << "BaseEdit=" + window.findChild<QLineEdit *>("BaseEdit")->text();
+    for (TTwoJumper *j : window.findChildren<TTwoJumper *>())
+        state << j->objectName() + '=' + QString::number(j->Closed());
+    for (TThreeJumper *j : window.findChildren<TThreeJumper *>())
+        state << j->objectName() + '=' + QString::number(j->JumperState());
+    state.sort();
+    return state;
+}
+
+bool writeFile(const QString &name, const QByteArray &data)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+} // namespace
+
+class tst_SettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goodTextsGiveTheirSettings_data();
+    void goodTextsGiveTheirSettings();
+    void damagedTextsNameTheirLine_data();
+    void damagedTextsNameTheirLine();
+    void writtenTextIsReadBackForEveryValue();
+    void openingSetsListsAndJumpersAsTheUserWould();
+    void savedFileOpensToTheSameWindow();
+    void initialWindowSavesWhatItsJumpersShow();
+    void damagedFileTellsFileAndLineAndChangesNothing();
+    void unreadableFilesAreRefusedWithTheirName();
+    void failedSaveLeavesNoFileAndTellsWhy();
+    void menuEntriesStandBeforeExitWithTheirKeys();
+    void openEntryReadsTheFileChosenInItsDialog();
+};
+
+void tst_SettingsFile::goodTextsGiveTheirSettings_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<CardSettings>("expected");
+
+    QTest::newRow("plain") << kGood << goodSettings();
+    QTest::newRow("crlf, bom, comments, blanks and case")
+        << QByteArray("\xEF\xBB\xBF# made by hand\r\n\r\nVX8212-Settings=1\r\n  # note\r\n"
+                      "POWER = DC-DC\r\nbase-address =  02a0  \r\nirq=10\r\n"
+                      "dac-b-range=0-10v\r\ndac-a-range=0-5V\r\ninput-mode=Single-Ended\r\n"
+                      "ad-range=0-10V")
+        << goodSettings();
+    CardSettings low = goodSettings();
+    low.baseAddress = 0;
+    low.irqItem = 0;
+    low.adRangeItem = 3;
+    QTest::newRow("lowest address, interrupts off, low-resolution range")
+        << replaced("2A0", "0")
+               .replace("irq = 10", "irq = disabled")
+               .replace("ad-range = 0-10V", "ad-range = 0-10V-low-res")
+        << low;
+    CardSettings high = goodSettings();
+    high.baseAddress = 0x3E0;
+    high.irqItem = 11;
+    high.adRangeItem = 0;
+    QTest::newRow("highest address, IRQ 15, plus-minus sign as the list writes it")
+        << replaced("2A0", "3E0")
+               .replace("irq = 10", "irq = 15")
+               .replace("ad-range = 0-10V", "ad-range = \xC2\xB1"
+                                            "5V")
+        << high;
+}
+
+void tst_SettingsFile::goodTextsGiveTheirSettings()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(CardSettings, expected);
+    const auto parsed = parseSettingsText(text);
+    if (const auto *error = std::get_if<SettingsTextError>(&parsed))
+        QFAIL(qPrintable(QString("line %1: %2").arg(error->line).arg(error->message)));
+    QVERIFY(std::get<CardSettings>(parsed) == expected);
+}
+
+void tst_SettingsFile::damagedTextsNameTheirLine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("empty") << QByteArray() << 1 << "not a VX-8212 settings file";
+    QTest::newRow("foreign text") << QByteArray("[Desktop Entry]\nName=x\n") << 1
+                                  << "not a VX-8212 settings file";
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12) << 1 << "not text";
+    QTest::newRow("newer format") << replaced("= 1\n", "= 2\n") << 1 << "format 2";
+    QTest::newRow("format not a number") << replaced("= 1\n", "= one\n") << 1 << "\"one\"";
+    QTest::newRow("address not hex") << replaced("2A0", "0x2A0") << 2 << "\"0x2A0\"";
+    QTest::newRow("address beyond 32 bits") << replaced("2A0", "100000000") << 2 << "100000000";
+    QTest::newRow("address the jumpers cannot set") << replaced("2A0", "2A1") << 2 << "2A1";
+    QTest::newRow("address above the jumpers") << replaced("2A0", "400") << 2 << "400";
+    QTest::newRow("no such IRQ") << replaced("irq = 10", "irq = 8") << 3 << "3, 4, 5";
+    QTest::newRow("empty value") << replaced("0-5V", "") << 4 << "0-10V or 0-5V";
+    QTest::newRow("unknown name") << replaced("power", "voltage") << 8 << "\"voltage\"";
+    QTest::newRow("line without =") << kGood + "power\n" << 9 << "\"power\"";
+    QTest::newRow("given twice") << kGood + "irq = 5\n" << 9 << "first on line 3";
+    QTest::newRow("missing line") << replaced("input-mode = single-ended\n", "") << 7
+                                  << "without a input-mode line";
+    QTest::newRow("cut short") << kGood.left(kGood.indexOf("irq")) << 2 << "without a irq line";
+    QTest::newRow("NUL inside") << replaced("dc-dc", QByteArray("dc\0dc", 5)) << 8 << "not text";
+}
+
+void tst_SettingsFile::damagedTextsNameTheirLine()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(QString, says);
+    const auto parsed = parseSettingsText(text);
+    const auto *error = std::get_if<SettingsTextError>(&parsed);
+    QVERIFY(error);
+    QCOMPARE(error->line, line);
+    QVERIFY2(error->message.contains(says), qPrintable(error->message));
+}
+
+void tst_SettingsFile::writtenTextIsReadBackForEveryValue()
+{
+    // Every item of every list and every settable address survives a write and a read.
+    for (quint32 address = 0; address <= 0x3E0; address += 0x20) {
+        for (int item = 0; item < 12; ++item) {
+            CardSettings s;
+            s.baseAddress = address;
+            s.irqItem = item;
+            s.dacARangeItem = item % 2;
+            s.dacBRangeItem = (item + 1) % 2;
+            s.inputModeItem = item / 6;
+            s.adRangeItem = item % 4;
+            s.powerItem = item % 3;
+            const auto parsed = parseSettingsText(settingsText(s));
+            QVERIFY(std::holds_alternative<CardSettings>(parsed));
+            QVERIFY(std::get<CardSettings>(parsed) == s);
+        }
+    }
+    // The text explains itself: each line comes with the values it takes.
+    const QString text = QString::fromUtf8(settingsText(CardSettings()));
+    QVERIFY(text.contains("# Interrupt line the card raises: disabled, 3, 4, 5"));
+    QVERIFY(text.contains("\nirq = 5\n"));
+    QVERIFY(text.contains("\nbase-address = 300\n"));
+}
+
+void tst_SettingsFile::openingSetsListsAndJumpersAsTheUserWould()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("bench.vx8212");
+    QVERIFY(writeFile(name, kGood));
+
+    TMainForm window;
+    auto *menu = window.findChild<SettingsFileMenu *>();
+    QVERIFY(menu);
+    QVERIFY(menu->openSettings(name));
+
+    QCOMPARE(window.findChild<QLineEdit *>("BaseEdit")->text(), QString("2A0"));
+    // 2A0: A9, A7 and A5 are 1 bits, so their jumpers are open.
+    for (const char *open : {"BaseJumper9", "BaseJumper7", "BaseJumper5"})
+        QVERIFY(!window.findChild<TTwoJumper *>(open)->Closed());
+    for (const char *shut : {"BaseJumper8", "BaseJumper6"})
+        QVERIFY(window.findChild<TTwoJumper *>(shut)->Closed());
+    QCOMPARE(window.findChild<QComboBox *>("IRQCombo")->currentText(), QString("IRQ 10"));
+    for (TTwoJumper *j : window.IRQJumpers())
+        QCOMPARE(j->Closed(), j->objectName() == "IRQJumper10");
+    QCOMPARE(window.findChild<QComboBox *>("DACRangeBoxA")->currentText(), QString("DAC A: 0-5V"));
+    QVERIFY(window.findChild<TTwoJumper *>("DARangeJumperAA")->Closed());
+    QVERIFY(!window.findChild<TTwoJumper *>("DARangeJumperA5")->Closed());
+    QVERIFY(window.findChild<TTwoJumper *>("DARangeJumperB5")->Closed());
+    QCOMPARE(window.findChild<TThreeJumper *>("SeDiff2")->JumperState(), jsRight);
+    QCOMPARE(window.findChild<QComboBox *>("ADRangeBox")->currentText(), QString("0-10V"));
+    QCOMPARE(window.findChild<TThreeJumper *>("ADRangeJumperU1")->JumperState(), jsLeft);
+    QCOMPARE(window.findChild<TThreeJumper *>("ADRangeJumperA1")->JumperState(), jsRight);
+    QCOMPARE(window.findChild<QComboBox *>("ComboBox1")->currentText(), QString("DC/DC On Board"));
+    QCOMPARE(window.findChild<TThreeJumper *>("powerJumper2")->JumperState(), jsOpen);
+    QVERIFY(settingsShownBy(window) == goodSettings());
+    QCOMPARE(menu->lastFolder(), dir.path());
+}
+
+void tst_SettingsFile::savedFileOpensToTheSameWindow()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("round.vx8212");
+    TMainForm first;
+    applySettings(first, goodSettings());
+    // The user then clicks jumpers: IRQ 4, external power, A/D range by its jumper.
+    first.findChild<TTwoJumper *>("IRQJumper4")->Click();
+    first.findChild<TThreeJumper *>("powerJumper1")->Click(); // DC/DC -> bus
+    first.findChild<TThreeJumper *>("powerJumper1")->Click(); // bus -> external
+    first.findChild<TThreeJumper *>("ADRangeJumperA0")->Click();
+    QVERIFY(first.findChild<SettingsFileMenu *>()->saveSettings(name));
+
+    TMainForm second;
+    QVERIFY(second.findChild<SettingsFileMenu *>()->openSettings(name));
+    QCOMPARE(windowState(second), windowState(first));
+    QCOMPARE(second.findChild<QComboBox *>("ComboBox1")->currentText(), QString("External Power"));
+}
+
+void tst_SettingsFile::initialWindowSavesWhatItsJumpersShow()
+{
+    // At start the lists have no selection; the jumpers show 300, IRQ 5, both DACs 0-5 V,
+    // differential inputs, +-5 V and bus power.
+    TMainForm window;
+    CardSettings expected;
+    expected.irqItem = 3;
+    expected.dacARangeItem = 1;
+    expected.dacBRangeItem = 1;
+    QVERIFY(settingsShownBy(window) == expected);
+
+    // Opening those settings into a fresh window moves no jumper.
+    TMainForm other;
+    const QStringList before = windowState(other);
+    applySettings(other, expected);
+    QStringList jumpersBefore = before.filter(QRegularExpression("Jumper|SeDiff\\d"));
+    QCOMPARE(windowState(other).filter(QRegularExpression("Jumper|SeDiff\\d")), jumpersBefore);
+}
+
+void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("damaged.vx8212");
+    // Good lines first: nothing of them may reach the window when a later line is bad.
+    QVERIFY(writeFile(name, replaced("power = dc-dc", "power = solar")));
+
+    TMainForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList before = windowState(window);
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    QVERIFY(!window.findChild<SettingsFileMenu *>()->openSettings(name));
+    QCOMPARE(answerer.seen().size(), 1);
+    const QString text = answerer.seen().first().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(name)) && text.contains("line 8") &&
+                 text.contains("\"solar\""),
+             qPrintable(text));
+    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    QCOMPARE(windowState(window), before);
+}
+
+void tst_SettingsFile::unreadableFilesAreRefusedWithTheirName()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.vx8212");
+    const QString big = dir.filePath("big.vx8212");
+    QVERIFY(writeFile(big, kGood + QByteArray(kMaxSettingsFileSize, '#')));
+
+    const QStringList names{missing, big, dir.path()};
+    for (const QString &name : names) {
+        const auto read = readSettingsFile(name);
+        QVERIFY2(std::holds_alternative<QString>(read), qPrintable(name));
+        QVERIFY(std::get<QString>(read).contains(QDir::toNativeSeparators(name)));
+    }
+}
+
+void tst_SettingsFile::failedSaveLeavesNoFileAndTellsWhy()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("no-such-folder/x.vx8212");
+    const QString message = writeSettingsFile(name, CardSettings());
+    QVERIFY(message.contains(QDir::toNativeSeparators(name)));
+    QVERIFY(!QFileInfo::exists(name));
+
+    // A save over an existing file replaces it whole, leaving no temporary file behind.
+    const QString kept = dir.filePath("kept.vx8212");
+    QVERIFY(writeFile(kept, "old"));
+    QCOMPARE(writeSettingsFile(kept, goodSettings()), QString());
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), settingsText(goodSettings()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.vx8212"});
+}
+
+void tst_SettingsFile::menuEntriesStandBeforeExitWithTheirKeys()
+{
+    TMainForm window;
+    QMenu *file = nullptr;
+    for (QAction *top : window.menuBar()->actions()) {
+        if (top->text() == QLatin1String("&File"))
+            file = top->menu();
+    }
+    QVERIFY(file);
+    QStringList entries;
+    for (QAction *action : file->actions())
+        entries << (action->isSeparator() ? QString("-") : action->text());
+    QCOMPARE(entries.first(), QString("&Open Settings..."));
+    QCOMPARE(entries.last(), QString("&Exit"));
+    QVERIFY(entries.indexOf("&Save Settings As...") > 0);
+    QCOMPARE(window.findChild<QAction *>("OpenSettings1")->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(window.findChild<QAction *>("SaveSettingsAs1")->shortcut(), QKeySequence("Ctrl+S"));
+}
+
+void tst_SettingsFile::openEntryReadsTheFileChosenInItsDialog()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("chosen.vx8212");
+    QVERIFY(writeFile(name, kGood));
+    TMainForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The user picks the file in the dialog, as the menu entry shows it.
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            answered = true;
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept(); // as its Open button does
+        }
+    });
+    poll.start(10);
+    window.findChild<QAction *>("OpenSettings1")->trigger();
+    QVERIFY(answered);
+    QVERIFY(settingsShownBy(window) == goodSettings());
+}
+
+QTEST_MAIN(tst_SettingsFile)
+#include "tst_settingsfile.moc"
