@@ -1,21 +1,15 @@
 #pragma once
 
 #include "controltypes.h"
+#include "highlightring.h"
+#include "jumperpaint.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
-class QMenu;
 class QMenuBar;
 class TPopupForm;
 class TRadioPanel;
-
-// Mixes a soft ring of colour into image: 16 % of the strength over the inner disc, rising to the
-// full strength at 0.875 of the radius and fading out at the edge of the inscribed ellipse;
-// pixels outside the ellipse stay as they are. With whiten the middle of the ring turns white.
-// Images narrower or lower than 2 pixels have no ring and are left unchanged.
-void renderHighlightRing(QImage &image, TColor color, float strength, bool whiten);
 
 // A title reduced to an identifier: "&Base Address" gives "BaseAddress".
 QString titleIdentOf(const QString &title);
@@ -49,39 +43,27 @@ public:
     int Tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // Title without "&" (the popup's caption) and reduced to an identifier (menu entry names).
     QString PopupCaption() const { return m_popupCaption; }
     QString TitleIdent() const { return m_titleIdent; }
-    TColor RingColor() const { return m_ringColor; }
-    float RestStrength() const { return m_restStrength; }
-    float LitStrength() const { return m_litStrength; }
-    float GlowStrength() const { return m_glowStrength; }
-    const QImage &RestLook() const { return m_restLook; }
-    const QImage &LitLook() const { return m_litLook; }
-    const QImage &GlowLook() const { return m_glowLook; }
-    bool LooksBuilt() const { return m_looksBuilt; }
+    // The looks, taken from the photograph beneath at the first paint.
+    const QImage &RestLook() const { return m_looks.rest(); }
+    const QImage &LitLook() const { return m_looks.lit(); }
+    const QImage &GlowLook() const { return m_looks.glow(); }
+    bool LooksBuilt() const { return m_looks.isTaken(); }
     bool Lit() const { return m_lit; }
     bool PopupActive() const { return m_popupActive; }
     bool Pinned() const { return m_pinned; }
     TPopupForm *Popup() const { return m_popup; }
-    QMenuBar *Menu() const;
 
     // Pointer tracking; param 1 marks a notification passed on by a group member.
     void CMMouseEnter(int param);
     void CMMouseLeave(int param);
     // The standard click (OnClick), then the popup is pinned.
-    virtual void Click();
+    void Click();
+    // The group's popup became the active window (or stopped being it); with propagate the
+    // group's other members follow and the whole group comes to the front.
     void SetPopupActive(bool active, bool propagate);
-    void Unlight();
-
-    void OpenPopup();
-    void PinPopup();
-    void PopupClosed();
-    void RegisterMenuEntry();
-    void CheckMenuEntry(bool checked);
-    void MenuEntryClick(QObject *Sender);
-    void PreviousClick();
-    void NextClick();
-    void DoneClick();
 
     // The photograph under the circle changed; the looks are taken again at the next paint.
     void invalidateLooks();
@@ -100,9 +82,16 @@ protected:
 private:
     bool isMember(const QObject *other) const;
     QList<QPointer<TBoardHighlight>> group() const;
-    void buildLooks();
     QImage photographBeneath() const;
-    QMenu *typeMenuWithEntry() const;
+    QPoint popupPlace(const TRadioPanel *panel) const;
+
+    void Unlight();
+    void OpenPopup();
+    void PinPopup();
+    void PopupClosed();
+    void RegisterMenuEntry();
+    void CheckMenuEntry(bool checked);
+    void MenuEntryClick(QObject *Sender);
     void stepTo(int delta);
     void showHiddenGroupPopup();
 
@@ -113,19 +102,12 @@ private:
     QString m_popupCaption;
     QString m_titleIdent;
     int m_tag = 0;
-    TColor m_ringColor = 0;
-    float m_restStrength = 0;
-    float m_litStrength = 0;
-    float m_glowStrength = 0;
-    QImage m_restLook;
-    QImage m_glowLook;
-    QImage m_litLook;
-    bool m_looksBuilt = false;
+    HighlightLooks m_looks;
     bool m_firstPaintDone = false;
     bool m_lit = false;
     bool m_popupActive = false;
     bool m_pinned = false;
-    bool m_pressed = false;
+    ClickGesture m_click;
     TPopupForm *m_popup = nullptr; // owned as a child object
     QPointer<QMenuBar> m_menu;
     TNotifyEvent m_onClick;

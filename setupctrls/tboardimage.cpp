@@ -251,16 +251,13 @@ void TBoardImage::boardStart(qintptr wParam)
 
 void TBoardImage::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void TBoardImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
+    const bool click = m_click.release(this, event);
     QWidget::mouseReleaseEvent(event);
     if (click && m_onClick)
         m_onClick(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controltypes.h"
+#include "jumperpaint.h"
 
 #include <QImage>
 #include <QPointer>
@@ -102,7 +103,7 @@ private:
     int m_designTop = 0;
     bool m_painted = false;
     bool m_drawing = false;
-    bool m_pressed = false;
+    ClickGesture m_click;
     int m_tag = 0;
     QPointer<QWidget> m_watchedParent;
     TNotifyEvent m_onClick;

@@ -2,17 +2,22 @@
 
 #include "controltypes.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class TBoardHighlight;
+class TRadioPanel;
+
+// Where a window of the given outer size (frame included) goes so that it lies on the screen
+// area: moved back across the left or top edge first, else across the right or bottom edge. A
+// window larger than the area keeps its left and top edge on it.
+QPoint keepOnScreen(QPoint place, QSize outer, const QRect &screen);
 
 // The small stay-on-top tool window of one circle group: the group's option panel, a read-only
 // memo with the panel's text, Previous, Next and Done, and a status bar. Created at the first
-// need, afterwards only shown and hidden; owned by the circle that created it.
+// need, afterwards only shown and hidden; owned by the circle that created it, which it knows
+// only through the handlers it was given.
 class TPopupForm : public QWidget
 {
     Q_OBJECT
@@ -21,7 +26,10 @@ class TPopupForm : public QWidget
     Q_PROPERTY(bool Entered READ Entered WRITE setEntered)
 
 public:
-    explicit TPopupForm(TBoardHighlight *owner);
+    // Called with true when the window becomes the active window, false when it stops being it.
+    using ActivationEvent = std::function<void(bool active)>;
+
+    explicit TPopupForm(QWidget *owner);
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString &caption) { setWindowTitle(caption); }
@@ -30,26 +38,24 @@ public:
     // The pointer came in from the circle; leaving the window now closes it.
     bool Entered() const { return m_entered; }
     void setEntered(bool entered) { m_entered = entered; }
-    TBoardHighlight *Highlight() const;
 
-    // Adds the controls below the option panel (already a child at the top left) for a client
-    // area of the current size; their order is the keyboard order.
-    void createControls(QWidget *panel, int memoHeight);
-
-    QStatusBar *PopupStatus = nullptr;
-    QPushButton *PreviousButton = nullptr;
-    QPushButton *NextButton = nullptr;
-    QPushButton *DoneButton = nullptr;
-    QPlainTextEdit *StatusMemo = nullptr;
+    // Takes panel in for good (or, without one, keeps an empty memo) and lays out the window
+    // around it: panel at the top left, memo, Previous, Next, Done and the status bar below.
+    // The panel's activation handlers become the window's; its lines are copied into the memo.
+    void adoptPanel(TRadioPanel *panel);
+    // Shows the window at place (its outer top left on the screen), kept on the screen, and
+    // gives the focus to the panel, or without one to Done.
+    void present(QPoint place);
 
     void setOnClose(TNotifyEvent handler) { m_onClose = std::move(handler); }
-    void setOnActivate(TNotifyEvent handler) { m_onActivate = std::move(handler); }
-    void setOnDeactivate(TNotifyEvent handler) { m_onDeactivate = std::move(handler); }
+    void setOnActivation(ActivationEvent handler) { m_onActivation = std::move(handler); }
+    void setOnPreviousClick(TNotifyEvent handler) { m_onPrevious = std::move(handler); }
+    void setOnNextClick(TNotifyEvent handler) { m_onNext = std::move(handler); }
+    void setOnDoneClick(TNotifyEvent handler) { m_onDone = std::move(handler); }
 
-    // The window's rectangle on the screen, frame included.
-    QRect outerRect() const { return frameGeometry(); }
-    // True when the screen point lies in the window's rectangle (right and bottom edges out).
-    bool containsScreenPoint(const QPoint &point) const { return outerRect().contains(point); }
+    // True when the screen point lies in the window's rectangle, frame included (left and top
+    // edges in, right and bottom edges out).
+    bool containsScreenPoint(const QPoint &point) const { return frameGeometry().contains(point); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -58,13 +64,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createControls(int memoHeight);
+    QPushButton *addButton(const char *name, const QString &text, int left,
+                           SetupCtrls::TAnchors anchors, TNotifyEvent TPopupForm::*handler);
     void pointerLeft();
     void watchLeaves(QWidget *widget);
 
-    QPointer<TBoardHighlight> m_highlight;
+    QWidget *m_panel = nullptr;
+    QStatusBar *m_popupStatus = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_doneButton = nullptr;
+    QPlainTextEdit *m_statusMemo = nullptr;
     int m_tag = 0;
     bool m_entered = false;
     TNotifyEvent m_onClose;
+    ActivationEvent m_onActivation;
     TNotifyEvent m_onActivate;
     TNotifyEvent m_onDeactivate;
+    TNotifyEvent m_onPrevious;
+    TNotifyEvent m_onNext;
+    TNotifyEvent m_onDone;
 };

@@ -15,6 +15,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 struct BoardHost
@@ -120,6 +122,16 @@ struct BoardHost
                 return qobject_cast<TMenuItem *>(item);
         }
         return nullptr;
+    }
+
+    // A popup's controls, found by name as a user's tools find them.
+    static QPushButton *button(const TPopupForm *popup, const char *name)
+    {
+        return popup->findChild<QPushButton *>(QLatin1String(name));
+    }
+    static QPlainTextEdit *memo(const TPopupForm *popup)
+    {
+        return popup->findChild<QPlainTextEdit *>(QStringLiteral("StatusMemo"));
     }
 
     static QList<TPopupForm *> popupsCaptioned(const QString &caption)

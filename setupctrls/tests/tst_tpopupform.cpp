@@ -21,6 +21,8 @@ private slots:
     void typeMenuGoesLastWithoutHelp();
     void popupLayoutFollowsThePanel_data();
     void popupLayoutFollowsThePanel();
+    void keepOnScreenMovesBackLeftAndTopFirst_data();
+    void keepOnScreenMovesBackLeftAndTopFirst();
     void popupOpensWherePanelSatMovedWithTheBoard_data();
     void popupOpensWherePanelSatMovedWithTheBoard();
     void hoverPopupClosesWhenPointerGoesElsewhere();
@@ -133,16 +135,18 @@ void tst_TPopupForm::popupLayoutFollowsThePanel()
     QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     const int cw = client.width(), ch = client.height();
-    QCOMPARE(popup->PopupStatus->geometry(), QRect(0, ch - 19, cw, 19));
-    QCOMPARE(popup->PreviousButton->geometry(), QRect(6, ch - 44, 58, 25));
-    QCOMPARE(popup->NextButton->geometry(), QRect((cw - 58) / 2, ch - 44, 58, 25));
-    QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 64, ch - 44, 58, 25));
-    QCOMPARE(popup->StatusMemo->geometry(), QRect(6, ch - 50 - memoHeight, cw - 12, memoHeight));
-    QVERIFY(popup->StatusMemo->isReadOnly());
-    QCOMPARE(popup->StatusMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(popup->PreviousButton->text(), QString("Previous"));
-    QCOMPARE(popup->NextButton->text(), QString("Next"));
-    QCOMPARE(popup->DoneButton->text(), QString("Done"));
+    QCOMPARE(popup->findChild<QStatusBar *>("PopupStatus")->geometry(), QRect(0, ch - 19, cw, 19));
+    QCOMPARE(BoardHost::button(popup, "PreviousButton")->geometry(), QRect(6, ch - 44, 58, 25));
+    QCOMPARE(BoardHost::button(popup, "NextButton")->geometry(),
+             QRect((cw - 58) / 2, ch - 44, 58, 25));
+    QCOMPARE(BoardHost::button(popup, "DoneButton")->geometry(), QRect(cw - 64, ch - 44, 58, 25));
+    QCOMPARE(BoardHost::memo(popup)->geometry(),
+             QRect(6, ch - 50 - memoHeight, cw - 12, memoHeight));
+    QVERIFY(BoardHost::memo(popup)->isReadOnly());
+    QCOMPARE(BoardHost::memo(popup)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(BoardHost::button(popup, "PreviousButton")->text(), QString("Previous"));
+    QCOMPARE(BoardHost::button(popup, "NextButton")->text(), QString("Next"));
+    QCOMPARE(BoardHost::button(popup, "DoneButton")->text(), QString("Done"));
 
     if (panel) {
         QCOMPARE(panel->parentWidget(), popup);
@@ -150,20 +154,55 @@ void tst_TPopupForm::popupLayoutFollowsThePanel()
         QVERIFY(panel->isVisible());
         QVERIFY(panel->InPopup());
         QCOMPARE(panel->Anchors(), anchors);
-        QCOMPARE(popup->StatusMemo->toPlainText().split('\n'), lines);
+        QCOMPARE(BoardHost::memo(popup)->toPlainText().split('\n'), lines);
         QVERIFY(panel->hasFocus());
     } else {
-        QVERIFY(popup->StatusMemo->toPlainText().isEmpty());
-        QVERIFY(popup->DoneButton->hasFocus());
+        QVERIFY(BoardHost::memo(popup)->toPlainText().isEmpty());
+        QVERIFY(BoardHost::button(popup, "DoneButton")->hasFocus());
     }
 
     // Enlarged by the user, memo and buttons span the window, Next stays centred.
     popup->resize(cw + 100, ch + 40);
-    QCOMPARE(popup->DoneButton->geometry(), QRect(cw + 36, ch - 4, 58, 25));
-    QVERIFY(qAbs(popup->NextButton->x() - (popup->width() - 58) / 2) <= 1);
-    QCOMPARE(popup->StatusMemo->width(), cw + 88);
+    QCOMPARE(BoardHost::button(popup, "DoneButton")->geometry(), QRect(cw + 36, ch - 4, 58, 25));
+    QVERIFY(qAbs(BoardHost::button(popup, "NextButton")->x() - (popup->width() - 58) / 2) <= 1);
+    QCOMPARE(BoardHost::memo(popup)->width(), cw + 88);
     if (panel)
         QCOMPARE(panel->width(), anchors & akRight ? panelSize.width() + 100 : panelSize.width());
+}
+
+void tst_TPopupForm::keepOnScreenMovesBackLeftAndTopFirst_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("expected");
+    // A 1280 x 1024 screen and a 200 x 100 window; the right and bottom edges lie outside.
+    QTest::newRow("inside") << QPoint(100, 100) << QSize(200, 100) << QPoint(100, 100);
+    QTest::newRow("at the top left corner") << QPoint(0, 0) << QSize(200, 100) << QPoint(0, 0);
+    QTest::newRow("one left of the screen") << QPoint(-1, 5) << QSize(200, 100) << QPoint(0, 5);
+    QTest::newRow("one above the screen") << QPoint(5, -1) << QSize(200, 100) << QPoint(5, 0);
+    QTest::newRow("right edge on the screen's")
+        << QPoint(1080, 924) << QSize(200, 100) << QPoint(1080, 924);
+    QTest::newRow("one past the right edge")
+        << QPoint(1081, 10) << QSize(200, 100) << QPoint(1080, 10);
+    QTest::newRow("one past the bottom edge")
+        << QPoint(10, 925) << QSize(200, 100) << QPoint(10, 924);
+    QTest::newRow("far off the bottom right")
+        << QPoint(5000, 5000) << QSize(200, 100) << QPoint(1080, 924);
+    QTest::newRow("wider than the screen keeps its left edge on it")
+        << QPoint(300, 10) << QSize(1400, 100) << QPoint(0, 10);
+    QTest::newRow("higher than the screen keeps its caption on it")
+        << QPoint(10, 300) << QSize(200, 1100) << QPoint(10, 0);
+}
+
+void tst_TPopupForm::keepOnScreenMovesBackLeftAndTopFirst()
+{
+    QFETCH(QPoint, place);
+    QFETCH(QSize, outer);
+    QTEST(keepOnScreen(place, outer, QRect(0, 0, 1280, 1024)), "expected");
+    // A screen that does not start at the origin shifts the result with it.
+    QTEST(keepOnScreen(place + QPoint(1280, 0), outer, QRect(1280, 0, 1280, 1024)) -
+              QPoint(1280, 0),
+          "expected");
 }
 
 void tst_TPopupForm::popupOpensWherePanelSatMovedWithTheBoard_data()
@@ -255,9 +294,10 @@ void tst_TPopupForm::enteredPopupStaysOverItsControlsAndClosesOutside()
     QVERIFY(host.entry("&Settings", "&Spot")->Checked());
     QTRY_VERIFY(popup->isActiveWindow());
 
-    for (QWidget *control :
-         {static_cast<QWidget *>(popup->DoneButton), static_cast<QWidget *>(popup->StatusMemo),
-          static_cast<QWidget *>(popup->PreviousButton), static_cast<QWidget *>(panel)}) {
+    for (QWidget *control : {static_cast<QWidget *>(BoardHost::button(popup, "DoneButton")),
+                             static_cast<QWidget *>(BoardHost::memo(popup)),
+                             static_cast<QWidget *>(BoardHost::button(popup, "PreviousButton")),
+                             static_cast<QWidget *>(panel)}) {
         BoardHost::pointTo(control);
         QTest::qWait(0);
         QVERIFY2(popup->isVisible(), control->objectName().toLatin1());
@@ -315,18 +355,18 @@ void tst_TPopupForm::everyWayOfClosingUnchecksAndDarkens()
 
     TPopupForm *popup = a->Popup();
     if (how == "done")
-        QTest::mouseClick(popup->DoneButton, Qt::LeftButton);
+        QTest::mouseClick(BoardHost::button(popup, "DoneButton"), Qt::LeftButton);
     else if (how == "close")
         popup->close();
     else if (how == "previous")
-        QTest::mouseClick(popup->PreviousButton, Qt::LeftButton);
+        QTest::mouseClick(BoardHost::button(popup, "PreviousButton"), Qt::LeftButton);
     else
         entry->trigger();
 
     if (how == "previous") {
         // The only entry of its menu: closed, then opened again pinned.
         QVERIFY(popup->isVisible() && a->Pinned() && entry->Checked());
-        QTest::mouseClick(popup->DoneButton, Qt::LeftButton);
+        QTest::mouseClick(BoardHost::button(popup, "DoneButton"), Qt::LeftButton);
     }
     QVERIFY(!popup->isVisible());
     QVERIFY(!entry->Checked());
@@ -413,7 +453,9 @@ void tst_TPopupForm::previousAndNextWrapWithinTheTypeMenu()
         ->trigger();
     TPopupForm *popup = circles[from]->Popup();
     QVERIFY(popup && popup->isVisible());
-    QTest::mouseClick(button == "next" ? popup->NextButton : popup->PreviousButton, Qt::LeftButton);
+    QTest::mouseClick(button == "next" ? BoardHost::button(popup, "NextButton")
+                                       : BoardHost::button(popup, "PreviousButton"),
+                      Qt::LeftButton);
 
     QVERIFY(!popup->isVisible());
     QVERIFY(!circles[from]->Lit());
@@ -440,8 +482,8 @@ void tst_TPopupForm::previousAndNextWithoutMenuLeaveThePopupOpen()
     BoardHost::pointTo(circle);
     QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
     QTest::mouseClick(circle, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseClick(circle->Popup()->NextButton, Qt::LeftButton);
-    QTest::mouseClick(circle->Popup()->PreviousButton, Qt::LeftButton);
+    QTest::mouseClick(BoardHost::button(circle->Popup(), "NextButton"), Qt::LeftButton);
+    QTest::mouseClick(BoardHost::button(circle->Popup(), "PreviousButton"), Qt::LeftButton);
     QVERIFY(circle->Popup()->isVisible());
     QVERIFY(circle->Pinned());
 }
@@ -456,14 +498,14 @@ void tst_TPopupForm::reshownPopupKeepsPlaceSizeAndMemo()
     TPopupForm *popup = circle->Popup();
     popup->setGeometry(500, 320, 260, 200); // where the user put it
     const QRect placed = popup->geometry();
-    QTest::mouseClick(popup->DoneButton, Qt::LeftButton);
+    QTest::mouseClick(BoardHost::button(popup, "DoneButton"), Qt::LeftButton);
     panel->setLines({"Changed later"});
 
     host.entry("&Settings", "&Spot")->trigger();
     QVERIFY(popup->isVisible());
     QCOMPARE(circle->Popup(), popup);
     QCOMPARE(popup->geometry(), placed);
-    QCOMPARE(popup->StatusMemo->toPlainText(), QString("At creation"));
+    QCOMPARE(BoardHost::memo(popup)->toPlainText(), QString("At creation"));
 }
 
 void tst_TPopupForm::titlesDifferingOnlyInAccelerator_ShareOneCaption()
@@ -545,7 +587,7 @@ void tst_TPopupForm::startMessagePresentsFirstPinnedWithFocus()
     BoardHost::pointTo(BoardHost::nowhere());
     QTest::qWait(0);
     QVERIFY(base->Popup()->isVisible());
-    QTest::mouseClick(base->Popup()->NextButton, Qt::LeftButton);
+    QTest::mouseClick(BoardHost::button(base->Popup(), "NextButton"), Qt::LeftButton);
     QVERIFY(irq->Lit());
     QVERIFY(host.entry("&Settings", "&IRQ")->Checked());
 }

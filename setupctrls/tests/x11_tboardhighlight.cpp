@@ -65,9 +65,12 @@ void x11_TBoardHighlight::hoverOpensMovingInKeepsMovingAwayCloses()
     QVERIFY(host.entry("&Settings", "&IRQ")->Checked());
     QTRY_VERIFY(popup->isActiveWindow());
     QTRY_VERIFY(hi->PopupActive() && lo->PopupActive());
-    QVERIFY(pointAndWait(popup->DoneButton->mapToGlobal(popup->DoneButton->rect().center())));
-    QVERIFY(pointAndWait(popup->StatusMemo->mapToGlobal(QPoint(10, 10))));
-    QTRY_VERIFY(popup->DoneButton->underMouse() || popup->StatusMemo->underMouse());
+    QVERIFY(
+        pointAndWait(BoardHost::button(popup, "DoneButton")
+                         ->mapToGlobal(BoardHost::button(popup, "DoneButton")->rect().center())));
+    QVERIFY(pointAndWait(BoardHost::memo(popup)->mapToGlobal(QPoint(10, 10))));
+    QTRY_VERIFY(BoardHost::button(popup, "DoneButton")->underMouse() ||
+                BoardHost::memo(popup)->underMouse());
     QVERIFY(popup->isVisible());
 
     // Away from the popup: it closes and the group goes dark.

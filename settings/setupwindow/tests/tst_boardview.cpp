@@ -220,7 +220,9 @@ void tst_BoardView::nextAndPreviousStepThroughTheTypeMenus()
             popup = c->Popup();
     }
     QVERIFY(popup && popup->isVisible());
-    QTest::mouseClick(next ? popup->NextButton : popup->PreviousButton, Qt::LeftButton);
+    QTest::mouseClick(next ? popup->findChild<QPushButton *>("NextButton")
+                           : popup->findChild<QPushButton *>("PreviousButton"),
+                      Qt::LeftButton);
     QVERIFY(!popup->isVisible());
     TBoardHighlight *target = circle(toCircle.toLatin1());
     QVERIFY(target->Popup() && target->Popup()->isVisible());

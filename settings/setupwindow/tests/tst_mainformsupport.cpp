@@ -150,7 +150,7 @@ private slots:
             TPopupForm *current = base->Popup();
             QString from = QStringLiteral("&Base Address");
             for (const QString &title : order) {
-                QTest::mouseClick(current->NextButton, Qt::LeftButton);
+                QTest::mouseClick(current->findChild<QPushButton *>("NextButton"), Qt::LeftButton);
                 QVERIFY2(!current->isVisible(), qPrintable(from));
                 QVERIFY(!settingsEntry(from)->Checked());
                 TBoardHighlight *owner = circleTitled(title);
@@ -160,7 +160,7 @@ private slots:
                 current = owner->Popup();
                 from = title;
             }
-            QTest::mouseClick(current->DoneButton, Qt::LeftButton);
+            QTest::mouseClick(current->findChild<QPushButton *>("DoneButton"), Qt::LeftButton);
             QVERIFY(!current->isVisible());
 
             // The Help menu brings the same help window back, and Start works again.
