@@ -137,11 +137,28 @@ void TSetupSupporter::BuildSupportWindows()
     QWidget *main = mainWindow();
     if (!main)
         return; // the windows need an owner; without one there is nothing to build on
+    const QString card = cardName(); // taken once for every title, caption and text
 
-    // 1. Card name.
-    const QString card = cardName();
+    buildHeaderLabel(main);
+    buildHelpForm(main, card);
+    buildTechForm(main);
+    // The installed-cards listing only for a host that supplies card texts; without one the
+    // driver library is never touched and the title reads as found.
+    bool found = true;
+    if (m_onGetCardString) {
+        addDisplayPCIEntry(main, card);
+        buildPCIForm(main, card);
+        found = listInstalledCards();
+    }
+    showTitle(card, found);
 
-    // 2. Title line along the top of the window.
+    // The help window follows on the first tick.
+    m_helpPending = true;
+    UpdateTimer();
+}
+
+void TSetupSupporter::buildHeaderLabel(QWidget *main)
+{
     QWidget *area = clientArea(main);
     auto *header = new QLabel(area);
     m_headerLabel = header;
@@ -155,84 +172,68 @@ void TSetupSupporter::BuildSupportWindows()
     AnchorKeeper::setAnchors(header, akLeft | akTop | akRight);
     header->raise();
     header->show();
+}
 
-    // 3. Help window, grown for large screens.
+void TSetupSupporter::buildHelpForm(QWidget *main, const QString &card)
+{
     auto *help = new THelpForm(main);
     m_helpForm = help;
+    // Grown for large screens.
     const QScreen *screen = main->screen();
     const QSize screenSize = screen ? screen->size() : QSize();
     help->resize(THelpForm::scaledClientSize(help->size(), screenSize));
-
-    // 4. Help text.
     readRtf(buildHelpRtf(m_companyName, card, m_bSeries, m_multiPort, bool(m_onGetCardString)),
             help->HelpRich()->document());
     help->HelpRich()->moveCursor(QTextCursor::Start); // the reader opens at the title line
+}
 
-    // 5. Support window.
+void TSetupSupporter::buildTechForm(QWidget *main)
+{
     auto *tech = new TTechForm(main);
     m_techForm = tech;
     tech->TechMemo()->setPlainText(TTechForm::supportText(m_companyName, m_callHow));
     connect(tech->CloseButton(), &QPushButton::clicked, this,
             [this, button = tech->CloseButton()] { CloseButtonClick(button); });
-
-    // 6. to 9. The installed-cards listing, only for a host that supplies card texts.
-    bool found = true;
-    if (m_onGetCardString) {
-        // 7. Its entry at the top of the File menu.
-        if (QMenuBar *menuBar = mainMenuOf(main)) {
-            for (QAction *top : menuBar->actions()) {
-                if (top->text() != QLatin1String("&File") || !top->menu())
-                    continue;
-                QMenu *file = top->menu();
-                auto *entry = new TMenuItem(file);
-                entry->setObjectName(QStringLiteral("DisplayPCI"));
-                entry->setCaption(QStringLiteral("Display ") + card +
-                                  QStringLiteral(" Cards Installed"));
-                entry->setOnClick([this](QObject *Sender) { DisplayPCIClick(Sender); });
-                file->insertAction(file->actions().value(0), entry);
-                break;
-            }
-        }
-        // 8. The window, shown at once.
-        auto *pci = new TPCIForm(main);
-        m_pciForm = pci;
-        pci->setWindowTitle(card + QStringLiteral(" Cards installed"));
-        connect(pci->CloseButton(), &QPushButton::clicked, this,
-                [this, button = pci->CloseButton()] { CloseButtonClick(button); });
-        pci->show();
-        // 9. The listing.
-        listInstalledCards(card, found);
-    }
-
-    // 10. Title.
-    if (found) {
-        header->setText(card + (m_bSeries ? QStringLiteral(" Series") : QString()) +
-                        QStringLiteral(" Settings Program"));
-    } else {
-        if (m_pciForm)
-            m_pciForm->PCIMemo()->setPlainText(QStringLiteral("No Card Found"));
-        header->setText(QStringLiteral("No ") + card +
-                        (m_bSeries ? QStringLiteral(" Series Card") : QString()) +
-                        QStringLiteral(" Found"));
-    }
-    header->setGeometry(0, 0, area->width(), header->sizeHint().height());
-    AnchorKeeper::setAnchors(header, akLeft | akTop | akRight);
-
-    // 11. The help window follows on the first tick.
-    m_helpPending = true;
-    UpdateTimer();
 }
 
-void TSetupSupporter::listInstalledCards(const QString &, bool &found)
+void TSetupSupporter::addDisplayPCIEntry(QWidget *main, const QString &card)
 {
-    found = false;
+    QMenuBar *menuBar = mainMenuOf(main);
+    if (!menuBar)
+        return;
+    for (QAction *top : menuBar->actions()) {
+        if (top->text() != QLatin1String("&File") || !top->menu())
+            continue;
+        QMenu *file = top->menu();
+        auto *entry = new TMenuItem(file);
+        entry->setObjectName(QStringLiteral("DisplayPCI"));
+        entry->setCaption(QStringLiteral("Display ") + card + QStringLiteral(" Cards Installed"));
+        entry->setOnClick([this](QObject *Sender) { DisplayPCIClick(Sender); });
+        file->insertAction(file->actions().value(0), entry); // above "&Exit"
+        return;
+    }
+}
+
+void TSetupSupporter::buildPCIForm(QWidget *main, const QString &card)
+{
+    auto *pci = new TPCIForm(main);
+    m_pciForm = pci;
+    pci->setWindowTitle(card + QStringLiteral(" Cards installed"));
+    connect(pci->CloseButton(), &QPushButton::clicked, this,
+            [this, button = pci->CloseButton()] { CloseButtonClick(button); });
+    pci->show();
+}
+
+bool TSetupSupporter::listInstalledCards()
+{
     LLHALVOR::BindDriverLibrary();
     // Without the library or its count function there is no card to list.
     const qint32 count = LLHALVOR::GetNumCards ? LLHALVOR::GetNumCards() : 0;
     if (count <= 0)
-        return;
+        return false;
     QPlainTextEdit *memo = m_pciForm->PCIMemo();
     memo->clear();
+    bool found = false;
     for (qint32 index = 0; index < count; ++index) {
         const QString text = m_onGetCardString(this, index);
         if (text.isEmpty())
@@ -240,6 +241,24 @@ void TSetupSupporter::listInstalledCards(const QString &, bool &found)
         memo->appendPlainText(text);
         found = true;
     }
+    return found;
+}
+
+void TSetupSupporter::showTitle(const QString &card, bool found)
+{
+    const QString series = m_bSeries ? QStringLiteral(" Series") : QString();
+    if (found) {
+        m_headerLabel->setText(card + series + QStringLiteral(" Settings Program"));
+    } else {
+        if (m_pciForm)
+            m_pciForm->PCIMemo()->setPlainText(QStringLiteral("No Card Found"));
+        m_headerLabel->setText(QStringLiteral("No ") + card +
+                               (m_bSeries ? QStringLiteral(" Series Card") : QString()) +
+                               QStringLiteral(" Found"));
+    }
+    QWidget *area = m_headerLabel->parentWidget();
+    m_headerLabel->setGeometry(0, 0, area->width(), m_headerLabel->sizeHint().height());
+    AnchorKeeper::setAnchors(m_headerLabel, akLeft | akTop | akRight);
 }
 
 void TSetupSupporter::DisplayPCIClick(QObject *)

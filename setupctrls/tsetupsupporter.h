@@ -129,7 +129,16 @@ public:
     QWidget *mainWindow() const;
 
 private:
-    void listInstalledCards(const QString &cardName, bool &found);
+    // The pieces BuildSupportWindows puts together, in its order.
+    void buildHeaderLabel(QWidget *main);
+    void buildHelpForm(QWidget *main, const QString &card);
+    void buildTechForm(QWidget *main);
+    void addDisplayPCIEntry(QWidget *main, const QString &card);
+    void buildPCIForm(QWidget *main, const QString &card);
+    // Asks the driver library for the count and the host for each card's text; true when
+    // some card gave a text.
+    bool listInstalledCards();
+    void showTitle(const QString &card, bool found);
     void calibrationPass();
 
     QString m_companyName;
