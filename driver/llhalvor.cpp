@@ -20,39 +20,9 @@ static_assert(std::string_view(DriverFileName).find_first_of("/\\") == std::stri
 
 bool DriverLoaded = false;
 
-TGetNumCards GetNumCards = nullptr;
-TDriverProc QueryCardInfo = nullptr;
-TDriverProc QueryBARBase = nullptr;
-TDriverProc WaitForIRQ = nullptr;
-TDriverProc COSWaitForIRQ = nullptr;
-TDriverProc WDGHandleIRQ = nullptr;
-TDriverProc AbortRequest = nullptr;
-TDriverProc CloseCard = nullptr;
-TDriverProc WDGInit = nullptr;
-TDriverProc WDGSetTimeout = nullptr;
-TDriverProc WDGSetResetDuration = nullptr;
-TDriverProc WDGPet = nullptr;
-TDriverProc WDGReadTemp = nullptr;
-TDriverProc WDGReadStatus = nullptr;
-TDriverProc WDGStart = nullptr;
-TDriverProc WDGStop = nullptr;
-TDriverProc EmergencyReboot = nullptr;
-TDriverProc InPortB = nullptr;
-TDriverProc OutPortB = nullptr;
-TDriverProc InPort = nullptr;
-TDriverProc OutPort = nullptr;
-TDriverProc InPortL = nullptr;
-TDriverProc OutPortL = nullptr;
-TDriverProc InPortDWord = nullptr;
-TDriverProc OutPortDWord = nullptr;
-TDriverProc RelInPortB = nullptr;
-TDriverProc RelOutPortB = nullptr;
-TDriverProc RelInPort = nullptr;
-TDriverProc RelOutPort = nullptr;
-TDriverProc RelInPortL = nullptr;
-TDriverProc RelOutPortL = nullptr;
-TDriverProc RelInPortDWord = nullptr;
-TDriverProc RelOutPortDWord = nullptr;
+#define LLHALVOR_DEFINE(name, type) type name = nullptr;
+LLHALVOR_EXPORTS(LLHALVOR_DEFINE)
+#undef LLHALVOR_DEFINE
 
 namespace {
 
@@ -65,39 +35,9 @@ template <typename F> void *slotOf(F &reference)
     return &reference;
 }
 
-void *const Slots[] = {slotOf(GetNumCards),
-                       slotOf(QueryCardInfo),
-                       slotOf(QueryBARBase),
-                       slotOf(WaitForIRQ),
-                       slotOf(COSWaitForIRQ),
-                       slotOf(WDGHandleIRQ),
-                       slotOf(AbortRequest),
-                       slotOf(CloseCard),
-                       slotOf(WDGInit),
-                       slotOf(WDGSetTimeout),
-                       slotOf(WDGSetResetDuration),
-                       slotOf(WDGPet),
-                       slotOf(WDGReadTemp),
-                       slotOf(WDGReadStatus),
-                       slotOf(WDGStart),
-                       slotOf(WDGStop),
-                       slotOf(EmergencyReboot),
-                       slotOf(InPortB),
-                       slotOf(OutPortB),
-                       slotOf(InPort),
-                       slotOf(OutPort),
-                       slotOf(InPortL),
-                       slotOf(OutPortL),
-                       slotOf(InPortDWord),
-                       slotOf(OutPortDWord),
-                       slotOf(RelInPortB),
-                       slotOf(RelOutPortB),
-                       slotOf(RelInPort),
-                       slotOf(RelOutPort),
-                       slotOf(RelInPortL),
-                       slotOf(RelOutPortL),
-                       slotOf(RelInPortDWord),
-                       slotOf(RelOutPortDWord)};
+#define LLHALVOR_SLOT(name, type) slotOf(name),
+void *const Slots[] = {LLHALVOR_EXPORTS(LLHALVOR_SLOT)};
+#undef LLHALVOR_SLOT
 static_assert(std::size(Slots) == DriverFunctionNames.size());
 
 void storeReference(int index, void *found)

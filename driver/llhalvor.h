@@ -15,78 +15,57 @@ using TGetNumCards = std::int32_t (*)();
 // Every other export is only bound, never called here; a caller casts it to its own signature.
 using TDriverProc = void (*)();
 
-// Export names in the order in which they are looked up (case-sensitive).
-inline constexpr std::array<const char *, 33> DriverFunctionNames = {"GetNumCards",
-                                                                     "QueryCardInfo",
-                                                                     "QueryBARBase",
-                                                                     "WaitForIRQ",
-                                                                     "COSWaitForIRQ",
-                                                                     "WDGHandleIRQ",
-                                                                     "AbortRequest",
-                                                                     "CloseCard",
-                                                                     "WDGInit",
-                                                                     "WDGSetTimeout",
-                                                                     "WDGSetResetDuration",
-                                                                     "WDGPet",
-                                                                     "WDGReadTemp",
-                                                                     "WDGReadStatus",
-                                                                     "WDGStart",
-                                                                     "WDGStop",
-                                                                     "EmergencyReboot",
-                                                                     "InPortB",
-                                                                     "OutPortB",
-                                                                     "InPort",
-                                                                     "OutPort",
-                                                                     "InPortL",
-                                                                     "OutPortL",
-                                                                     "InPortDWord",
-                                                                     "OutPortDWord",
-                                                                     "RelInPortB",
-                                                                     "RelOutPortB",
-                                                                     "RelInPort",
-                                                                     "RelOutPort",
-                                                                     "RelInPortL",
-                                                                     "RelOutPortL",
-                                                                     "RelInPortDWord",
-                                                                     "RelOutPortDWord"};
+// Every export of the driver library, in the order in which they are looked up (names are
+// case-sensitive), with the type of the reference that holds it. Each entry is X(name, type).
+#define LLHALVOR_EXPORTS(X)                                                                        \
+    X(GetNumCards, TGetNumCards)                                                                   \
+    X(QueryCardInfo, TDriverProc)                                                                  \
+    X(QueryBARBase, TDriverProc)                                                                   \
+    X(WaitForIRQ, TDriverProc)                                                                     \
+    X(COSWaitForIRQ, TDriverProc)                                                                  \
+    X(WDGHandleIRQ, TDriverProc)                                                                   \
+    X(AbortRequest, TDriverProc)                                                                   \
+    X(CloseCard, TDriverProc)                                                                      \
+    X(WDGInit, TDriverProc)                                                                        \
+    X(WDGSetTimeout, TDriverProc)                                                                  \
+    X(WDGSetResetDuration, TDriverProc)                                                            \
+    X(WDGPet, TDriverProc)                                                                         \
+    X(WDGReadTemp, TDriverProc)                                                                    \
+    X(WDGReadStatus, TDriverProc)                                                                  \
+    X(WDGStart, TDriverProc)                                                                       \
+    X(WDGStop, TDriverProc)                                                                        \
+    X(EmergencyReboot, TDriverProc)                                                                \
+    X(InPortB, TDriverProc)                                                                        \
+    X(OutPortB, TDriverProc)                                                                       \
+    X(InPort, TDriverProc)                                                                         \
+    X(OutPort, TDriverProc)                                                                        \
+    X(InPortL, TDriverProc)                                                                        \
+    X(OutPortL, TDriverProc)                                                                       \
+    X(InPortDWord, TDriverProc)                                                                    \
+    X(OutPortDWord, TDriverProc)                                                                   \
+    X(RelInPortB, TDriverProc)                                                                     \
+    X(RelOutPortB, TDriverProc)                                                                    \
+    X(RelInPort, TDriverProc)                                                                      \
+    X(RelOutPort, TDriverProc)                                                                     \
+    X(RelInPortL, TDriverProc)                                                                     \
+    X(RelOutPortL, TDriverProc)                                                                    \
+    X(RelInPortDWord, TDriverProc)                                                                 \
+    X(RelOutPortDWord, TDriverProc)
+
+// Export names in the order in which they are looked up.
+#define LLHALVOR_NAME(name, type) #name,
+inline constexpr std::array DriverFunctionNames{LLHALVOR_EXPORTS(LLHALVOR_NAME)};
+#undef LLHALVOR_NAME
+static_assert(DriverFunctionNames.size() == 33);
 
 // True once an attempt has found all 33 exports; the library's handle is not kept.
 extern bool DriverLoaded;
 
-// One reference per export, empty until bound; each keeps what the last attempt found.
-extern TGetNumCards GetNumCards;
-extern TDriverProc QueryCardInfo;
-extern TDriverProc QueryBARBase;
-extern TDriverProc WaitForIRQ;
-extern TDriverProc COSWaitForIRQ;
-extern TDriverProc WDGHandleIRQ;
-extern TDriverProc AbortRequest;
-extern TDriverProc CloseCard;
-extern TDriverProc WDGInit;
-extern TDriverProc WDGSetTimeout;
-extern TDriverProc WDGSetResetDuration;
-extern TDriverProc WDGPet;
-extern TDriverProc WDGReadTemp;
-extern TDriverProc WDGReadStatus;
-extern TDriverProc WDGStart;
-extern TDriverProc WDGStop;
-extern TDriverProc EmergencyReboot;
-extern TDriverProc InPortB;
-extern TDriverProc OutPortB;
-extern TDriverProc InPort;
-extern TDriverProc OutPort;
-extern TDriverProc InPortL;
-extern TDriverProc OutPortL;
-extern TDriverProc InPortDWord;
-extern TDriverProc OutPortDWord;
-extern TDriverProc RelInPortB;
-extern TDriverProc RelOutPortB;
-extern TDriverProc RelInPort;
-extern TDriverProc RelOutPort;
-extern TDriverProc RelInPortL;
-extern TDriverProc RelOutPortL;
-extern TDriverProc RelInPortDWord;
-extern TDriverProc RelOutPortDWord;
+// One reference per export, named as the export, empty until bound; each keeps what the last
+// attempt found.
+#define LLHALVOR_DECLARE(name, type) extern type name;
+LLHALVOR_EXPORTS(LLHALVOR_DECLARE)
+#undef LLHALVOR_DECLARE
 
 // The reference bound to DriverFunctionNames[index], untyped; nullptr when empty or out of range.
 void *boundFunction(int index);
