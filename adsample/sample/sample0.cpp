@@ -8,8 +8,11 @@
 #include "vx8212f.h"
 
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace vx8212f;
@@ -42,6 +45,8 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_ui(std::make_unique<Ui::TMainFomr>())
     , m_timer(new QTimer(this))
     , m_portBadge(new QLabel(this))
+    , m_logButton(new QPushButton(this))
+    , m_logStatus(new QLabel(this))
 {
     // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
     // same widths keeps the labels within their designed sizes.
@@ -67,6 +72,20 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_portBadge->setWordWrap(true);
     m_portBadge->setAlignment(Qt::AlignCenter);
     showPortState();
+
+    // Additions sit in the free space below the output controls, in the column of Begin and
+    // Stop. They stay out of the designed keyboard order and are reached with Alt and a letter.
+    m_logButton->setObjectName(QStringLiteral("LogButton"));
+    m_logButton->setGeometry(344, 440, 75, 25);
+    m_logButton->setAutoDefault(false);
+    m_logButton->setFocusPolicy(Qt::ClickFocus);
+    m_logButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_L));
+    m_logStatus->setObjectName(QStringLiteral("LogStatus"));
+    m_logStatus->setGeometry(8, 446, 248, 13);
+    m_logStatus->setTextFormat(Qt::PlainText);
+    connect(m_logButton, &QPushButton::clicked, this, &TMainFomr::LogButtonClick);
+    connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
+    showLogState();
 
     connect(m_ui->BeginBTN, &QPushButton::clicked, this, &TMainFomr::BeginBTNClick);
     connect(m_ui->Stop, &QPushButton::clicked, this, &TMainFomr::StopClick);
@@ -178,6 +197,73 @@ void TMainFomr::Timer1Timer()
         emit polled(reading);
         m_timer->start();
     });
+}
+
+void TMainFomr::showLogState()
+{
+    if (m_log.isOpen()) {
+        m_logButton->setText(tr("Stop Log"));
+        m_logButton->setToolTip(tr("Stop logging (Alt+L)"));
+        const QString name = QFileInfo(m_log.name()).fileName();
+        m_logStatus->setText(m_logStatus->fontMetrics().elidedText(tr("Logging to %1").arg(name),
+                                                                   Qt::ElideMiddle, 248));
+        m_logStatus->setToolTip(m_log.name());
+        m_logStatus->show();
+    } else {
+        m_logButton->setText(tr("Log..."));
+        m_logButton->setToolTip(tr("Log every poll to a CSV file (Alt+L)"));
+        m_logStatus->clear();
+        m_logStatus->setToolTip(QString());
+        m_logStatus->hide();
+    }
+}
+
+void TMainFomr::LogButtonClick()
+{
+    if (m_log.isOpen()) {
+        stopLogging();
+        return;
+    }
+    auto *dialog = new QFileDialog(this, tr("Log the readings to"), QString(),
+                                   tr("Comma-separated values (*.csv);;All files (*)"));
+    dialog->setObjectName(QStringLiteral("LogFileDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(QStringLiteral("adsample-readings.csv"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &TMainFomr::startLogging);
+    dialog->open();
+}
+
+bool TMainFomr::startLogging(const QString &path)
+{
+    QString error;
+    if (!m_log.open(path, error)) {
+        m_log.close();
+        showLogState();
+        showStandardError(this, error);
+        return false;
+    }
+    showLogState();
+    return true;
+}
+
+void TMainFomr::stopLogging()
+{
+    m_log.close();
+    showLogState();
+}
+
+void TMainFomr::logReading(const cardsession::Reading &reading)
+{
+    if (!m_log.isOpen())
+        return;
+    QString error;
+    if (!m_log.append(reading, error)) {
+        // What was written stays; logging ends with one message.
+        stopLogging();
+        showStandardError(this, error);
+    }
 }
 
 void TMainFomr::dac0SpinClick(TUpDown::TUDBtnType button)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardsession.h"
+#include "csvlog.h"
 #include "tupdown.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 
 namespace Ui {
@@ -33,6 +35,12 @@ public:
     QTimer *timer() const { return m_timer; }
     QLineEdit *channelEdit(int channel) const;
 
+    // Logging of every poll to a CSV file. The Log button asks for the file; this starts
+    // logging to the one given, replacing it. False, with the reason shown, when it cannot.
+    bool startLogging(const QString &path);
+    void stopLogging();
+    bool isLogging() const { return m_log.isOpen(); }
+
 public slots:
     void FormActivate();
     void BeginBTNClick();
@@ -49,6 +57,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void LogButtonClick();
+    void logReading(const cardsession::Reading &reading);
+    void showLogState();
+
     // Stops polling, marks the window and ends the handler with the port library's refusal.
     [[noreturn]] void reportRefusal(const QString &refusal);
     void showPortState();
@@ -56,6 +68,9 @@ private:
     std::unique_ptr<Ui::TMainFomr> m_ui;
     QTimer *m_timer;
     QLabel *m_portBadge;
+    QPushButton *m_logButton;
+    QLabel *m_logStatus;
+    CsvLog m_log;
     bool m_activated = false;
     bool m_portErrorReported = false;
     int m_channelCount = 0;

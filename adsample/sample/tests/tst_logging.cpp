@@ -1,0 +1,191 @@
+#include "csvlog.h"
+#include "sample0.h"
+#include "simfixture.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QList<QMessageBox *> errorBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            boxes.append(box);
+    return boxes;
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A window polling the simulated card at 300, shown.
+struct PollingWindow
+{
+    PollingWindow()
+        : sim(dalvex::CardConfig::builtIn())
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the sample window was not shown");
+        window.findChild<QLineEdit *>("Addr")->setText("300");
+        QTest::mouseClick(window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);
+    }
+    QPushButton *logButton() { return window.findChild<QPushButton *>("LogButton"); }
+    QLabel *logStatus() { return window.findChild<QLabel *>("LogStatus"); }
+
+    SimulatedCardFixture sim;
+    TMainFomr window;
+};
+
+} // namespace
+
+class TestLogging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void logHoldsWhatTheWindowShowsUntilStopped();
+    void logButtonAsksForTheFile();
+    void unwritableFileIsReportedAndNothingIsLogged();
+    void writeErrorStopsLoggingWithOneMessageAndKeepsTheFile();
+};
+
+void TestLogging::cleanup()
+{
+    for (QMessageBox *box : errorBoxes())
+        box->close();
+}
+
+void TestLogging::logHoldsWhatTheWindowShowsUntilStopped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings.csv");
+    PollingWindow p;
+    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QVERIFY(p.logStatus()->isHidden());
+
+    QVERIFY(p.window.startLogging(path));
+    QVERIFY(p.window.isLogging());
+    QCOMPARE(p.logButton()->text(), QStringLiteral("Stop Log"));
+    QVERIFY(p.logStatus()->isVisible());
+    QCOMPARE(p.logStatus()->text(), QStringLiteral("Logging to readings.csv"));
+    QCOMPARE(fileLines(path), QStringList{csv::header()});
+
+    QTest::mouseClick(p.window.findChild<TUpDown *>("dac0Spin")->upButton(), Qt::LeftButton);
+    for (int poll = 0; poll < 2; ++poll) {
+        p.window.Timer1Timer();
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 2 + poll);
+        const QStringList fields = lines.last().split(',');
+        QCOMPARE(fields.size(), 35);
+        for (int k = 0; k < 16; ++k)
+            QCOMPARE(fields[2 + 2 * k], p.window.channelEdit(k)->text());
+        QCOMPARE(fields[1], QStringLiteral("42598")); // input 0 of the built-in card: 1.5 V
+        QCOMPARE(fields[33], p.window.findChild<QLineEdit *>("dac0EDIT")->text());
+        QCOMPARE(fields[33], QStringLiteral("0.9912109375"));
+        QCOMPARE(fields[34], QStringLiteral("0"));
+    }
+
+    QTest::mouseClick(p.logButton(), Qt::LeftButton);
+    QVERIFY(!p.window.isLogging());
+    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QVERIFY(p.logStatus()->isHidden());
+    p.window.Timer1Timer();
+    QCOMPARE(fileLines(path).size(), 3);
+    QVERIFY(p.window.timer()->isActive());
+}
+
+void TestLogging::logButtonAsksForTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.csv");
+    PollingWindow p;
+    QTest::mouseClick(p.logButton(), Qt::LeftButton);
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = p.window.findChild<QFileDialog *>("LogFileDialog")) &&
+                dialog->isVisible());
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(!p.window.isLogging()); // nothing happens until a file is chosen
+    dialog->selectFile(path);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save),
+                      Qt::LeftButton);
+    QVERIFY(p.window.isLogging());
+    QCOMPARE(p.logStatus()->text(), QStringLiteral("Logging to bench.csv"));
+    QCOMPARE(fileLines(path), QStringList{csv::header()});
+
+    // Cancelling the dialog starts nothing.
+    p.window.stopLogging();
+    QTest::mouseClick(p.logButton(), Qt::LeftButton);
+    QTRY_VERIFY((dialog = p.window.findChild<QFileDialog *>("LogFileDialog")) &&
+                dialog->isVisible());
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    QVERIFY(!p.window.isLogging());
+    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+}
+
+void TestLogging::unwritableFileIsReportedAndNothingIsLogged()
+{
+    PollingWindow p;
+    QVERIFY(!p.window.startLogging("/dev/full"));
+    const auto boxes = errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
+    QVERIFY2(boxes[0]->text().startsWith("Writing /dev/full failed"), qPrintable(boxes[0]->text()));
+    QVERIFY(!p.window.isLogging());
+    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QVERIFY(p.window.timer()->isActive()); // polling is not disturbed
+}
+
+void TestLogging::writeErrorStopsLoggingWithOneMessageAndKeepsTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings.csv");
+    PollingWindow p;
+    QVERIFY(p.window.startLogging(path));
+    p.window.Timer1Timer();
+    const QStringList kept = fileLines(path);
+    QCOMPARE(kept.size(), 2);
+
+    // The file may not grow past its present size, as on a full disk.
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{rlim_t(QFileInfo(path).size()), old.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    p.window.Timer1Timer();
+    p.window.Timer1Timer();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    const auto boxes = errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0]->text().contains("Writing " + path + " failed"),
+             qPrintable(boxes[0]->text()));
+    QVERIFY(!p.window.isLogging());
+    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QVERIFY(p.logStatus()->isHidden());
+    QCOMPARE(fileLines(path), kept);
+    QVERIFY(p.window.timer()->isActive());
+}
+
+QTEST_MAIN(TestLogging)
+#include "tst_logging.moc"
