@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libgl1-mesa-dev x11-utils
           xvfb xauth openbox xdotool x11-apps fonts-dejavu-core clang-format
           fonts-liberation2)
+packages+=(poppler-utils)  # pdfinfo, pdftotext, pdfimages: checks of the jumper sheet PDF
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "settingsfilemenu.h"
 
 #include "cardsettings.h"
+#include "jumpersheet.h"
 #include "tmainform.h"
 #include "windowsettings.h"
 
@@ -8,11 +9,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 const char kFileFilter[] =
     QT_TRANSLATE_NOOP("SettingsFileMenu", "VX-8212 settings (*.vx8212);;All files (*)");
 const char kSuffix[] = "vx8212";
+const char kPdfFilter[] = QT_TRANSLATE_NOOP("SettingsFileMenu", "PDF documents (*.pdf)");
 } // namespace
 
 SettingsFileMenu::SettingsFileMenu(TMainForm *window)
@@ -23,6 +27,11 @@ SettingsFileMenu::SettingsFileMenu(TMainForm *window)
         connect(open, &QAction::triggered, this, [this, open] { OpenSettings1Click(open); });
     if (auto *save = window->findChild<QAction *>(QStringLiteral("SaveSettingsAs1")))
         connect(save, &QAction::triggered, this, [this, save] { SaveSettingsAs1Click(save); });
+    if (auto *sheet = window->findChild<QAction *>(QStringLiteral("ExportJumperSheet1")))
+        connect(sheet, &QAction::triggered, this,
+                [this, sheet] { ExportJumperSheet1Click(sheet); });
+    if (auto *print = window->findChild<QAction *>(QStringLiteral("PrintJumperSheet1")))
+        connect(print, &QAction::triggered, this, [this, print] { PrintJumperSheet1Click(print); });
 }
 
 bool SettingsFileMenu::openSettings(const QString &fileName)
@@ -59,12 +68,56 @@ void SettingsFileMenu::OpenSettings1Click(QObject *)
 
 void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 {
-    QFileDialog dialog(m_window, tr("Save Settings As"), m_lastFolder, tr(kFileFilter));
+    const QString fileName =
+        chooseFileToWrite(tr("Save Settings As"), tr(kFileFilter), kSuffix,
+                          QStringLiteral("settings.%1").arg(QLatin1String(kSuffix)));
+    if (!fileName.isEmpty())
+        saveSettings(fileName);
+}
+
+bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
+{
+    const JumperSheet sheet = jumperSheetOf(*m_window, QDate::currentDate());
+    const QString message = writeJumperSheetPdf(fileName, sheet);
+    if (!message.isEmpty()) {
+        tellFailure(tr("Export Jumper Sheet"), message);
+        return false;
+    }
+    remember(fileName);
+    return true;
+}
+
+void SettingsFileMenu::ExportJumperSheet1Click(QObject *)
+{
+    const QString fileName = chooseFileToWrite(tr("Export Jumper Sheet"), tr(kPdfFilter), "pdf",
+                                               QStringLiteral("jumper-sheet.pdf"));
+    if (!fileName.isEmpty())
+        exportJumperSheet(fileName);
+}
+
+void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, m_window);
+    dialog.setWindowTitle(tr("Print Jumper Sheet"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString message =
+        printJumperSheet(printer, jumperSheetOf(*m_window, QDate::currentDate()));
+    if (!message.isEmpty())
+        tellFailure(tr("Print Jumper Sheet"), message);
+}
+
+QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString &filter,
+                                            const char *suffix, const QString &proposed)
+{
+    QFileDialog dialog(m_window, title, m_lastFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QLatin1String(kSuffix));
-    dialog.selectFile(QStringLiteral("settings.%1").arg(QLatin1String(kSuffix)));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        saveSettings(dialog.selectedFiles().constFirst());
+    dialog.setDefaultSuffix(QLatin1String(suffix));
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void SettingsFileMenu::remember(const QString &fileName)

@@ -5,8 +5,9 @@
 
 class TMainForm;
 
-// The File menu's entries for settings files: open a file into the window, save the window's
-// settings to one. Failures are told in a message box over the window and change nothing.
+// The File menu's additions: open a settings file into the window, save the window's settings
+// to one, export or print the jumper sheet of those settings. Failures are told in a message box
+// over the window and change nothing.
 class SettingsFileMenu : public QObject
 {
     Q_OBJECT
@@ -18,14 +19,19 @@ public:
     // What the entries do once a file is chosen; true on success.
     bool openSettings(const QString &fileName);
     bool saveSettings(const QString &fileName);
+    bool exportJumperSheet(const QString &fileName);
 
     void OpenSettings1Click(QObject *Sender);
     void SaveSettingsAs1Click(QObject *Sender);
+    void ExportJumperSheet1Click(QObject *Sender);
+    void PrintJumperSheet1Click(QObject *Sender);
 
     // File dialogs start in the folder of the last file opened or saved in this run.
     QString lastFolder() const { return m_lastFolder; }
 
 private:
+    QString chooseFileToWrite(const QString &title, const QString &filter, const char *suffix,
+                              const QString &proposed);
     void remember(const QString &fileName);
     void tellFailure(const QString &title, const QString &message);
 

@@ -187,7 +187,9 @@ private slots:
             if (!action->isSeparator())
                 entries << action->text();
         }
-        QCOMPARE(entries, (QStringList{"&Open Settings...", "&Save Settings As...", "&Exit"}));
+        QCOMPARE(entries,
+                 (QStringList{"&Open Settings...", "&Save Settings As...",
+                              "&Export Jumper Sheet...", "&Print Jumper Sheet...", "&Exit"}));
         QVERIFY(!window.SetSup()->PCIForm());
     }
 };

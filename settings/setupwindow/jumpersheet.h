@@ -1,0 +1,66 @@
+#pragma once
+
+#include "controltypes.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+class TMainForm;
+
+// A one-page sheet for the bench: the card's name, the date and, for each option group with a
+// value, its title, the value in words and its jumpers drawn as the popup draws them, with the
+// panel's labels beside them. Everything is painted with vector figures and text, so the sheet is
+// sharp at any size, and caps, pins and bases differ in outline and hatching as well as colour,
+// so that it reads the same printed in black and white.
+struct JumperSheet
+{
+    struct Jumper
+    {
+        QRect geometry; // in the panel, pixels at 96 dots per inch
+        bool threePin = false;
+        bool closed = false;                                 // two-pin
+        SetupCtrls::TJumperState state = SetupCtrls::jsOpen; // three-pin
+        SetupCtrls::TOrientationType orientation = SetupCtrls::otUp;
+        QColor base, pin, cap;
+        bool outlined = true;
+    };
+    struct Label
+    {
+        QRect geometry;
+        QString text;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+    };
+    struct Group
+    {
+        QString title;
+        QStringList value; // one line each
+        QList<Jumper> jumpers;
+        QList<Label> labels;
+    };
+
+    QString cardName;
+    QDate date;
+    QList<Group> groups;
+};
+
+// The sheet of the settings the window shows (see settingsShownBy).
+JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date);
+
+// Paints one jumper with the figures of its own drawing, in the coordinates of its panel.
+void paintSheetJumper(QPainter &painter, const JumperSheet::Jumper &jumper);
+
+// Paints the sheet into the painter's device, filling pageRect (device pixels).
+void paintJumperSheet(QPainter &painter, const QRectF &pageRect, const JumperSheet &sheet);
+
+// Writes the sheet as a one-page PDF through a temporary file that is renamed over fileName
+// only when complete. Returns an empty string on success, else the message.
+QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet);
+
+// Prints the sheet on a printer already set up (by the print dialog).
+QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet);

@@ -1,0 +1,255 @@
+#include "jumpersheet.h"
+#include "settingsfilemenu.h"
+#include "tmainform.h"
+#include "tthreejumper.h"
+#include "ttwojumper.h"
+#include "windowsettings.h"
+
+#include <QFileDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace SetupCtrls;
+
+namespace {
+CardSettings benchSettings()
+{
+    CardSettings s;
+    s.baseAddress = 0x2A0;
+    s.irqItem = 7; // IRQ 10
+    s.dacARangeItem = 1;
+    s.dacBRangeItem = 0;
+    s.inputModeItem = 1;
+    s.adRangeItem = 2;
+    s.powerItem = 2;
+    return s;
+}
+
+// Output of a poppler tool run on a file; the test is skipped where the tool is missing.
+QString run(const char *tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(QLatin1String(tool), QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Centre of the pixels in the cap's colour (maroon) in an image.
+QPointF capCentre(const QImage &image)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 90 && c.red() < 170 && c.green() < 40 && c.blue() < 40) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
+}
+} // namespace
+
+class tst_JumperSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sheetHoldsEveryGroupsValueAndJumpers();
+    void pdfIsOnePageOfVectorsWithTheTexts();
+    void capSitsWhereThePopupDrawsIt_data();
+    void capSitsWhereThePopupDrawsIt();
+    void printerGetsTheSameSheet();
+    void failedExportTellsWhyAndWritesNothing();
+    void exportEntryWritesTheFileChosenInItsDialog();
+};
+
+void tst_JumperSheet::sheetHoldsEveryGroupsValueAndJumpers()
+{
+    TMainForm window;
+    applySettings(window, benchSettings());
+    const JumperSheet sheet = jumperSheetOf(window, QDate(2026, 3, 4));
+    QCOMPARE(sheet.cardName, QString("Dalvex VX-8212"));
+
+    QStringList titles, values;
+    for (const auto &group : sheet.groups) {
+        titles << group.title;
+        values << group.value.join('|');
+    }
+    QCOMPARE(titles,
+             (QStringList{"Base Address", "IRQ", "DAC Range Selection", "Single Ended/Differential",
+                          "A/D Range Selection", "Power Source"}));
+    QCOMPARE(values, (QStringList{"I/O address 2A0 hex", "IRQ 10", "DAC A: 0-5V|DAC B: 0-10V",
+                                  "16 Channel Single Ended mode", "0-10V", "DC/DC On Board"}));
+
+    // Every jumper of a group is on the sheet, where and as the window draws it.
+    const auto &irq = sheet.groups[1];
+    QCOMPARE(irq.jumpers.size(), 11);
+    int closedCount = 0;
+    for (const auto &jumper : irq.jumpers) {
+        closedCount += jumper.closed;
+        if (jumper.closed)
+            QCOMPARE(jumper.geometry, window.findChild<TTwoJumper *>("IRQJumper10")->geometry());
+        QCOMPARE(jumper.orientation, otLeft);
+    }
+    QCOMPARE(closedCount, 1);
+    const auto &power = sheet.groups[5];
+    QCOMPARE(power.jumpers.size(), 2);
+    for (const auto &jumper : power.jumpers)
+        QVERIFY(jumper.threePin && jumper.state == jsOpen);
+    QStringList baseLabels;
+    for (const auto &label : sheet.groups[0].labels)
+        baseLabels << label.text;
+    QCOMPARE(baseLabels.size(), 5); // A9 to A5; the address feedback is not a jumper label
+    QVERIFY(baseLabels.contains("A9") && baseLabels.contains("A5"));
+}
+
+void tst_JumperSheet::pdfIsOnePageOfVectorsWithTheTexts()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QTemporaryDir dir;
+    const QString name = dir.filePath("sheet.pdf");
+    TMainForm window;
+    applySettings(window, benchSettings());
+    QCOMPARE(writeJumperSheetPdf(name, jumperSheetOf(window, QDate(2026, 3, 4))), QString());
+
+    QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    const QString text = run("pdftotext", {"-layout", name, "-"});
+    for (const char *expected :
+         {"Dalvex VX-8212", "2026-03-04", "Base Address", "I/O address 2A0 hex", "IRQ 10",
+          "DAC A: 0-5V", "DAC B: 0-10V", "16 Channel Single Ended mode", "A/D Range Selection",
+          "DC/DC On Board", "A9", "UNIP"})
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    // No picture anywhere: the drawings are figures, so the sheet is sharp at any zoom.
+    const QStringList images = run("pdfimages", {"-list", name}).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 2); // the two header lines of the listing only
+}
+
+void tst_JumperSheet::capSitsWhereThePopupDrawsIt_data()
+{
+    QTest::addColumn<bool>("threePin");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("state");
+    for (int o : {otUp, otDown, otLeft, otRight}) {
+        QTest::addRow("three-pin left, orientation %d", o) << true << o << int(jsLeft);
+        QTest::addRow("three-pin right, orientation %d", o) << true << o << int(jsRight);
+    }
+    QTest::newRow("two-pin closed, left") << false << int(otLeft) << 1;
+}
+
+void tst_JumperSheet::capSitsWhereThePopupDrawsIt()
+{
+    QFETCH(bool, threePin);
+    QFETCH(int, orientation);
+    QFETCH(int, state);
+    const auto o = TOrientationType(orientation);
+    const bool across = o == otLeft || o == otRight;
+    const QSize size = threePin ? QSize(43, 18) : QSize(34, 18);
+
+    QWidget host;
+    QWidget *widget = nullptr;
+    if (threePin) {
+        auto *jumper = new TThreeJumper(&host);
+        jumper->setOrientation(o);
+        jumper->setJumperState(TJumperState(state));
+        widget = jumper;
+    } else {
+        auto *jumper = new TTwoJumper(&host);
+        jumper->setOrientation(o);
+        jumper->setClosed(state);
+        widget = jumper;
+    }
+    widget->resize(across ? size.transposed() : size);
+    const QImage popup = widget->grab().toImage();
+
+    JumperSheet::Jumper sheetJumper;
+    sheetJumper.geometry = QRect(QPoint(0, 0), widget->size());
+    sheetJumper.threePin = threePin;
+    sheetJumper.closed = state;
+    sheetJumper.state = TJumperState(state);
+    sheetJumper.orientation = o;
+    sheetJumper.base = QColor(128, 128, 128);
+    sheetJumper.pin = QColor(255, 255, 0);
+    sheetJumper.cap = QColor(128, 0, 0);
+    QImage sheet(widget->size(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        paintSheetJumper(painter, sheetJumper);
+    }
+    const QPointF a = capCentre(popup);
+    const QPointF b = capCentre(sheet);
+    QVERIFY(a.x() >= 0 && b.x() >= 0);
+    QVERIFY2(std::abs(a.x() - b.x()) < 2 && std::abs(a.y() - b.y()) < 2,
+             qPrintable(QString("popup cap at %1,%2, sheet cap at %3,%4")
+                            .arg(a.x())
+                            .arg(a.y())
+                            .arg(b.x())
+                            .arg(b.y())));
+}
+
+void tst_JumperSheet::printerGetsTheSameSheet()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QTemporaryDir dir;
+    const QString name = dir.filePath("printed.pdf");
+    TMainForm window;
+    applySettings(window, benchSettings());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(name);
+    QCOMPARE(printJumperSheet(printer, jumperSheetOf(window, QDate(2026, 3, 4))), QString());
+    QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    QVERIFY(run("pdftotext", {name, "-"}).contains("IRQ 10"));
+}
+
+void tst_JumperSheet::failedExportTellsWhyAndWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("missing-folder/sheet.pdf");
+    TMainForm window;
+    const QString message = writeJumperSheetPdf(name, jumperSheetOf(window, QDate::currentDate()));
+    QVERIFY(message.contains(QDir::toNativeSeparators(name)));
+    QVERIFY(!QFileInfo::exists(name));
+}
+
+void tst_JumperSheet::exportEntryWritesTheFileChosenInItsDialog()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("chosen.pdf");
+    TMainForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            answered = true;
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept(); // as its Save button does
+        }
+    });
+    poll.start(10);
+    window.findChild<QAction *>("ExportJumperSheet1")->trigger();
+    QVERIFY(answered);
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+}
+
+QTEST_MAIN(tst_JumperSheet)
+#include "tst_jumpersheet.moc"
