@@ -1,0 +1,186 @@
+#include "messageboxanswerer.h"
+#include "settingscommandline.h"
+#include "tmainform.h"
+#include "windowsettings.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray kBench = "vx8212-settings = 1\n"
+                          "base-address = 2A0\n"
+                          "irq = 10\n"
+                          "dac-a-range = 0-5V\n"
+                          "dac-b-range = 0-10V\n"
+                          "input-mode = single-ended\n"
+                          "ad-range = 0-10V\n"
+                          "power = dc-dc\n";
+
+bool writeFile(const QString &name, const QByteArray &data)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The built program, run as a script would on a machine without any display.
+Run settings(const QStringList &arguments, const QString &folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(SETTINGS_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+} // namespace
+
+class tst_SettingsCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportWritesTheSheetWithoutAnyDisplay();
+    void failuresTellWhyAndLeaveAnExistingSheet_data();
+    void failuresTellWhyAndLeaveAnExistingSheet();
+    void helpAndVersionNeedNoDisplay();
+    void windowStartsWithTheOpenedSettings();
+    void windowStartTellsAnUnusableFileOverTheWindow();
+};
+
+void tst_SettingsCommandLine::exportWritesTheSheetWithoutAnyDisplay()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    QVERIFY(writeFile(dir.filePath("sheet.pdf"), "an older sheet"));
+
+    const Run run = settings({"--open", "bench.vx8212", "--export-sheet", "sheet.pdf"}, dir.path());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(!run.err.contains("Settings:"), qPrintable(run.err));
+    QVERIFY(readFile(dir.filePath("sheet.pdf")).startsWith("%PDF-"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"bench.vx8212", "sheet.pdf"}));
+
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QProcess text;
+    text.start(pdftotext, {dir.filePath("sheet.pdf"), "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY(sheet.contains("IRQ 10") && sheet.contains("DC/DC On Board"));
+    QVERIFY(sheet.contains(QDate::currentDate().toString(Qt::ISODate)));
+}
+
+void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("damaged settings file")
+        << QStringList{"--open", "damaged.vx8212", "--export-sheet", "sheet.pdf"} << 1
+        << "damaged.vx8212\" cannot be used: line 3";
+    QTest::newRow("missing settings file")
+        << QStringList{"--open", "missing.vx8212", "--export-sheet", "sheet.pdf"} << 1
+        << "missing.vx8212";
+    QTest::newRow("sheet into a missing folder")
+        << QStringList{"--open", "bench.vx8212", "--export-sheet", "no/sheet.pdf"} << 1
+        << "no/sheet.pdf";
+    QTest::newRow("sheet onto a folder")
+        << QStringList{"--export-sheet", "folder"} << 1 << "folder";
+    QTest::newRow("unknown option")
+        << QStringList{"--export-sheet", "sheet.pdf", "--colour"} << 2 << "colour";
+    QTest::newRow("sheet without a name") << QStringList{"--export-sheet"} << 2 << "export-sheet";
+    QTest::newRow("stray argument")
+        << QStringList{"--export-sheet", "sheet.pdf", "bench.vx8212"} << 2 << "bench.vx8212";
+}
+
+void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    QVERIFY(writeFile(dir.filePath("damaged.vx8212"),
+                      QByteArray(kBench).replace("irq = 10", "irq = 13")));
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(writeFile(dir.filePath("sheet.pdf"), "an older sheet"));
+
+    const Run run = settings(arguments, dir.path());
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QCOMPARE(readFile(dir.filePath("sheet.pdf")), QByteArray("an older sheet"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary file left
+}
+
+void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
+{
+    QTemporaryDir dir;
+    const Run help = settings({"--help"}, dir.path());
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.out.contains("--open <file>") && help.out.contains("--export-sheet <pdf>"),
+             qPrintable(help.out));
+    const Run version = settings({"--version"}, dir.path());
+    QCOMPARE(version.status, 0);
+    QVERIFY2(version.out.startsWith("Settings "), qPrintable(version.out));
+}
+
+void tst_SettingsCommandLine::windowStartsWithTheOpenedSettings()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("bench.vx8212");
+    QVERIFY(writeFile(name, kBench));
+    TMainForm window;
+    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--open", name}),
+             std::optional<int>());
+    const CardSettings shown = settingsShownBy(window);
+    QCOMPARE(shown.baseAddress, 0x2A0u);
+    QCOMPARE(shown.irqItem, 7);
+    QCOMPARE(shown.powerItem, 2);
+
+    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--bogus"}),
+             std::optional<int>(2));
+}
+
+void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("damaged.vx8212");
+    QVERIFY(writeFile(name, QByteArray(kBench).replace("power = dc-dc", "power = mains")));
+    TMainForm window;
+    const CardSettings before = settingsShownBy(window);
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--open", name}),
+             std::optional<int>());
+    window.show();
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().first().text.contains("line 8"));
+    QVERIFY(settingsShownBy(window) == before);
+}
+
+QTEST_MAIN(tst_SettingsCommandLine)
+#include "tst_settingscommandline.moc"
