@@ -5,6 +5,7 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev lib
           xvfb xauth openbox xdotool x11-apps fonts-dejavu-core clang-format
           fonts-liberation2)
 packages+=(poppler-utils)  # pdfinfo, pdftotext, pdfimages: checks of the jumper sheet PDF
+packages+=(qt6-charts-dev)  # Qt Charts: adsample's live chart of the analog inputs
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

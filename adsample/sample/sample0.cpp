@@ -1,6 +1,7 @@
 #include "sample0.h"
 
 #include "cardsession.h"
+#include "chartform.h"
 #include "errorreport.h"
 #include "floattext.h"
 #include "portlayer.h"
@@ -45,6 +46,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_ui(std::make_unique<Ui::TMainFomr>())
     , m_timer(new QTimer(this))
     , m_portBadge(new QLabel(this))
+    , m_chartButton(new QPushButton(this))
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
 {
@@ -75,11 +77,18 @@ TMainFomr::TMainFomr(QWidget *parent)
 
     // Additions sit in the free space below the output controls, in the column of Begin and
     // Stop. They stay out of the designed keyboard order and are reached with Alt and a letter.
+    m_chartButton->setObjectName(QStringLiteral("ChartButton"));
+    m_chartButton->setText(tr("Chart..."));
+    m_chartButton->setToolTip(tr("Chart of the analog inputs over time (Alt+C)"));
+    m_chartButton->setGeometry(264, 440, 75, 25);
+    m_chartButton->setAutoDefault(false);
+    m_chartButton->setFocusPolicy(Qt::ClickFocus);
+    m_chartButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
+    connect(m_chartButton, &QPushButton::clicked, this, &TMainFomr::ChartButtonClick);
     m_logButton->setObjectName(QStringLiteral("LogButton"));
     m_logButton->setGeometry(344, 440, 75, 25);
     m_logButton->setAutoDefault(false);
     m_logButton->setFocusPolicy(Qt::ClickFocus);
-    m_logButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_L));
     m_logStatus->setObjectName(QStringLiteral("LogStatus"));
     m_logStatus->setGeometry(8, 446, 248, 13);
     m_logStatus->setTextFormat(Qt::PlainText);
@@ -216,6 +225,20 @@ void TMainFomr::showLogState()
         m_logStatus->setToolTip(QString());
         m_logStatus->hide();
     }
+    // Setting a text clears the shortcut a mnemonic would give.
+    m_logButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_L));
+}
+
+void TMainFomr::ChartButtonClick()
+{
+    if (!m_chartForm) {
+        // From now on it is fed by every poll, whether it is shown or not.
+        m_chartForm = new TChartForm(this);
+        connect(this, &TMainFomr::polled, m_chartForm, &TChartForm::addReading);
+    }
+    m_chartForm->show();
+    m_chartForm->raise();
+    m_chartForm->activateWindow();
 }
 
 void TMainFomr::LogButtonClick()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class TChartForm;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -41,6 +42,9 @@ public:
     void stopLogging();
     bool isLogging() const { return m_log.isOpen(); }
 
+    // The chart window, once the Chart button has opened it.
+    TChartForm *chartForm() const { return m_chartForm; }
+
 public slots:
     void FormActivate();
     void BeginBTNClick();
@@ -58,6 +62,7 @@ protected:
 
 private:
     void LogButtonClick();
+    void ChartButtonClick();
     void logReading(const cardsession::Reading &reading);
     void showLogState();
 
@@ -68,6 +73,8 @@ private:
     std::unique_ptr<Ui::TMainFomr> m_ui;
     QTimer *m_timer;
     QLabel *m_portBadge;
+    QPushButton *m_chartButton;
+    TChartForm *m_chartForm = nullptr;
     QPushButton *m_logButton;
     QLabel *m_logStatus;
     CsvLog m_log;

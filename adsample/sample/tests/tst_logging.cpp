@@ -62,6 +62,7 @@ class TestLogging : public QObject
 
 private slots:
     void cleanup();
+    void additionsLieInFreeSpaceOutsideTheKeyboardOrder();
     void logHoldsWhatTheWindowShowsUntilStopped();
     void logButtonAsksForTheFile();
     void unwritableFileIsReportedAndNothingIsLogged();
@@ -72,6 +73,29 @@ void TestLogging::cleanup()
 {
     for (QMessageBox *box : errorBoxes())
         box->close();
+}
+
+void TestLogging::additionsLieInFreeSpaceOutsideTheKeyboardOrder()
+{
+    PollingWindow p;
+    QCOMPARE(p.window.size(), QSize(428, 475)); // the window did not grow
+    const QStringList added{"ChartButton", "LogButton", "LogStatus"};
+    for (const QString &name : added) {
+        auto *control = p.window.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QVERIFY(p.window.rect().contains(control->geometry()));
+        QVERIFY(!(control->focusPolicy() & Qt::TabFocus));
+        for (QWidget *other : p.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == control || other->isWindow() || added.contains(other->objectName()))
+                continue;
+            QVERIFY2(!control->geometry().intersects(other->geometry()),
+                     qPrintable(name + " overlaps " + other->objectName()));
+        }
+    }
+    auto *chart = p.window.findChild<QPushButton *>("ChartButton");
+    QCOMPARE(chart->text(), QStringLiteral("Chart..."));
+    QCOMPARE(chart->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    QCOMPARE(p.logButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
 }
 
 void TestLogging::logHoldsWhatTheWindowShowsUntilStopped()
