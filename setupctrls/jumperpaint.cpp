@@ -1,6 +1,7 @@
 #include "jumperpaint.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 
 QColor jumperBackground(const QWidget *jumper)
@@ -49,6 +50,19 @@ void exchangeSizeIfDue(QWidget *jumper, bool &sizeExchange, bool painted)
     sizeExchange = false;
     if (painted)
         jumper->resize(jumper->height(), jumper->width());
+}
+
+void drawFocusFrame(QPainter &painter, const QRect &rect)
+{
+    const QRect ring = rect.adjusted(0, 0, -1, -1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 0));
+    painter.drawRect(ring);
+    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    painter.drawRect(ring);
+    painter.restore();
 }
 
 void ClickGesture::press(const QMouseEvent *event)

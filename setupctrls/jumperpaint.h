@@ -6,6 +6,7 @@
 
 class QWidget;
 class QMouseEvent;
+class QPainter;
 
 // What both jumper drawings share when they paint: their colours and the two images they own.
 struct JumperLook
@@ -27,6 +28,10 @@ void composeJumper(const QWidget *jumper, const JumperFigure &figure, const Jump
 
 // Size-exchange step of the paint: swaps Width and Height of a jumper painted before.
 void exchangeSizeIfDue(QWidget *jumper, bool &sizeExchange, bool painted);
+
+// The keyboard focus frame: a dotted ring on the control's outermost pixels, black over white so
+// that it shows on the background, the base and the cap alike.
+void drawFocusFrame(QPainter &painter, const QRect &rect);
 
 // A left press and release over the control: the platform's click.
 class ClickGesture

@@ -1,16 +1,88 @@
 #include "tjumper.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 using namespace SetupCtrls;
 
+namespace {
+// A jumper as a screen reader sees it: its name with the cap's position, a check box for a
+// two-pin header (checked when bridged), and a press action that does what a click does.
+class JumperAccessible : public QAccessibleWidget
+{
+public:
+    explicit JumperAccessible(TJumper *jumper)
+        : QAccessibleWidget(jumper,
+                            jumper->hasTwoPositions() ? QAccessible::CheckBox : QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return QStringLiteral("%1, %2").arg(name.isEmpty() ? QStringLiteral("Jumper") : name,
+                                                jumper()->positionText());
+        }
+        if (t == QAccessible::Value)
+            return jumper()->positionText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (jumper()->hasTwoPositions()) {
+            s.checkable = true;
+            s.checked = jumper()->positionText() == QLatin1String("closed");
+        }
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return {jumper()->hasTwoPositions() ? toggleAction() : pressAction()};
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == toggleAction() || action == pressAction())
+            jumper()->Click();
+    }
+
+private:
+    TJumper *jumper() const { return static_cast<TJumper *>(widget()); }
+};
+
+QAccessibleInterface *jumperAccessible(const QString &, QObject *object)
+{
+    if (auto *jumper = qobject_cast<TJumper *>(object))
+        return new JumperAccessible(jumper);
+    return nullptr;
+}
+
+void installAccessibleFactoryOnce()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(jumperAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+} // namespace
+
 TJumper::TJumper(QSize size, bool capOutlinedAlways, QWidget *parent)
     : QWidget(parent)
     , m_capOutlinedAlways(capOutlinedAlways)
 {
+    installAccessibleFactoryOnce();
     resize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached with Tab inside its panel; a click with the pointer does not take the focus.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TJumper::setOrientation(TOrientationType orientation)
@@ -57,6 +129,16 @@ void TJumper::Click()
 void TJumper::positionChanged()
 {
     update();
+    if (!QAccessible::isActive())
+        return;
+    if (hasTwoPositions()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent stateEvent(this, changed);
+        QAccessible::updateAccessibility(&stateEvent);
+    }
+    QAccessibleEvent nameEvent(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameEvent);
 }
 
 void TJumper::paintEvent(QPaintEvent *)
@@ -69,6 +151,8 @@ void TJumper::paintEvent(QPaintEvent *)
     exchangeSizeIfDue(this, m_sizeExchange, m_painted);
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_output, QRect(0, 0, width(), height()));
+    if (m_keyboardFocus && hasFocus())
+        drawFocusFrame(painter, rect());
     m_painted = true;
 }
 
@@ -84,4 +168,32 @@ void TJumper::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (click)
         Click();
+}
+
+// Space does what a click does, as on a check box.
+void TJumper::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The focus frame shows only when the keyboard brought the focus here.
+void TJumper::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason ||
+                      event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TJumper::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
 }

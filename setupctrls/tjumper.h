@@ -8,8 +8,8 @@
 #include <QWidget>
 
 // What both jumper drawings share: orientation, colours, outline, Tag and OnClick, the two
-// pictures with the size exchange, painting and the click gesture. A subclass supplies its
-// figure and the position its cap is in.
+// pictures with the size exchange, painting, the click gesture and keyboard access. A subclass
+// supplies its figure and the position its cap is in.
 class TJumper : public QWidget
 {
     Q_OBJECT
@@ -40,6 +40,11 @@ public:
     // The platform's click: the drawing's own step, then OnClick.
     virtual void Click();
 
+    // The cap's position in words, as a screen reader says it ("closed", "left").
+    virtual QString positionText() const = 0;
+    // True for a header that is either bridged or open, read out as a check box.
+    virtual bool hasTwoPositions() const = 0;
+
 protected:
     TJumper(QSize size, bool capOutlinedAlways, QWidget *parent);
 
@@ -47,12 +52,15 @@ protected:
     virtual JumperFigure figure(int w, int h) const = 0;
     // What a click does to the cap before OnClick is raised.
     virtual void stepOnClick() = 0;
-    // Repaints after the cap has moved.
+    // Repaints and tells assistive technology after the cap has moved.
     void positionChanged();
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     SetupCtrls::TOrientationType m_orientation = SetupCtrls::otUp;
@@ -65,6 +73,7 @@ private:
     TColor m_pinColor = clYellow;
     SetupCtrls::TBorderStyle m_borderStyle = SetupCtrls::bsSingle;
     bool m_capOutlinedAlways;
+    bool m_keyboardFocus = false;
     int m_tag = 0;
     ClickGesture m_click;
     TNotifyEvent m_onClick;

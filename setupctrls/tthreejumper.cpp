@@ -26,6 +26,19 @@ void TThreeJumper::setAllowOpen(bool allow)
     update();
 }
 
+QString TThreeJumper::positionText() const
+{
+    switch (m_state) {
+    case jsLeft:
+        return QStringLiteral("left");
+    case jsRight:
+        return QStringLiteral("right");
+    case jsOpen:
+    default:
+        return QStringLiteral("open");
+    }
+}
+
 JumperFigure TThreeJumper::figure(int w, int h) const
 {
     return threePinFigure(w, h, m_state);

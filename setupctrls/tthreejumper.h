@@ -18,6 +18,9 @@ public:
     bool AllowOpen() const { return m_allowOpen; }
     void setAllowOpen(bool allow);
 
+    QString positionText() const override;
+    bool hasTwoPositions() const override { return false; }
+
 protected:
     JumperFigure figure(int w, int h) const override;
     void stepOnClick() override;

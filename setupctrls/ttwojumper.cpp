@@ -13,6 +13,11 @@ void TTwoJumper::setClosed(bool closed)
         positionChanged();
 }
 
+QString TTwoJumper::positionText() const
+{
+    return m_closed ? QStringLiteral("closed") : QStringLiteral("open");
+}
+
 JumperFigure TTwoJumper::figure(int w, int h) const
 {
     return twoPinFigure(w, h, m_closed);

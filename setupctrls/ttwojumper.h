@@ -15,6 +15,9 @@ public:
     bool Closed() const { return m_closed; }
     void setClosed(bool closed);
 
+    QString positionText() const override;
+    bool hasTwoPositions() const override { return true; }
+
 protected:
     JumperFigure figure(int w, int h) const override;
     // Invert, then let a radio panel group its two-pin jumpers.

@@ -56,6 +56,7 @@ TMainForm::TMainForm(QWidget *parent)
     ui->setupUi(this);
     linkBoardView();
     finishLayout();
+    nameJumpers();
     connectHandlers();
     createSetSup();
     new SettingsFileMenu(this); // the File menu's settings-file entries, owned by the window
@@ -121,6 +122,50 @@ void TMainForm::finishLayout()
     } else {
         ui->image1->setPixmap(QPixmap::fromImage(drawing));
     }
+}
+
+// Each panel's keyboard order: the value's edit or list first, then its jumpers as they are read,
+// each named after what it sets on the card, so that a screen reader says which jumper it is.
+void TMainForm::nameJumpers()
+{
+    using Named = std::pair<TJumper *, const char *>;
+    const auto chain = [](QWidget *first, std::initializer_list<Named> jumpers) {
+        QWidget *previous = first;
+        for (const auto &[jumper, name] : jumpers) {
+            jumper->setAccessibleName(QString::fromUtf8(name));
+            QWidget::setTabOrder(previous, jumper);
+            previous = jumper;
+        }
+    };
+    chain(ui->BaseEdit, {{ui->BaseJumper9, "Jumper A9"},
+                         {ui->BaseJumper8, "Jumper A8"},
+                         {ui->BaseJumper7, "Jumper A7"},
+                         {ui->BaseJumper6, "Jumper A6"},
+                         {ui->BaseJumper5, "Jumper A5"}});
+    chain(ui->IRQCombo, {{ui->IRQJumper9, "IRQ 9 jumper"},
+                         {ui->IRQJumper10, "IRQ 10 jumper"},
+                         {ui->IRQJumper11, "IRQ 11 jumper"},
+                         {ui->IRQJumper12, "IRQ 12 jumper"},
+                         {ui->IRQJumper14, "IRQ 14 jumper"},
+                         {ui->IRQJumper15, "IRQ 15 jumper"},
+                         {ui->IRQJumper7, "IRQ 7 jumper"},
+                         {ui->IRQJumper6, "IRQ 6 jumper"},
+                         {ui->IRQJumper5, "IRQ 5 jumper"},
+                         {ui->IRQJumper4, "IRQ 4 jumper"},
+                         {ui->IRQJumper3, "IRQ 3 jumper"}});
+    chain(ui->DACRangeBoxA, {{ui->DARangeJumperAA, "DAC A 0-5V jumper"},
+                             {ui->DARangeJumperA5, "DAC A 0-10V jumper"}});
+    QWidget::setTabOrder(ui->DARangeJumperA5, ui->DACRangeBoxB);
+    chain(ui->DACRangeBoxB, {{ui->DARangeJumperBA, "DAC B 0-5V jumper"},
+                             {ui->DARangeJumperB5, "DAC B 0-10V jumper"}});
+    chain(ui->SEDiffBox, {{ui->SeDiff1, "Single ended/differential jumper 1"},
+                          {ui->SeDiff2, "Single ended/differential jumper 2"}});
+    chain(ui->ADRangeBox, {{ui->ADRangeJumperU1, "Unipolar/bipolar jumper U1"},
+                           {ui->ADRangeJumperU0, "Unipolar/bipolar jumper U0"},
+                           {ui->ADRangeJumperA1, "A/D gain jumper A1"},
+                           {ui->ADRangeJumperA0, "A/D gain jumper A0"}});
+    chain(ui->ComboBox1, {{ui->powerJumper2, "Power source jumper 2"},
+                          {ui->powerJumper1, "Power source jumper 1"}});
 }
 
 void TMainForm::connectHandlers()

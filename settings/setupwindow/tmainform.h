@@ -57,6 +57,7 @@ public slots:
 private:
     void linkBoardView();
     void finishLayout();
+    void nameJumpers();
     void connectHandlers();
     void createSetSup();
     void powerTextEdited(const QString &text);

@@ -3,6 +3,8 @@
 #include "tthreejumper.h"
 #include "ttwojumper.h"
 
+#include <QAccessible>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace SetupCtrls;
@@ -63,6 +65,9 @@ private slots:
     void threePinCapLandsWhereTheRotationPutsIt();
     void borderNoneDropsOutlinesButKeepsTheThreePinCapOutline();
     void backgroundIsButtonFaceOrTheRadioPanelColour();
+    void tabReachesEachJumperAndSpaceDoesWhatAClickDoes();
+    void focusFrameShowsOnlyWithKeyboardFocus();
+    void screenReaderHearsNameAndPosition();
 };
 
 void tst_Jumpers::newJumpersHaveTheirStoredDefaults()
@@ -377,6 +382,126 @@ void tst_Jumpers::backgroundIsButtonFaceOrTheRadioPanelColour()
     // Moved into another panel-less parent, the drawing follows its new parent.
     onPanel->setParent(&plain);
     QCOMPARE(shotOf(onPanel).pixelColor(0, 0), toQColor(clBtnFace, onPanel->palette()));
+}
+
+void tst_Jumpers::tabReachesEachJumperAndSpaceDoesWhatAClickDoes()
+{
+    TRadioPanel panel;
+    auto *edit = new QLineEdit(&panel);
+    auto *two = new TTwoJumper(&panel);
+    auto *three = new TThreeJumper(&panel);
+    two->move(0, 30);
+    three->move(50, 30);
+    QStringList log;
+    two->setOnClick([&](QObject *) { log << QStringLiteral("two %1").arg(two->Closed()); });
+    three->setOnClick(
+        [&](QObject *) { log << QStringLiteral("three %1").arg(int(three->JumperState())); });
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(two->hasFocus());
+    QTest::keyClick(two, Qt::Key_Space);
+    QTest::keyClick(two, Qt::Key_Space);
+    QTest::keyClick(two, Qt::Key_Tab);
+    QVERIFY(three->hasFocus());
+    QTest::keyClick(three, Qt::Key_Space);
+    QTest::keyClick(three, Qt::Key_Space, Qt::ControlModifier); // not a click
+    QTest::keyClick(three, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(two->hasFocus());
+    QCOMPARE(log, (QStringList{"two 1", "two 0", "three 1"}));
+
+    // The pointer still clicks without taking the keyboard away from where it is.
+    QTest::mouseClick(three, Qt::LeftButton);
+    QVERIFY(two->hasFocus());
+    QCOMPARE(three->JumperState(), jsRight);
+}
+
+void tst_Jumpers::focusFrameShowsOnlyWithKeyboardFocus()
+{
+    QWidget host;
+    auto *edit = new QLineEdit(&host);
+    auto *jumper = new TThreeJumper(&host);
+    jumper->move(0, 30);
+    jumper->setJumperState(jsLeft);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    edit->setFocus();
+    const QImage unfocused = shotOf(jumper);
+
+    jumper->setFocus(Qt::OtherFocusReason); // given by the program, not by the keyboard
+    QCOMPARE(shotOf(jumper), unfocused);
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(jumper->hasFocus());
+    const QImage framed = shotOf(jumper);
+    // The frame lies on the outermost ring only, in black and white, whatever is beneath it.
+    bool black = false, white = false;
+    for (int y = 0; y < framed.height(); ++y) {
+        for (int x = 0; x < framed.width(); ++x) {
+            const bool ring =
+                x == 0 || y == 0 || x == framed.width() - 1 || y == framed.height() - 1;
+            const QColor c = framed.pixelColor(x, y);
+            if (!ring) {
+                QCOMPARE(c, unfocused.pixelColor(x, y));
+                continue;
+            }
+            QVERIFY(c == QColor(Qt::black) || c == QColor(Qt::white));
+            black = black || c == QColor(Qt::black);
+            white = white || c == QColor(Qt::white);
+        }
+    }
+    QVERIFY(black && white);
+
+    edit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(shotOf(jumper), unfocused);
+}
+
+void tst_Jumpers::screenReaderHearsNameAndPosition()
+{
+    TTwoJumper two;
+    two.setAccessibleName(QStringLiteral("Jumper A7"));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&two);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::CheckBox);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Jumper A7, open"));
+    QVERIFY(a->state().checkable && !a->state().checked);
+
+    two.setClosed(true);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Jumper A7, closed"));
+    QCOMPARE(a->text(QAccessible::Value), QStringLiteral("closed"));
+    QVERIFY(a->state().checked);
+
+    // The reader's own action does what a click does, OnClick included.
+    int clicks = 0;
+    two.setOnClick([&](QObject *) { ++clicks; });
+    QAccessibleActionInterface *action = a->actionInterface();
+    QVERIFY(action);
+    QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!two.Closed());
+    QCOMPARE(clicks, 1);
+
+    TThreeJumper three;
+    three.setAccessibleName(QStringLiteral("Single ended/differential jumper 1"));
+    QAccessibleInterface *b = QAccessible::queryAccessibleInterface(&three);
+    QVERIFY(b);
+    QVERIFY(!b->state().checkable);
+    const QStringList expected{"open", "left", "right", "open"};
+    for (const QString &position : expected) {
+        QCOMPARE(b->text(QAccessible::Name),
+                 QStringLiteral("Single ended/differential jumper 1, ") + position);
+        b->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    // Without a name given by its window, a jumper is still read out with its position.
+    TThreeJumper unnamed;
+    QCOMPARE(QAccessible::queryAccessibleInterface(&unnamed)->text(QAccessible::Name),
+             QStringLiteral("Jumper, open"));
 }
 
 QTEST_MAIN(tst_Jumpers)

@@ -4,6 +4,7 @@
 #include "ttwojumper.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -41,11 +42,19 @@ private slots:
     void typingAPowerSourceSelectsItOrLeavesTheJumpers();
     void everyEditAndListTakesClicksAnywhereOnIt();
     void clickOnTheAddressUnderItsFeedbackReachesTheEdit();
+    void tabWalksEachPanelsJumpersReadOutByMeaning_data();
+    void tabWalksEachPanelsJumpersReadOutByMeaning();
+    void spaceOnABaseJumperRewritesTheAddress();
 
 private:
     template <typename T> T *find(const char *name) const
     {
         T *w = m_form->findChild<T *>(QLatin1String(name));
+        // A panel may have moved into a window of its own, as its popup takes it.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!w)
+                w = top->findChild<T *>(QLatin1String(name));
+        }
         if (!w)
             qFatal("no %s", name);
         return w;
@@ -54,6 +63,7 @@ private:
     TThreeJumper *three(const char *name) const { return find<TThreeJumper>(name); }
     QComboBox *combo(const char *name) const { return find<QComboBox>(name); }
     void showPanel(const char *name);
+    void holdInWindow(QWidget &host, const char *panel);
     void pick(QComboBox *box, int index);
     void pasteAddress(const QString &text);
     quint32 baseJumperBits() const;
@@ -80,6 +90,19 @@ void tst_MainForm::cleanup()
 void tst_MainForm::showPanel(const char *name)
 {
     find<TRadioPanel>(name)->show();
+}
+
+// Moves the panel into a window of its own, active, as its popup holds it.
+void tst_MainForm::holdInWindow(QWidget &host, const char *name)
+{
+    auto *panel = find<TRadioPanel>(name);
+    panel->setParent(&host);
+    panel->move(0, 0);
+    panel->show();
+    host.resize(panel->size());
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
 }
 
 // Opens the list and clicks the item, as a user picks it.
@@ -520,15 +543,8 @@ void tst_MainForm::clickOnTheAddressUnderItsFeedbackReachesTheEdit()
     auto *label = find<QLabel>("BaseLabelFeedback");
     QCOMPARE(label->text(), QStringLiteral("300"));
     QWidget host;
+    holdInWindow(host, "BasePanel");
     auto *panel = find<TRadioPanel>("BasePanel");
-    panel->setParent(&host);
-    panel->move(0, 0);
-    panel->show();
-    host.resize(panel->size());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    host.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
     edit->clearFocus();
     edit->setCursorPosition(0);
 
@@ -538,6 +554,83 @@ void tst_MainForm::clickOnTheAddressUnderItsFeedbackReachesTheEdit()
                       panel->mapTo(&host, overlap.center()));
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->cursorPosition(), edit->text().size()); // clicked right of the text
+}
+
+void tst_MainForm::tabWalksEachPanelsJumpersReadOutByMeaning_data()
+{
+    QTest::addColumn<QByteArray>("panel");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("base address") << QByteArray("BasePanel") << QByteArray("BaseEdit")
+                                  << QStringList{"Jumper A9, open", "Jumper A8, open",
+                                                 "Jumper A7, closed", "Jumper A6, closed",
+                                                 "Jumper A5, closed"};
+    QTest::newRow("IRQ") << QByteArray("IRQPanel") << QByteArray("IRQCombo")
+                         << QStringList{"IRQ 9 jumper, open",   "IRQ 10 jumper, open",
+                                        "IRQ 11 jumper, open",  "IRQ 12 jumper, open",
+                                        "IRQ 14 jumper, open",  "IRQ 15 jumper, open",
+                                        "IRQ 7 jumper, open",   "IRQ 6 jumper, open",
+                                        "IRQ 5 jumper, closed", "IRQ 4 jumper, open",
+                                        "IRQ 3 jumper, open"};
+    QTest::newRow("DAC ranges") << QByteArray("DACRangePanel") << QByteArray("DACRangeBoxA")
+                                << QStringList{"DAC A 0-5V jumper, closed",
+                                               "DAC A 0-10V jumper, open", "DACRangeBoxB",
+                                               "DAC B 0-5V jumper, closed",
+                                               "DAC B 0-10V jumper, open"};
+    QTest::newRow("input mode") << QByteArray("SEDiffPanel") << QByteArray("SEDiffBox")
+                                << QStringList{"Single ended/differential jumper 1, left",
+                                               "Single ended/differential jumper 2, left"};
+    QTest::newRow("A/D range") << QByteArray("ADRangePanel") << QByteArray("ADRangeBox")
+                               << QStringList{"Unipolar/bipolar jumper U1, right",
+                                              "Unipolar/bipolar jumper U0, right",
+                                              "A/D gain jumper A1, right",
+                                              "A/D gain jumper A0, right"};
+    QTest::newRow("power") << QByteArray("powerPanel") << QByteArray("ComboBox1")
+                           << QStringList{"Power source jumper 2, right",
+                                          "Power source jumper 1, right"};
+}
+
+// Tab from the panel's value walks its jumpers in reading order; a screen reader says each one's
+// meaning and position. A control that is no jumper is named by its object name here.
+void tst_MainForm::tabWalksEachPanelsJumpersReadOutByMeaning()
+{
+    QFETCH(QByteArray, panel);
+    QFETCH(QByteArray, first);
+    QFETCH(QStringList, heard);
+    QWidget host;
+    holdInWindow(host, panel.constData());
+    QWidget *start = find<QWidget>(first.constData());
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(start->hasFocus());
+
+    QStringList walked;
+    for (qsizetype i = 0; i < heard.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now->inherits("TJumper")) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(now);
+            QVERIFY(a);
+            walked << a->text(QAccessible::Name);
+        } else {
+            walked << now->objectName();
+        }
+    }
+    QCOMPARE(walked, heard);
+}
+
+void tst_MainForm::spaceOnABaseJumperRewritesTheAddress()
+{
+    QWidget host;
+    holdInWindow(host, "BasePanel");
+    auto *edit = find<QLineEdit>("BaseEdit");
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), two("BaseJumper9"));
+    QTest::keyClick(two("BaseJumper9"), Qt::Key_Space);
+    QCOMPARE(edit->text(), QStringLiteral("100"));
+    QCOMPARE(feedback(), QString());
+    QVERIFY(two("BaseJumper9")->hasFocus());
 }
 
 QTEST_MAIN(tst_MainForm)
