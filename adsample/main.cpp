@@ -1,3 +1,4 @@
+#include "quitonsignal.h"
 #include "reader.h"
 #include "sample0.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("adsample"));
     QApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
+    // The menu entry's id: on Wayland it gives the window its icon and groups it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.AdSample"));
+    startup::quitOnTerminationSignals();
     TMainFomr window;
     window.show();
     return app.exec();

@@ -1,3 +1,5 @@
+#include "platformchoice.h"
+#include "quitonsignal.h"
 #include "settingscommandline.h"
 #include "tmainform.h"
 
@@ -9,7 +11,11 @@ int main(int argc, char **argv)
     if (SettingsCommandLine::needsNoWindow(argc, argv))
         return SettingsCommandLine::runWithoutWindow(argc, argv);
 
+    startup::applySettingsPlatform();
     QApplication app(argc, argv);
+    // The menu entry's id: on Wayland it gives the window its icon and groups it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
+    startup::quitOnTerminationSignals();
     TMainForm mainForm;
     if (const auto status = SettingsCommandLine::prepareWindow(mainForm, app.arguments()))
         return *status;

@@ -1,0 +1,65 @@
+#include "platformchoice.h"
+
+#include <QHash>
+#include <QTest>
+
+using startup::chooseSettingsPlatform;
+
+class TestPlatformChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choiceFollowsTheSession_data();
+    void choiceFollowsTheSession();
+};
+
+using Environment = QHash<QByteArray, QByteArray>;
+Q_DECLARE_METATYPE(Environment)
+
+void TestPlatformChoice::choiceFollowsTheSession_data()
+{
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<QByteArray>("platform");
+
+    const QByteArray xFirst = "xcb;wayland";
+    QTest::newRow("X session") << Environment{{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}
+                               << QByteArray();
+    QTest::newRow("no session at all") << Environment{} << QByteArray();
+    QTest::newRow("Wayland with XWayland")
+        << Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}} << xFirst;
+    QTest::newRow("Wayland session type only, with XWayland")
+        << Environment{{"XDG_SESSION_TYPE", "Wayland"}, {"DISPLAY", ":1"}} << xFirst;
+    QTest::newRow("Wayland without X server")
+        << Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}}
+        << QByteArray();
+    QTest::newRow("Wayland, DISPLAY empty")
+        << Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", " "}} << QByteArray();
+    QTest::newRow("user chose Wayland") << Environment{{"WAYLAND_DISPLAY", "wayland-0"},
+                                                       {"DISPLAY", ":0"},
+                                                       {"QT_QPA_PLATFORM", "wayland"}}
+                                        << QByteArray();
+    QTest::newRow("user chose offscreen") << Environment{{"WAYLAND_DISPLAY", "w"},
+                                                         {"DISPLAY", ":0"},
+                                                         {"QT_QPA_PLATFORM", "offscreen"}}
+                                          << QByteArray();
+    QTest::newRow("empty user choice counts as none")
+        << Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}}
+        << xFirst;
+    QTest::newRow("X session with a stray WAYLAND_DISPLAY")
+        << Environment{{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", "w"}, {"DISPLAY", ":0"}}
+        << xFirst;
+}
+
+void TestPlatformChoice::choiceFollowsTheSession()
+{
+    QFETCH(Environment, environment);
+    QFETCH(QByteArray, platform);
+
+    QCOMPARE(chooseSettingsPlatform(
+                 [&](const char *name) { return environment.value(QByteArray(name)); }),
+             platform);
+}
+
+QTEST_APPLESS_MAIN(TestPlatformChoice)
+#include "tst_platformchoice.moc"
