@@ -20,8 +20,10 @@ QByteArray chooseSettingsPlatform(const std::function<QByteArray(const char *)> 
         return {};
     if (!isWaylandSession(environment))
         return {};
+    // Without an X server Qt's default (X) would fail: run on Wayland, the compositor placing
+    // the popups.
     if (environment("DISPLAY").trimmed().isEmpty())
-        return {};
+        return QByteArrayLiteral("wayland");
     // Qt tries the platforms in order: X first, Wayland when the X server cannot be reached.
     return QByteArrayLiteral("xcb;wayland");
 }

@@ -32,9 +32,9 @@ void TestPlatformChoice::choiceFollowsTheSession_data()
         << Environment{{"XDG_SESSION_TYPE", "Wayland"}, {"DISPLAY", ":1"}} << xFirst;
     QTest::newRow("Wayland without X server")
         << Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}}
-        << QByteArray();
+        << QByteArray("wayland");
     QTest::newRow("Wayland, DISPLAY empty")
-        << Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", " "}} << QByteArray();
+        << Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", " "}} << QByteArray("wayland");
     QTest::newRow("user chose Wayland") << Environment{{"WAYLAND_DISPLAY", "wayland-0"},
                                                        {"DISPLAY", ":0"},
                                                        {"QT_QPA_PLATFORM", "wayland"}}
