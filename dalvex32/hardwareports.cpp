@@ -64,9 +64,13 @@ std::string describeRefusal(const std::string &call, uint32_t first, uint32_t la
         text += " This kernel has no user-space port I/O (ioperm is not built in, or the machine "
                 "has no I/O ports); a real card needs a Linux kernel on x86 with it.";
     } else if (err == EPERM || err == EACCES) {
-        text += " Port I/O needs the CAP_SYS_RAWIO capability: run the program as root, or give "
-                "it the capability once with 'sudo setcap cap_sys_rawio+ep " +
-                program + "' (never make it setuid). A security module may refuse it too.";
+        text += " Port I/O needs the CAP_SYS_RAWIO capability: an administrator grants it to the "
+                "program file once with 'sudo setcap cap_sys_rawio+ep " +
+                program +
+                "', and only to an installed program that no one but root can change: never to "
+                "a copy in a folder others can write, and never make it setuid, which would run "
+                "the whole program as root where the capability allows port I/O and nothing "
+                "else. Running the program as root works too. A security module may refuse it.";
     } else if (err == EINVAL) {
         text += " I/O ports end at 0xFFFF: check the card's base address.";
     }
