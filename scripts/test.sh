@@ -23,3 +23,6 @@ scripts/build.sh build-asan -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest "${ctest_args[@]}")
+
+# The Debian package and what it installs.
+scripts/test-package.sh

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks what it installs: the install to a temporary DESTDIR, the
+# menu entries and metainfo, a program of a user's own built against the installed port library,
+# the installed programs' RUNPATH, the manual pages, lintian on the package, and both programs
+# starting on a Wayland compositor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+build=build-package
+scripts/package.sh "$build" >/dev/null
+deb=$(ls "$build"/vx8212-tools_*.deb)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL $*" >&2
+    failures=$((failures + 1))
+}
+ok() { echo "ok   $*"; }
+
+# runpaths <file>: the RUNPATH and RPATH entries of an ELF file, one a line.
+runpaths() {
+    readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p'
+}
+
+# --- Installed to /usr, as the package is.
+root=$work/root
+DESTDIR=$root cmake --install "$build" >/dev/null
+libdir=$(dirname "$(find "$root" -name libdalvex32.so.1)")
+for f in usr/bin/vx8212-settings usr/bin/vx8212-adsample usr/include/dalvex32.h \
+    usr/share/applications/org.vx8212.Settings.desktop \
+    usr/share/applications/org.vx8212.AdSample.desktop \
+    usr/share/metainfo/org.vx8212.Settings.metainfo.xml \
+    usr/share/metainfo/org.vx8212.AdSample.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/org.vx8212.Settings.svg \
+    usr/share/icons/hicolor/48x48/apps/org.vx8212.AdSample.png \
+    usr/share/man/man1/vx8212-settings.1.gz usr/share/man/man1/vx8212-adsample.1.gz; do
+    [ -e "$root/$f" ] || fail "not installed: /$f"
+done
+[ -L "$libdir/libdalvex32.so" ] && [ -L "$libdir/libdalvex32.so.1" ] &&
+    [ -f "$libdir/libdalvex32.so.1.0.0" ] || fail "libdalvex32.so.1 and its links"
+[ -e "$libdir/pkgconfig/dalvex32.pc" ] && [ -e "$libdir/cmake/dalvex32/dalvex32Config.cmake" ] ||
+    fail "pkg-config file or CMake package of libdalvex32"
+unwanted=$(find "$root" \( -name 'tst_*' -o -name '*bench*' -o -name 'draw*' -o -name 'render*' \
+    -o -name Settings -o -name adsample \) -printf '/%P\n')
+[ -z "$unwanted" ] || fail "test tools or build-tree names installed: $unwanted"
+if grep -rl --binary-files=text -F "$src" "$root" >"$work/refs"; then
+    fail "installed files name the source or build tree: $(tr '\n' ' ' <"$work/refs")"
+fi
+ok "installed to DESTDIR (programs, library with links, header, pkg-config, CMake package)"
+
+# No RUNPATH at all in an install to /usr.
+for f in "$root"/usr/bin/* "$libdir"/libdalvex32.so.1.0.0; do
+    [ -z "$(runpaths "$f")" ] || fail "RUNPATH in /${f#"$root"/}: $(runpaths "$f")"
+done
+ok "no RUNPATH in the programs and library installed to /usr"
+
+# --- Menu entries and metainfo.
+for f in "$root"/usr/share/applications/*.desktop; do
+    desktop-file-validate "$f" || fail "desktop-file-validate $(basename "$f")"
+done
+for f in "$root"/usr/share/metainfo/*.xml; do
+    appstreamcli validate --no-net --explain "$f" >"$work/as.log" 2>&1 ||
+        { cat "$work/as.log" >&2; fail "appstreamcli validate $(basename "$f")"; }
+done
+ok "desktop files and metainfo validate"
+
+# --- Manual pages: no warnings from man's formatter.
+for f in "$root"/usr/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$f" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man --warnings $(basename "$f"): $warnings"
+done
+ok "manual pages format without warnings"
+
+# --- A program of a user's own, built against the installed library both ways.
+export LD_LIBRARY_PATH=$libdir
+cmake -S dist/consumer -B "$work/consumer" -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+out=$(DALVEX32_MODE=sim "$work/consumer/consumer" 300) || fail "consumer (CMake) failed: $out"
+[[ $out == *"configuration register"* ]] || fail "consumer (CMake) printed: $out"
+flags=$(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$libdir/pkgconfig \
+    pkg-config --cflags --libs dalvex32)
+cc dist/consumer/consumer.c $flags -o "$work/consumer-pc"
+out=$(DALVEX32_MODE=sim "$work/consumer-pc" 300) || fail "consumer (pkg-config) failed: $out"
+[[ $out == *"configuration register"* ]] || fail "consumer (pkg-config) printed: $out"
+ok "consumer built with find_package(dalvex32) and pkg-config, runs on the simulated card: $out"
+
+# --- Another prefix: the programs' RUNPATH is that prefix's library folder and nothing else.
+cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/opt/vx8212 >/dev/null
+DESTDIR=$work/opt cmake --install "$build" >/dev/null
+opt=$work/opt/opt/vx8212
+[ "$(runpaths "$opt/bin/vx8212-adsample")" = /opt/vx8212/lib ] ||
+    fail "RUNPATH of vx8212-adsample: $(runpaths "$opt/bin/vx8212-adsample")"
+for f in "$opt/bin/vx8212-settings" "$opt/lib/libdalvex32.so.1.0.0"; do
+    [ -z "$(runpaths "$f")" ] || fail "RUNPATH of ${f#"$work"/opt}: $(runpaths "$f")"
+done
+cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+ok "installed to /opt/vx8212: vx8212-adsample's RUNPATH is /opt/vx8212/lib, no other"
+
+# --- The package.
+if ! lintian --fail-on error --suppress-tags maintainer-script-empty "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian reports errors on $(basename "$deb")"
+else
+    ok "lintian: no error on $(basename "$deb")"
+    sed 's/^/     /' "$work/lintian.log"
+fi
+[ -z "$(dpkg-deb -f "$deb" Depends | grep -o 'libdalvex32')" ] || fail "package depends on itself"
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "shlibs dependencies missing"
+
+# --- Both installed programs on a Wayland compositor.
+scripts/test-wayland.sh "$root/usr/bin/vx8212-settings" "$root/usr/bin/vx8212-adsample" ||
+    fail "programs on Wayland"
+
+if ((failures)); then
+    echo "$failures package checks failed" >&2
+    exit 1
+fi
+echo "Package checks passed: $deb"
