@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QtMath>
 
 QColor jumperBackground(const QWidget *jumper)
 {
@@ -13,11 +14,15 @@ QColor jumperBackground(const QWidget *jumper)
 }
 
 void composeJumper(const QWidget *jumper, const JumperFigure &figure, const JumperLook &look,
-                   QImage &drawing, QImage &output)
+                   qreal devicePixelRatio, QImage &drawing, QImage &output)
 {
     const QSize frame = drawingFrame(look.orientation, jumper->width(), jumper->height());
-    if (drawing.size() != frame)
-        drawing = QImage(frame, QImage::Format_RGB32);
+    const QSize pixels(qCeil(frame.width() * devicePixelRatio),
+                       qCeil(frame.height() * devicePixelRatio));
+    if (drawing.size() != pixels || drawing.devicePixelRatio() != devicePixelRatio) {
+        drawing = QImage(pixels, QImage::Format_RGB32);
+        drawing.setDevicePixelRatio(devicePixelRatio);
+    }
     if (frame.isEmpty()) {
         output = QImage();
         return;

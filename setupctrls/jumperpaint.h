@@ -22,9 +22,10 @@ struct JumperLook
 // Background of a jumper: the radio panel's colour when it sits directly in one, else button face.
 QColor jumperBackground(const QWidget *jumper);
 
-// Composes the figure into drawing (sized to the frame) and rotates it into output.
+// Composes the figure into drawing (sized to the frame at the screen's device pixel ratio) and
+// rotates it into output.
 void composeJumper(const QWidget *jumper, const JumperFigure &figure, const JumperLook &look,
-                   QImage &drawing, QImage &output);
+                   qreal devicePixelRatio, QImage &drawing, QImage &output);
 
 // Size-exchange step of the paint: swaps Width and Height of a jumper painted before.
 void exchangeSizeIfDue(QWidget *jumper, bool &sizeExchange, bool painted);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 using namespace SetupCtrls;
 
@@ -141,16 +142,20 @@ void TJumper::positionChanged()
     QAccessible::updateAccessibility(&nameEvent);
 }
 
+// The picture is composed at the screen's resolution, so that a screen with two device pixels to
+// a pixel shows a sharp drawing rather than a 1x one scaled up.
 void TJumper::paintEvent(QPaintEvent *)
 {
     const QSize frame = drawingFrame(m_orientation, width(), height());
+    const qreal ratio = devicePixelRatioF();
     composeJumper(
         this, figure(frame.width(), frame.height()),
         {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation, m_capOutlinedAlways},
-        m_drawing, m_output);
+        ratio, m_drawing, m_output);
     exchangeSizeIfDue(this, m_sizeExchange, m_painted);
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_output, QRect(0, 0, width(), height()));
+    painter.drawImage(QPoint(0, 0), m_output,
+                      QRect(0, 0, qCeil(width() * ratio), qCeil(height() * ratio)));
     if (m_keyboardFocus && hasFocus())
         drawFocusFrame(painter, rect());
     m_painted = true;
