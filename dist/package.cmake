@@ -1,34 +1,43 @@
-# The Debian package, built with `cpack -G DEB` (scripts/package.sh): both programs, the port
-# library with its development files, menu entries, icons and manual pages. It grants no
-# capability: the administrator gives vx8212-adsample CAP_SYS_RAWIO with setcap.
+# The Debian packages, built with `cpack -G DEB` (scripts/package.sh), one per install component:
+#   vx8212-tools     both programs, menu entries, icons, metainfo and manual pages
+#   libdalvex32-1    the port library libdalvex32.so.1
+#   libdalvex32-dev  its header, link, pkg-config file and CMake package
+# They grant no capability: the administrator gives vx8212-adsample CAP_SYS_RAWIO with setcap.
+set(VX_HOMEPAGE_URL "https://vx8212.example.org" CACHE STRING "The project's web page")
+set(VX_SCREENSHOT_URL "${VX_HOMEPAGE_URL}/docs" CACHE STRING
+    "Web folder holding settings.png, settings-help.png and adsample.png of docs/")
+set(VX_DEVELOPER_NAME "VX-8212 tools developers" CACHE STRING "Developer named in the metainfo")
 set(VX_PACKAGE_MAINTAINER "VX-8212 tools developers <vx8212-tools@example.org>" CACHE STRING
-    "Maintainer named in the Debian package")
+    "Maintainer named in the Debian packages")
+
+set(VX_PACKAGE_COMPONENTS programs library development)
+set(VX_PACKAGE_NAMES vx8212-tools libdalvex32-1 libdalvex32-dev)
 
 set(CPACK_PACKAGE_NAME vx8212-tools)
 set(CPACK_PACKAGE_VENDOR "${VX_DEVELOPER_NAME}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${VX_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "setup and test programs for the VX-8212 PC/104 I/O card")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+set(CPACK_COMPONENTS_ALL ${VX_PACKAGE_COMPONENTS})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VX_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The package ships libdalvex32.so.1: other packages' dpkg-shlibdeps finds it through the shlibs
-# file, and dpkg's ldconfig trigger refreshes the loader cache (no maintainer scripts).
-configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/shlibs.in ${CMAKE_BINARY_DIR}/debian/shlibs @ONLY)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
-    # Given so that CPack writes none calling ldconfig itself.
-    ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The synopsis above is the first line; this is the extended description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "vx8212-settings shows a picture of the VX-8212 analog and digital I/O card
+set(vx_exact_version "(= ${PROJECT_VERSION})")
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vx8212-tools)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION electronics)
+# dpkg-shlibdeps finds libdalvex32.so.1 in the build tree; the dependency on its package is ours.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/dalvex32)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libdalvex32-1 ${vx_exact_version}")
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
+    "setup and test programs for the VX-8212 PC/104 I/O card
+vx8212-settings shows a picture of the VX-8212 analog and digital I/O card
 with marker circles over its jumper blocks; pointing at a circle explains the
 option group and draws the jumpers in the positions a chosen base address,
 IRQ, range or mode needs. It never touches the card.
@@ -36,9 +45,31 @@ IRQ, range or mode needs. It never touches the card.
 vx8212-adsample reads every analog input of the card once a second and sets
 its two analog outputs, on a real card or on a simulated one. Port access on
 a real card needs the CAP_SYS_RAWIO capability, which this package does not
-grant; vx8212-adsample(1) says how an administrator grants it.
-.
-The port library libdalvex32 with its header, pkg-config file and CMake
-package lets programs of your own use the card.")
+grant; vx8212-adsample(1) says how an administrator grants it.")
+
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libdalvex32-1)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+# Other packages' dpkg-shlibdeps finds the library through the shlibs file, and dpkg's ldconfig
+# trigger refreshes the loader cache. The empty maintainer scripts keep CPack from writing ones
+# that call ldconfig themselves.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/shlibs.in ${CMAKE_BINARY_DIR}/debian/shlibs @ONLY)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
+    ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
+set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
+    "port I/O library for the VX-8212 PC/104 I/O card
+libdalvex32 gives programs the card's three port operations (OutPortB,
+InPortB, InPort) on the machine's I/O ports, or on a simulated VX-8212 chosen
+with the environment variable DALVEX32_MODE=sim, with an optional trace of
+every port operation.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libdalvex32-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libdalvex32-1 ${vx_exact_version}")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "port I/O library for the VX-8212 PC/104 I/O card - development files
+The C header, pkg-config file (dalvex32) and CMake package
+(find_package(dalvex32), target dalvex32::dalvex32) for building programs
+that use the VX-8212's port library libdalvex32.")
 
 include(CPack)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package vx8212-tools_<version>_<arch>.deb into build-package/ (or the folder
-# given as $1), installing what is missing first. The package installs to /usr.
+# Builds the Debian packages vx8212-tools, libdalvex32-1 and libdalvex32-dev into build-package/
+# (or the folder given as $1), installing what is missing first. They install to /usr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +14,6 @@ export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
-rm -f "$dir"/vx8212-tools_*.deb
+rm -f "$dir"/*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
-ls "$dir"/vx8212-tools_*.deb
+ls "$dir"/*.deb

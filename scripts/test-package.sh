@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what it installs: the install to a temporary DESTDIR, the
+# Builds the Debian packages and checks what they install: the install to a temporary DESTDIR, the
 # menu entries and metainfo, a program of a user's own built against the installed port library,
 # the installed programs' RUNPATH, the manual pages, lintian on the package, and both programs
 # starting on a Wayland compositor.
@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 src=$PWD
 build=build-package
 scripts/package.sh "$build" >/dev/null
-deb=$(ls "$build"/vx8212-tools_*.deb)
+mapfile -t debs < <(ls "$build"/*.deb)
+tools_deb=$(ls "$build"/vx8212-tools_*.deb)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -98,16 +99,26 @@ done
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 ok "installed to /opt/vx8212: vx8212-adsample's RUNPATH is /opt/vx8212/lib, no other"
 
-# --- The package.
-if ! lintian --fail-on error --suppress-tags maintainer-script-empty "$deb" >"$work/lintian.log" 2>&1; then
-    cat "$work/lintian.log" >&2
-    fail "lintian reports errors on $(basename "$deb")"
-else
-    ok "lintian: no error on $(basename "$deb")"
-    sed 's/^/     /' "$work/lintian.log"
-fi
-[ -z "$(dpkg-deb -f "$deb" Depends | grep -o 'libdalvex32')" ] || fail "package depends on itself"
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "shlibs dependencies missing"
+# --- The packages: together they hold exactly what cmake --install puts in place.
+for deb in "${debs[@]}"; do
+    dpkg-deb -x "$deb" "$work/debs"
+done
+(cd "$root" && find . ! -type d | sort) >"$work/installed.list"
+(cd "$work/debs" && find . ! -type d | sort) >"$work/packaged.list"
+diff "$work/installed.list" "$work/packaged.list" >&2 ||
+    fail "the packages differ from the install (< installed only, > packaged only)"
+dpkg-deb -f "$tools_deb" Depends | grep -q 'libdalvex32-1 (= ' ||
+    fail "vx8212-tools does not depend on libdalvex32-1"
+dpkg-deb -f "$tools_deb" Depends | grep -q libqt6widgets6 || fail "shlibs dependencies missing"
+for deb in "${debs[@]}"; do
+    if ! lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+        cat "$work/lintian.log" >&2
+        fail "lintian reports errors on $(basename "$deb")"
+    else
+        ok "lintian: no error on $(basename "$deb")"
+        grep -v 'root privileges' "$work/lintian.log" | sed 's/^/     /' || true
+    fi
+done
 
 # --- Both installed programs on a Wayland compositor.
 scripts/test-wayland.sh "$root/usr/bin/vx8212-settings" "$root/usr/bin/vx8212-adsample" ||
@@ -117,4 +128,4 @@ if ((failures)); then
     echo "$failures package checks failed" >&2
     exit 1
 fi
-echo "Package checks passed: $deb"
+echo "Package checks passed: ${debs[*]}"
