@@ -130,8 +130,9 @@ std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray
             line.chop(1);
         if (!isPlainText(line))
             return fail(lineNo, tr("holds characters that are not text"));
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        // '#' starts a comment, at the start of a line or after a value.
+        line = line.left(line.indexOf(QLatin1Char('#'))).trimmed();
+        if (line.isEmpty())
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? line : line.left(eq).trimmed();

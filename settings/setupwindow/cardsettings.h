@@ -29,7 +29,7 @@ struct SettingsTextError
 };
 
 // The settings file: UTF-8 text, one "name = value" line per option group after the line
-// "vx8212-settings = 1"; blank lines and lines beginning with '#' are comments.
+// "vx8212-settings = 1"; blank lines are ignored and a '#' starts a comment to the line's end.
 QByteArray settingsText(const CardSettings &settings);
 std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray &text);
 

@@ -103,6 +103,9 @@ void tst_SettingsFile::goodTextsGiveTheirSettings_data()
                       "dac-b-range=0-10v\r\ndac-a-range=0-5V\r\ninput-mode=Single-Ended\r\n"
                       "ad-range=0-10V")
         << goodSettings();
+    QTest::newRow("comments after the values")
+        << replaced("2A0\n", "2A0   # A9, A7, A5\n").replace("= dc-dc\n", "= dc-dc# option\n")
+        << goodSettings();
     CardSettings low = goodSettings();
     low.baseAddress = 0;
     low.irqItem = 0;
