@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace csv {
 
 QString header()
@@ -50,6 +54,7 @@ bool CsvLog::open(const QString &path, QString &error)
         return false;
     }
     m_name = path;
+    m_sync = true;
     return writeLine(csv::header(), error);
 }
 
@@ -61,6 +66,7 @@ bool CsvLog::open(std::FILE *stream, const QString &name, QString &error)
         return false;
     }
     m_name = name;
+    m_sync = false; // a pipe or terminal has no disk to reach
     return writeLine(csv::header(), error);
 }
 
@@ -82,6 +88,12 @@ bool CsvLog::writeLine(const QString &line, QString &error)
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
         error = tr("Writing %1 failed: %2. The lines written before are kept.")
                     .arg(m_name, m_file.errorString());
+        return false;
+    }
+    // On the disk, not only in the system's cache, so a power cut loses at most this line.
+    if (m_sync && ::fdatasync(m_file.handle()) != 0 && errno != EINVAL) {
+        error = tr("Writing %1 failed: %2. The lines written before are kept.")
+                    .arg(m_name, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;

@@ -18,8 +18,8 @@ QString row(const cardsession::Reading &reading);
 
 } // namespace csv
 
-// A file the readings are written to, one flushed line per poll, so a crash or a power cut loses
-// at most the line being written.
+// A file the readings are written to, one line per poll, each on the disk before the next poll,
+// so a crash or a power cut loses at most the line being written.
 class CsvLog
 {
 public:
@@ -39,4 +39,5 @@ private:
 
     QFile m_file;
     QString m_name;
+    bool m_sync = false;
 };
