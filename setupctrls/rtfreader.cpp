@@ -401,8 +401,9 @@ QString rtfEscape(const QString &text)
         if (code == '\\' || code == '{' || code == '}') {
             out += QLatin1Char('\\');
             out += ch;
-        } else if (code < 0x20 || code == 0x7F) {
-            continue;
+        } else if (code < 0x20 || code == 0x7F || code == QChar::LineSeparator ||
+                   code == QChar::ParagraphSeparator) {
+            continue; // a name stays on its line
         } else if (code > 0x7F) {
             // \uN takes a signed 16-bit number.
             out += QStringLiteral("\\u%1?").arg(code > 0x7FFF ? int(code) - 65536 : int(code));

@@ -201,27 +201,38 @@ private slots:
     void insertedNamesCannotChangeTheDocument_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("braces") << QStringLiteral("Acme}{\\b0 Inc");
-        QTest::newRow("control word") << QStringLiteral("\\par\\fs200 Big");
-        QTest::newRow("trailing backslash") << QStringLiteral("Corp\\");
-        QTest::newRow("beyond ASCII") << QStringLiteral("M\u00fcller \u2014 \u65e5\u672c");
-        QTest::newRow("beyond the basic plane") << QStringLiteral("card \U0001F600");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char *title, const QString &name, const QString &shown) {
+            QTest::newRow(title) << name << shown;
+        };
+        row("braces", QStringLiteral("Acme}{\\b0 Inc"), QStringLiteral("Acme}{\\b0 Inc"));
+        row("control word", QStringLiteral("\\par\\fs200 Big"), QStringLiteral("\\par\\fs200 Big"));
+        row("trailing backslash", QStringLiteral("Corp\\"), QStringLiteral("Corp\\"));
+        row("beyond ASCII", QStringLiteral("M\u00fcller \u2014 \u65e5\u672c"),
+            QStringLiteral("M\u00fcller \u2014 \u65e5\u672c"));
+        row("beyond the basic plane", QStringLiteral("card \U0001F600"),
+            QStringLiteral("card \U0001F600"));
+        // Characters that would break the title line are left out.
+        row("line end and tab", QStringLiteral("Acme\r\n\tInc"), QStringLiteral("AcmeInc"));
+        row("paragraph and line separators", QStringLiteral("Acme\u2029Inc\u2028Ltd"),
+            QStringLiteral("AcmeIncLtd"));
     }
 
     void insertedNamesCannotChangeTheDocument()
     {
         QFETCH(QString, name);
+        QFETCH(QString, shown);
         QTextDocument document;
         readRtf(buildHelpRtf(name, QStringLiteral("VX-8212"), true, false, true), &document);
-        const QString title = name + QStringLiteral(" VX-8212 Series Settings Program");
+        const QString title = shown + QStringLiteral(" VX-8212 Series Settings Program");
         QCOMPARE(document.firstBlock().text(), title);
         QCOMPARE(formatOf(document, QStringLiteral("VX-8212 Series")).fontWeight(),
                  int(QFont::Bold));
         QCOMPARE(formatOf(document, QStringLiteral("This program")).fontPointSize(), 12.0);
         // The card name stands in the listing paragraph unharmed as well.
         readRtf(buildHelpRtf(QStringLiteral("Dalvex"), name, true, false, true), &document);
-        QVERIFY(document.toPlainText().contains(QStringLiteral("To see a list of ") + name +
-                                                QStringLiteral(" cards installed")));
+        QVERIFY(document.toRawText().contains(QStringLiteral("To see a list of ") + shown +
+                                              QStringLiteral(" cards installed")));
     }
 
     void truncatedHelpTextReadsAsAPrefix()
