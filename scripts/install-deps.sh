@@ -7,6 +7,7 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev lib
 packages+=(poppler-utils)  # pdfinfo, pdftotext, pdfimages: checks of the jumper sheet PDF
 packages+=(qt6-charts-dev)  # Qt Charts: adsample's live chart of the analog inputs
 packages+=(dpkg-dev file pkgconf lintian desktop-file-utils appstream librsvg2-bin man-db weston qt6-wayland)  # the package and its checks
+packages+=(clang-14 libclang-rt-14-dev)  # libFuzzer targets of scripts/fuzz.sh
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,78 @@
+// The rich-text reader. Any input is read without a crash or a hang, and gives no more
+// characters than it has bytes (every character read costs at least one). A name escaped into
+// the help text reads back as itself, so no name can change the document around it.
+#include "rtfreader.h"
+#include "tsetupsupporter.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// What escaping keeps of a name: control characters and line breaks are left out.
+QString expectedName(const QString &name)
+{
+    QString kept;
+    for (QChar c : name) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != QChar::LineSeparator &&
+            c != QChar::ParagraphSeparator)
+            kept.append(c);
+    }
+    return kept;
+}
+
+void checkName(const QString &name)
+{
+    QTextDocument document;
+    readRtf(buildHelpRtf(name, name, true, false, true), &document);
+    const QString kept = expectedName(name);
+    const QString title = kept + QLatin1Char(' ') + kept + QStringLiteral(" Series Settings Program");
+    if (document.firstBlock().text() != title) {
+        std::fprintf(stderr, "name read back as \"%s\", expected \"%s\"\n",
+                     qPrintable(document.firstBlock().text().toHtmlEscaped()),
+                     qPrintable(title.toHtmlEscaped()));
+        for (QChar c : name)
+            std::fprintf(stderr, "%04X ", c.unicode());
+        std::fprintf(stderr, "\n");
+        std::abort();
+    }
+    if (!document.toRawText().contains(QStringLiteral("To see a list of ") + kept +
+                                         QStringLiteral(" cards installed, click")))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     qsizetype(size));
+    QTextDocument document;
+    readRtf(bytes, &document);
+    if (document.characterCount() - 1 > qsizetype(size))
+        std::abort();
+
+    // The same bytes as a name, once as UTF-8 and once as UTF-16 code units (which reach every
+    // character, lone surrogates included).
+    if (size <= 256) {
+        checkName(QString::fromUtf8(bytes));
+        QString units;
+        for (size_t i = 0; i + 1 < size; i += 2)
+            units.append(QChar(char16_t(data[i] | data[i + 1] << 8)));
+        checkName(units);
+    }
+    return 0;
+}
