@@ -32,7 +32,8 @@ void checkName(const QString &name)
     QTextDocument document;
     readRtf(buildHelpRtf(name, name, true, false, true), &document);
     const QString kept = expectedName(name);
-    const QString title = kept + QLatin1Char(' ') + kept + QStringLiteral(" Series Settings Program");
+    const QString title =
+        kept + QLatin1Char(' ') + kept + QStringLiteral(" Series Settings Program");
     if (document.firstBlock().text() != title) {
         std::fprintf(stderr, "name read back as \"%s\", expected \"%s\"\n",
                      qPrintable(document.firstBlock().text().toHtmlEscaped()),
@@ -43,7 +44,7 @@ void checkName(const QString &name)
         std::abort();
     }
     if (!document.toRawText().contains(QStringLiteral("To see a list of ") + kept +
-                                         QStringLiteral(" cards installed, click")))
+                                       QStringLiteral(" cards installed, click")))
         std::abort();
 }
 
@@ -58,8 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument document;
     readRtf(bytes, &document);
     if (document.characterCount() - 1 > qsizetype(size))

@@ -22,8 +22,8 @@ constexpr uint32_t NearTheEnd = 0xFFF8; // registers of a card here run past por
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    auto owned = std::make_unique<dalvex::SimulatedCard>(dalvex::CardConfig::builtIn(),
-                                                         [] { return 0.0; });
+    auto owned =
+        std::make_unique<dalvex::SimulatedCard>(dalvex::CardConfig::builtIn(), [] { return 0.0; });
     dalvex::SimulatedCard *card = owned.get();
     dalvex::installBackend(std::move(owned));
 
