@@ -20,7 +20,9 @@ public:
     void take(const QImage &beneath, SetupCtrls::THighlightType type);
     void clear();
     bool isTaken() const { return m_taken; }
-    QSize size() const { return m_beneath.size(); }
+    // In the circle's pixels; the looks hold devicePixelRatio() screen pixels to each.
+    QSize size() const { return m_beneath.deviceIndependentSize().toSize(); }
+    qreal devicePixelRatio() const { return m_beneath.devicePixelRatio(); }
 
     const QImage &rest() const;
     const QImage &lit() const;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QtMath>
 
 using namespace SetupCtrls;
 
@@ -359,9 +360,13 @@ void TBoardHighlight::invalidateLooks()
     update();
 }
 
+// Taken at the screen's resolution, so that the ring is computed for every screen pixel rather
+// than scaled up from a 1x look.
 QImage TBoardHighlight::photographBeneath() const
 {
-    QImage beneath(size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    QImage beneath(qCeil(width() * ratio), qCeil(height() * ratio), QImage::Format_RGB32);
+    beneath.setDevicePixelRatio(ratio);
     QWidget *board = parentWidget();
     beneath.fill(board ? board->palette().color(board->backgroundRole())
                        : palette().window().color());
@@ -380,6 +385,8 @@ QImage TBoardHighlight::photographBeneath() const
 
 void TBoardHighlight::paintEvent(QPaintEvent *)
 {
+    if (m_looks.isTaken() && m_looks.devicePixelRatio() != devicePixelRatioF())
+        m_looks.clear(); // moved to a screen of another resolution
     if (!m_looks.isTaken())
         m_looks.take(photographBeneath(), m_highlightType);
     if (!m_firstPaintDone) {

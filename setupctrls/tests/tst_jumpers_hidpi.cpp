@@ -72,8 +72,8 @@ void tst_JumpersHiDpi::drawingsAreSharpAtTheScreensResolution()
         threePin ? threePinFigure(frame.width(), frame.height(), TJumperState(position))
                  : twoPinFigure(frame.width(), frame.height(), position != 0);
     QImage drawing, coarse;
-    composeJumper(jumper.get(), figure,
-                  {clGray, clYellow, clMaroon, bsSingle, o, threePin}, 1.0, drawing, coarse);
+    composeJumper(jumper.get(), figure, {clGray, clYellow, clMaroon, bsSingle, o, threePin}, 1.0,
+                  drawing, coarse);
     QCOMPARE(coarse.size(), jumper->size());
 
     const auto uniformAround = [&](int x, int y) {
@@ -100,8 +100,8 @@ void tst_JumpersHiDpi::drawingsAreSharpAtTheScreensResolution()
     // The outline across the middle of the header: one drawing pixel of black, two screen pixels.
     const QPoint mid = rotatedPixel(o, frame.width() / 2, 0, frame.width(), frame.height());
     const QPoint in = rotatedPixel(o, frame.width() / 2, 1, frame.width(), frame.height());
-    const bool capOverMiddle = figure.hasCap && figure.cap.x1 <= frame.width() / 2 &&
-                               frame.width() / 2 < figure.cap.x2;
+    const bool capOverMiddle =
+        figure.hasCap && figure.cap.x1 <= frame.width() / 2 && frame.width() / 2 < figure.cap.x2;
     const QPoint outline = capOverMiddle ? mid : in; // the cap's frame is row 0, the base's row 1
     for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx)
