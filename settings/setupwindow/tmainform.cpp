@@ -112,6 +112,8 @@ void TMainForm::finishLayout()
             label->adjustSize();
     }
     stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
+    // Labels built later on the window (the supporter's title line) go beneath as well.
+    ui->centralwidget->installEventFilter(this);
 
     QString error;
     const QImage drawing = loadJpegFile(QStringLiteral(":/pictures/timerjumpers.jpg"), &error);
@@ -166,6 +168,14 @@ void TMainForm::nameJumpers()
                            {ui->ADRangeJumperA0, "A/D gain jumper A0"}});
     chain(ui->ComboBox1, {{ui->powerJumper2, "Power source jumper 2"},
                           {ui->powerJumper1, "Power source jumper 1"}});
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->centralwidget && event->type() == QEvent::ChildPolished &&
+        qobject_cast<QLabel *>(static_cast<QChildEvent *>(event)->child()))
+        stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::connectHandlers()

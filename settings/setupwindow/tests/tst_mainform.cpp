@@ -42,6 +42,7 @@ private slots:
     void typingAPowerSourceSelectsItOrLeavesTheJumpers();
     void everyEditAndListTakesClicksAnywhereOnIt();
     void clickOnTheAddressUnderItsFeedbackReachesTheEdit();
+    void labelBuiltLaterLiesBeneathTheBoardImage();
     void tabWalksEachPanelsJumpersReadOutByMeaning_data();
     void tabWalksEachPanelsJumpersReadOutByMeaning();
     void spaceOnABaseJumperRewritesTheAddress();
@@ -554,6 +555,20 @@ void tst_MainForm::clickOnTheAddressUnderItsFeedbackReachesTheEdit()
                       panel->mapTo(&host, overlap.center()));
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->cursorPosition(), edit->text().size()); // clicked right of the text
+}
+
+// As the supporter's title line is built at the first idle moment: a label added to the shown
+// window lies beneath the photograph panel where the two overlap.
+void tst_MainForm::labelBuiltLaterLiesBeneathTheBoardImage()
+{
+    auto *board = find<QWidget>("BoardImage1");
+    QWidget *area = board->parentWidget();
+    auto *label = new QLabel(QStringLiteral("Title"), area);
+    label->setGeometry(QRect(board->pos(), QSize(board->width(), 30)));
+    label->show();
+    QTRY_VERIFY(label->isVisible());
+    QWidget *hit = area->childAt(board->pos() + QPoint(board->width() / 2, 10));
+    QVERIFY(hit == board || board->isAncestorOf(hit));
 }
 
 void tst_MainForm::tabWalksEachPanelsJumpersReadOutByMeaning_data()
