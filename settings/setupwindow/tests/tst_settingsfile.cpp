@@ -1,7 +1,9 @@
 #include "cardsettings.h"
 #include "messageboxanswerer.h"
 #include "settingsfilemenu.h"
+#include "tboardhighlight.h"
 #include "tmainform.h"
+#include "tpopupform.h"
 #include "tthreejumper.h"
 #include "ttwojumper.h"
 #include "windowsettings.h"
@@ -83,6 +85,7 @@ private slots:
     void writtenTextIsReadBackForEveryValue();
     void openingSetsListsAndJumpersAsTheUserWould();
     void savedFileOpensToTheSameWindow();
+    void openingReachesPanelsAlreadyInTheirPopups();
     void initialWindowSavesWhatItsJumpersShow();
     void damagedFileTellsFileAndLineAndChangesNothing();
     void unreadableFilesAreRefusedWithTheirName();
@@ -252,6 +255,30 @@ void tst_SettingsFile::savedFileOpensToTheSameWindow()
     QVERIFY(second.findChild<SettingsFileMenu *>()->openSettings(name));
     QCOMPARE(windowState(second), windowState(first));
     QCOMPARE(second.findChild<QComboBox *>("ComboBox1")->currentText(), QString("External Power"));
+}
+
+void tst_SettingsFile::openingReachesPanelsAlreadyInTheirPopups()
+{
+    TMainForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The IRQ popup takes the IRQ panel out of the window; its entry on the panel selects IRQ 5.
+    const auto irqEntry = [&window]() -> QAction * {
+        for (QAction *action : window.findChildren<QAction *>()) {
+            if (action->text() == QLatin1String("&IRQ"))
+                return action;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(irqEntry()); // the circles list themselves in the menu when first painted
+    irqEntry()->trigger();
+    auto *irqJumper10 = window.findChild<TTwoJumper *>("IRQJumper10");
+    QTRY_VERIFY(irqJumper10->window() != &window && irqJumper10->isVisible());
+
+    applySettings(window, goodSettings());
+    QVERIFY(irqJumper10->Closed());
+    QCOMPARE(window.findChild<QComboBox *>("IRQCombo")->currentText(), QString("IRQ 10"));
+    QVERIFY(settingsShownBy(window) == goodSettings());
 }
 
 void tst_SettingsFile::initialWindowSavesWhatItsJumpersShow()
