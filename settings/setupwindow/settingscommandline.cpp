@@ -106,6 +106,9 @@ bool needsNoWindow(int argc, char **argv)
         }
         if (std::strncmp(arg, "--export-sheet", 14) == 0 && (arg[14] == '\0' || arg[14] == '='))
             return true;
+        // "--open" without its file is a wrong command line, told without opening a window.
+        if (i == argc - 1 && std::strcmp(arg, "--open") == 0)
+            return true;
     }
     return false;
 }

@@ -113,6 +113,7 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()
     QTest::newRow("unknown option")
         << QStringList{"--export-sheet", "sheet.pdf", "--colour"} << 2 << "colour";
     QTest::newRow("sheet without a name") << QStringList{"--export-sheet"} << 2 << "export-sheet";
+    QTest::newRow("settings file without a name") << QStringList{"--open"} << 2 << "open";
     QTest::newRow("stray argument")
         << QStringList{"--export-sheet", "sheet.pdf", "bench.vx8212"} << 2 << "bench.vx8212";
 }
