@@ -1,24 +1,55 @@
 #!/usr/bin/env bash
-# Runs a command on its own virtual X display (the number given first) under the openbox window
-# manager, for the tests that need a real pointer, window activation or stay-on-top windows.
-#   scripts/xvfb-openbox.sh <display number> <command> [arguments...]
+# Runs a command on a virtual X display of its own under the openbox window manager, for the
+# tests that need a real pointer, window activation, window frames or stay-on-top windows.
+#   scripts/xvfb-openbox.sh <command> [arguments...]
+# The X server picks a free display number itself, so that several runs on one machine (two
+# test runs, or ctest -j) never share or collide on a display. A leading display number, as
+# older callers pass it, is ignored.
 set -euo pipefail
-display=$1
-shift
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+    shift
+fi
+if (($# == 0)); then
+    echo "usage: $0 <command> [arguments...]" >&2
+    exit 2
+fi
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
+xvfb_pid=
+wm_pid=
+cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+# Xvfb writes the number of the display it took to the descriptor given with -displayfd once
+# it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$runtime/display" \
+    >"$runtime/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 600); do
+    [ -s "$runtime/display" ] && grep -q $'\n' "$runtime/display" && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+done
+if ! [ -s "$runtime/display" ]; then
+    echo "$0: the X server did not start:" >&2
+    cat "$runtime/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$runtime/display")"
 export XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=disabled QT_QPA_PLATFORM=xcb
-xvfb-run -n "$display" -s "-screen 0 1280x1024x24" bash -c '
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm=$!
-    # Wait until the window manager has announced itself on the root window.
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.05
-    done
-    status=0
-    "$@" || status=$?
-    kill "$wm" 2>/dev/null || true
-    wait "$wm" 2>/dev/null || true
-    exit "$status"' bash "$@"
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+# Wait until the window manager has announced itself on the root window.
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+done
+
+status=0
+"$@" || status=$?
+exit "$status"

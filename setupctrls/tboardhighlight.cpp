@@ -214,10 +214,13 @@ QPoint TBoardHighlight::popupPlace(const TRadioPanel *panel) const
 void TBoardHighlight::OpenPopup()
 {
     if (m_popup) {
-        if (!m_popup->isVisible())
+        if (m_popup->isVisible()) {
+            m_popup->raise();
+        } else {
+            // Shown again, the popup is activated and focused as a new one is.
             m_pinned = false;
-        m_popup->show();
-        m_popup->raise();
+            m_popup->presentAgain();
+        }
         return;
     }
     // A window with this caption and type already exists: another member owns the popup.

@@ -1,15 +1,19 @@
 #include "tpopupform.h"
 
 #include "anchors.h"
+#include "closeboxonly.h"
 #include "tradiopanel.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 using namespace SetupCtrls;
 
@@ -25,6 +29,22 @@ constexpr int MinimumWidth = 194;
 constexpr int MinimumHeight = 122;
 constexpr int BareHeight = 141;
 constexpr int BareMemoHeight = 58;
+// How often an entered popup looks where the pointer is.
+constexpr int PointerWatchMs = 50;
+
+// The frame the window manager gave the last popup it framed: the best guess for the next one.
+QMargins knownPopupFrame;
+
+QSize sizeOf(const QMargins &frame)
+{
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
+QRect screenArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
 } // namespace
 
 QPoint keepOnScreen(QPoint place, QSize outer, const QRect &screen)
@@ -41,35 +61,78 @@ QPoint keepOnScreen(QPoint place, QSize outer, const QRect &screen)
 }
 
 TPopupForm::TPopupForm(QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QString());
     setAttribute(Qt::WA_QuitOnClose, false);
+    // A window does not take its owner's font by itself; the panel's fixed-size labels were laid
+    // out in the setup window's font and must keep it in the popup.
+    if (owner)
+        setFont(owner->font());
+    m_pointerWatch.setParent(this);
+    m_pointerWatch.setObjectName(QStringLiteral("PointerWatch"));
+    m_pointerWatch.setInterval(PointerWatchMs);
+    connect(&m_pointerWatch, &QTimer::timeout, this, &TPopupForm::checkPointer);
+}
+
+void TPopupForm::setEntered(bool entered)
+{
+    m_entered = entered;
+    // Entering happens with the pointer inside the window.
+    m_pointerInside = entered;
+    updatePointerWatch();
 }
 
 void TPopupForm::adoptPanel(TRadioPanel *panel)
 {
     m_panel = panel;
-    int memoHeight = BareMemoHeight;
+    const int memoHeight = panel ? panel->MemoHeight() : BareMemoHeight;
+    if (panel)
+        m_content = QSize(panel->width(), panel->height() + memoHeight + BelowPanel);
+    // The sizes are outer sizes, frame included. Until the window manager has framed the window,
+    // assume the frame it gave the last popup, or else the frame of the window owning this one.
+    m_assumedFrame = knownPopupFrame;
+    if (m_assumedFrame.isNull() && parentWidget()) {
+        const QWidget *owner = parentWidget()->window();
+        const QRect outer = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        m_assumedFrame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    applyOuterSize(m_assumedFrame);
+
     if (panel) {
-        memoHeight = panel->MemoHeight();
         m_onActivate = panel->onActivate();
         m_onDeactivate = panel->onDeactivate();
         panel->move(0, 0);
-        resize(panel->width(), panel->height() + memoHeight + BelowPanel);
         panel->setParent(this);
         panel->setVisible(true);
+        // Anchored to the window at its first size, so that the panel follows it from there.
         panel->setAnchors(panel->FinalAnchors());
         panel->setInPopup();
-    } else {
-        resize(MinimumWidth, BareHeight);
+        // A list that hangs out of the window is part of it while it is open.
+        for (QComboBox *combo : panel->findChildren<QComboBox *>()) {
+            QWidget *list = combo->view()->window();
+            list->installEventFilter(this);
+            m_lists.append(list);
+        }
     }
-    const QSize minimum(std::max(MinimumWidth, width()), std::max(MinimumHeight, height()));
-    resize(minimum);
-    setMinimumSize(minimum);
     createControls(memoHeight);
     if (panel)
         m_statusMemo->setPlainText(panel->Lines().join(u'\n'));
+}
+
+void TPopupForm::applyOuterSize(const QMargins &frame)
+{
+    // The panel with what lies below it, or a fixed outer size without a panel; at least the
+    // minimum outer size. What the window starts with is also the least the user may shrink it to.
+    const QSize frameSize = sizeOf(frame);
+    QSize outer = m_content.isValid() ? m_content + frameSize : QSize(MinimumWidth, BareHeight);
+    outer = outer.expandedTo(QSize(MinimumWidth, MinimumHeight));
+    const QSize client = outer - frameSize;
+    setMinimumSize(client);
+    resize(client);
 }
 
 QPushButton *TPopupForm::addButton(const char *name, const QString &text, int left,
@@ -125,23 +188,104 @@ void TPopupForm::createControls(int memoHeight)
 
 void TPopupForm::present(QPoint place)
 {
-    // Keep the new window on the primary screen, left and top edges first. The window manager
-    // frames the window only once it is shown; until then assume the frame of the window the
-    // popup belongs to.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QSize outer = size();
-        if (const QWidget *owner = parentWidget())
-            outer += owner->window()->frameGeometry().size() - owner->window()->size();
-        place = keepOnScreen(place, outer, screen->geometry());
-    }
+    // Keep the new window on the primary screen, left and top edges first.
+    m_place = place;
+    const QRect area = screenArea();
+    if (area.isValid())
+        place = keepOnScreen(place, size() + sizeOf(m_assumedFrame), area);
     move(place);
+    m_settling = true;
+    offerCloseBoxOnly(this);
     show();
+    activateAndFocus();
+}
+
+void TPopupForm::presentAgain()
+{
+    show();
+    activateAndFocus();
+}
+
+void TPopupForm::activateAndFocus()
+{
     raise();
     activateWindow();
+    // A window shown again gives the focus back to the control that had it.
+    if (focusWidget())
+        return;
     if (m_panel)
         m_panel->setFocus(Qt::OtherFocusReason);
     else
         m_doneButton->setFocus(Qt::OtherFocusReason);
+}
+
+QMargins TPopupForm::frame() const
+{
+    const QWindow *handle = windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void TPopupForm::frameKnown()
+{
+    // The window manager frames a new window only once it is shown: size and place it again
+    // for the frame it really got, once.
+    const QMargins real = frame();
+    if (!m_settling || real.isNull())
+        return;
+    m_settling = false;
+    knownPopupFrame = real;
+    if (real != m_assumedFrame) {
+        m_assumedFrame = real;
+        applyOuterSize(real);
+    }
+    const QRect area = screenArea();
+    if (!area.isValid())
+        return;
+    const QPoint place = keepOnScreen(m_place, size() + sizeOf(real), area);
+    if (place != frameGeometry().topLeft())
+        move(place);
+}
+
+bool TPopupForm::containsScreenPoint(const QPoint &point) const
+{
+    if (frameGeometry().contains(point))
+        return true;
+    for (const QPointer<QWidget> &list : m_lists) {
+        if (list && list->isVisible() && list->frameGeometry().contains(point))
+            return true;
+    }
+    return false;
+}
+
+void TPopupForm::updatePointerWatch()
+{
+    // Only an entered popup watches the pointer; an idle program wakes up for nothing.
+    if (m_entered && isVisible())
+        m_pointerWatch.start();
+    else
+        m_pointerWatch.stop();
+}
+
+void TPopupForm::checkPointer()
+{
+    if (!m_entered || !isVisible()) {
+        updatePointerWatch();
+        return;
+    }
+    if (containsScreenPoint(QCursor::pos())) {
+        m_pointerInside = true;
+        return;
+    }
+    // Leaving the window's rectangle closes it; a pointer that an open list left outside when it
+    // closed has not left the window, it has yet to come back.
+    if (m_pointerInside)
+        close();
+}
+
+void TPopupForm::listClosed()
+{
+    if (!frameGeometry().contains(QCursor::pos()))
+        m_pointerInside = false;
 }
 
 void TPopupForm::watchLeaves(QWidget *widget)
@@ -172,21 +316,37 @@ void TPopupForm::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void TPopupForm::pointerLeft()
+bool TPopupForm::event(QEvent *event)
 {
-    if (m_entered && isVisible() && !containsScreenPoint(QCursor::pos()))
-        close();
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        frameKnown();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        updatePointerWatch();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void TPopupForm::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    pointerLeft();
+    checkPointer();
 }
 
 bool TPopupForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Leave)
-        pointerLeft();
+    const bool isList =
+        std::any_of(m_lists.begin(), m_lists.end(),
+                    [watched](const QPointer<QWidget> &list) { return list == watched; });
+    if (event->type() == QEvent::Hide && isList)
+        listClosed();
+    else if (event->type() == QEvent::Leave)
+        checkPointer();
     return QWidget::eventFilter(watched, event);
 }

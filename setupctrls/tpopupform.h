@@ -2,6 +2,9 @@
 
 #include "controltypes.h"
 
+#include <QMargins>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -37,15 +40,19 @@ public:
     void setTag(int tag) { m_tag = tag; }
     // The pointer came in from the circle; leaving the window now closes it.
     bool Entered() const { return m_entered; }
-    void setEntered(bool entered) { m_entered = entered; }
+    // While entered the window watches the pointer, so that leaving through the title bar or the
+    // frame, which the window gets no leave notice for, closes it as well.
+    void setEntered(bool entered);
 
     // Takes panel in for good (or, without one, keeps an empty memo) and lays out the window
     // around it: panel at the top left, memo, Previous, Next, Done and the status bar below.
     // The panel's activation handlers become the window's; its lines are copied into the memo.
     void adoptPanel(TRadioPanel *panel);
-    // Shows the window at place (its outer top left on the screen), kept on the screen, and
-    // gives the focus to the panel, or without one to Done.
+    // Shows the window for the first time at place (its outer top left on the screen), kept on
+    // the screen, activates it and gives the focus to the panel, or without one to Done.
     void present(QPoint place);
+    // Shows the window again where the user left it, activated and focused as a new one.
+    void presentAgain();
 
     void setOnClose(TNotifyEvent handler) { m_onClose = std::move(handler); }
     void setOnActivation(ActivationEvent handler) { m_onActivation = std::move(handler); }
@@ -54,10 +61,11 @@ public:
     void setOnDoneClick(TNotifyEvent handler) { m_onDone = std::move(handler); }
 
     // True when the screen point lies in the window's rectangle, frame included (left and top
-    // edges in, right and bottom edges out).
-    bool containsScreenPoint(const QPoint &point) const { return frameGeometry().contains(point); }
+    // edges in, right and bottom edges out), or in a list that a control of the window has open.
+    bool containsScreenPoint(const QPoint &point) const;
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -67,10 +75,26 @@ private:
     void createControls(int memoHeight);
     QPushButton *addButton(const char *name, const QString &text, int left,
                            SetupCtrls::TAnchors anchors, TNotifyEvent TPopupForm::*handler);
-    void pointerLeft();
+    void activateAndFocus();
+    QMargins frame() const;
+    void applyOuterSize(const QMargins &frame);
+    void frameKnown();
+    void checkPointer();
+    void updatePointerWatch();
+    void listClosed();
     void watchLeaves(QWidget *widget);
 
     QWidget *m_panel = nullptr;
+    // What the client area needs: the panel with memo, buttons and status bar below it.
+    QSize m_content;
+    // The frame the window was sized and placed for; corrected once the window manager has
+    // framed the new window.
+    QMargins m_assumedFrame;
+    QPoint m_place;
+    bool m_settling = false;
+    bool m_pointerInside = false;
+    QTimer m_pointerWatch;
+    QList<QPointer<QWidget>> m_lists;
     QStatusBar *m_popupStatus = nullptr;
     QPushButton *m_previousButton = nullptr;
     QPushButton *m_nextButton = nullptr;

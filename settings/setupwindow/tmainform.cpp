@@ -53,6 +53,11 @@ TMainForm::TMainForm(QWidget *parent)
     , ui(std::make_unique<Ui::TMainForm>())
 {
     Q_INIT_RESOURCE(pictures); // the pictures live in a static library
+    // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
+    // same widths keeps the texts within their designed controls.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
     ui->setupUi(this);
     linkBoardView();
     finishLayout();

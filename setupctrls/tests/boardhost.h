@@ -75,15 +75,32 @@ struct BoardHost
         if (!QTest::qWaitForWindowExposed(&window))
             return false;
         const auto circles = board->findChildren<TBoardHighlight *>();
-        // The image centres itself in the window's outer size right after its first paint.
-        const QSize outer = window.frameGeometry().size();
-        const QPoint centred((outer.width() - board->width()) / 2,
-                             (outer.height() - board->height()) / 2);
         return QTest::qWaitFor([&] {
+            // The image centres itself in the window's outer size, which is known once the
+            // window manager has framed the window.
+            const QSize outer = window.frameGeometry().size();
+            const QPoint centred((outer.width() - board->width()) / 2,
+                                 (outer.height() - board->height()) / 2);
             return board->pos() == centred &&
                    std::all_of(circles.begin(), circles.end(),
                                [](const TBoardHighlight *c) { return c->LooksBuilt(); });
         });
+    }
+
+    // Makes window the active window as a click on it would. A window manager may turn down a
+    // program's request when another of its windows was activated more recently, so ask again
+    // until it hands the focus over.
+    static bool activate(QWidget &window)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (!window.isActiveWindow()) {
+                    window.raise();
+                    window.activateWindow();
+                }
+                return window.isActiveWindow();
+            },
+            30000);
     }
 
     // Moves the pointer as a user does; the toolkit's tracking sends the enter/leave notices.

@@ -298,9 +298,10 @@ void tst_TBoardHighlight::circleWithoutPopupStaysLitAndClickOnlyRaisesOnClick()
     });
     QVERIFY(host.show());
 
-    QTest::mouseMove(circle);
-    QVERIFY(circle->Lit());
-    QTest::mouseMove(host.board, QPoint(200, 150));
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Lit());
+    BoardHost::pointTo(host.board, QPoint(200, 150));
+    QTRY_VERIFY(host.board->underMouse());
     QVERIFY(circle->Lit());
     QTest::mouseClick(circle, Qt::LeftButton);
     QCOMPARE(clicks, 1);

@@ -2,10 +2,16 @@
 
 #include "boardstart.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace SetupCtrls;
@@ -35,6 +41,9 @@ private slots:
     void previousAndNextWrapWithinTheTypeMenu();
     void previousAndNextWithoutMenuLeaveThePopupOpen();
     void reshownPopupKeepsPlaceSizeAndMemo();
+    void reshownPopupIsActivatedAndFocusedAsANewOne();
+    void onlyAnEnteredPopupWatchesThePointer();
+    void pickingFromAListHangingOutOfThePopupKeepsItOpen();
     void titlesDifferingOnlyInAccelerator_ShareOneCaption();
     void activationLightsTheGlowAndRaisesTheGroup();
     void startMessagePresentsFirstPinnedWithFocus();
@@ -92,14 +101,15 @@ void tst_TPopupForm::popupLayoutFollowsThePanel_data()
 {
     QTest::addColumn<QSize>("panelSize"); // empty: no panel
     QTest::addColumn<int>("memoHeight");
-    QTest::addColumn<QSize>("client");
+    // The outer size, frame included; 0 in a dimension: the panel's, with memo, buttons and
+    // status bar below it (panel height + memo + 51), plus the frame.
+    QTest::addColumn<QSize>("outer");
     QTest::addColumn<TAnchors>("anchors");
     const TAnchors plain = akLeft | akTop;
-    QTest::newRow("wide panel") << QSize(345, 153) << 58 << QSize(345, 262)
+    QTest::newRow("wide panel") << QSize(345, 153) << 58 << QSize(0, 0)
                                 << (akLeft | akTop | akRight);
-    QTest::newRow("narrow panel widened to 194")
-        << QSize(137, 129) << 58 << QSize(194, 238) << plain;
-    QTest::newRow("flat panel raised to 122") << QSize(185, 9) << 40 << QSize(194, 122) << plain;
+    QTest::newRow("narrow panel widened to 194") << QSize(137, 129) << 58 << QSize(194, 0) << plain;
+    QTest::newRow("flat panel raised to 122") << QSize(185, 9) << 20 << QSize(194, 122) << plain;
     QTest::newRow("no panel") << QSize() << 58 << QSize(194, 141) << plain;
 }
 
@@ -107,7 +117,7 @@ void tst_TPopupForm::popupLayoutFollowsThePanel()
 {
     QFETCH(QSize, panelSize);
     QFETCH(int, memoHeight);
-    QFETCH(QSize, client);
+    QFETCH(QSize, outer);
     QFETCH(TAnchors, anchors);
 
     BoardHost host;
@@ -127,12 +137,29 @@ void tst_TPopupForm::popupLayoutFollowsThePanel()
     TPopupForm *popup = circle->Popup();
     QCOMPARE(popup->metaObject()->className(), "TPopupForm");
     QCOMPARE(popup->parent(), circle);
+    // Framed by the window manager once it is active.
+    QTRY_VERIFY(popup->isActiveWindow());
+    const QMargins margins = popup->windowHandle()->frameMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    if (outer.width() == 0)
+        outer.setWidth(panelSize.width() + frame.width());
+    if (outer.height() == 0)
+        outer.setHeight(panelSize.height() + memoHeight + 51 + frame.height());
+    QTRY_COMPARE(popup->frameGeometry().size(), outer);
+    const QSize client = outer - frame;
     QCOMPARE(popup->size(), client);
     QCOMPARE(popup->minimumSize(), client);
     QCOMPARE(popup->Caption(), QString("Base Address"));
     QCOMPARE(popup->Tag(), int(htSettings));
-    QVERIFY(popup->windowFlags().testFlag(Qt::Tool));
-    QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // A tool window on top with a caption and a close box, and no other window buttons.
+    const Qt::WindowFlags flags = popup->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Tool));
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     const int cw = client.width(), ch = client.height();
     QCOMPARE(popup->findChild<QStatusBar *>("PopupStatus")->geometry(), QRect(0, ch - 19, cw, 19));
@@ -155,10 +182,10 @@ void tst_TPopupForm::popupLayoutFollowsThePanel()
         QVERIFY(panel->InPopup());
         QCOMPARE(panel->Anchors(), anchors);
         QCOMPARE(BoardHost::memo(popup)->toPlainText().split('\n'), lines);
-        QVERIFY(panel->hasFocus());
+        QTRY_VERIFY(panel->hasFocus());
     } else {
         QVERIFY(BoardHost::memo(popup)->toPlainText().isEmpty());
-        QVERIFY(BoardHost::button(popup, "DoneButton")->hasFocus());
+        QTRY_VERIFY(BoardHost::button(popup, "DoneButton")->hasFocus());
     }
 
     // Enlarged by the user, memo and buttons span the window, Next stays centred.
@@ -207,12 +234,14 @@ void tst_TPopupForm::keepOnScreenMovesBackLeftAndTopFirst()
 
 void tst_TPopupForm::popupOpensWherePanelSatMovedWithTheBoard_data()
 {
-    QTest::addColumn<QPoint>("panelPos");  // in the window's central area; null: no panel
-    QTest::addColumn<QString>("expected"); // "moved", "below board", "left edge", "right edge"
+    // Where the panel sits: in the window's central area, or (for the right and bottom edges)
+    // that far inside the screen's right or bottom edge, so that its popup would stick out.
+    QTest::addColumn<QPoint>("panelPos"); // null: no panel
+    QTest::addColumn<QString>("expected");
     QTest::newRow("beside the window") << QPoint(420, 30) << "moved";
     QTest::newRow("off the left of the screen") << QPoint(-300, 30) << "left edge";
-    QTest::newRow("off the right of the screen") << QPoint(760, 30) << "right edge";
-    QTest::newRow("off the bottom of the screen") << QPoint(420, 760) << "bottom edge";
+    QTest::newRow("off the right of the screen") << QPoint(40, 30) << "right edge";
+    QTest::newRow("off the bottom of the screen") << QPoint(420, 40) << "bottom edge";
     QTest::newRow("no panel") << QPoint() << "below board";
 }
 
@@ -231,25 +260,33 @@ void tst_TPopupForm::popupOpensWherePanelSatMovedWithTheBoard()
         host.board->pos() - QPoint(host.board->DesignLeft(), host.board->DesignTop());
     QCOMPARE(QPoint(host.board->DesignLeft(), host.board->DesignTop()), QPoint(80, 60));
     QVERIFY(!moved.isNull());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (expected == "right edge") {
+        const QPoint inside(screen.right() + 1 - panelPos.x(), 0);
+        panel->move(host.central->mapFromGlobal(inside).x() - moved.x(), panelPos.y());
+    } else if (expected == "bottom edge") {
+        const QPoint inside(0, screen.bottom() + 1 - panelPos.y());
+        panel->move(panelPos.x(), host.central->mapFromGlobal(inside).y() - moved.y());
+    }
 
     BoardHost::pointTo(circle);
     QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
-    const QRect outer = circle->Popup()->frameGeometry();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    TPopupForm *popup = circle->Popup();
+    // Placed for the frame the window manager really gave it, once it has framed it.
+    QTRY_VERIFY(popup->isActiveWindow());
     if (expected == "moved") {
-        QCOMPARE(outer.topLeft(), host.central->mapToGlobal(panelPos + moved));
+        QTRY_COMPARE(popup->frameGeometry().topLeft(), host.central->mapToGlobal(panelPos + moved));
     } else if (expected == "below board") {
         const QPoint below(host.board->x(), host.board->y() + host.board->height() + 38);
-        QCOMPARE(outer.topLeft(), host.central->mapToGlobal(below));
+        QTRY_COMPARE(popup->frameGeometry().topLeft(), host.central->mapToGlobal(below));
     } else if (expected == "left edge") {
-        QCOMPARE(outer.left(), screen.left());
+        QTRY_COMPARE(popup->frameGeometry().left(), screen.left());
     } else if (expected == "right edge") {
-        QVERIFY(outer.right() <= screen.right());
-        QVERIFY(outer.right() >= screen.right() - 8); // the frame is only known once shown
+        QTRY_COMPARE(popup->frameGeometry().right(), screen.right());
     } else {
-        QVERIFY(outer.bottom() <= screen.bottom());
-        QVERIFY(outer.bottom() >= screen.bottom() - 8);
+        QTRY_COMPARE(popup->frameGeometry().bottom(), screen.bottom());
     }
+    QVERIFY(screen.contains(popup->frameGeometry()));
 }
 
 void tst_TPopupForm::hoverPopupClosesWhenPointerGoesElsewhere()
@@ -488,6 +525,116 @@ void tst_TPopupForm::previousAndNextWithoutMenuLeaveThePopupOpen()
     QVERIFY(circle->Pinned());
 }
 
+void tst_TPopupForm::reshownPopupIsActivatedAndFocusedAsANewOne()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    auto *edit = new QLineEdit(panel);
+    edit->setGeometry(10, 10, 80, 21);
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+
+    for (int shown = 1; shown <= 2; ++shown) {
+        QVERIFY(BoardHost::activate(host.window));
+        BoardHost::pointTo(circle);
+        QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+        TPopupForm *popup = circle->Popup();
+        // Active with the keyboard in the panel, the group glowing.
+        QTRY_VERIFY2(popup->isActiveWindow(), qPrintable(QString::number(shown)));
+        QTRY_VERIFY(circle->PopupActive());
+        // The keyboard goes to the panel; shown again, to the control that had it.
+        if (shown == 1)
+            QTRY_COMPARE(popup->focusWidget(), panel);
+        else
+            QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(circle->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 circle->GlowLook());
+        if (shown == 1)
+            edit->setFocus(); // the user clicks into the edit, then points elsewhere
+        BoardHost::pointTo(host.board, QPoint(200, 150));
+        QTRY_VERIFY(!popup->isVisible());
+    }
+}
+
+void tst_TPopupForm::onlyAnEnteredPopupWatchesThePointer()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    TPopupForm *popup = circle->Popup();
+    auto *watch = popup->findChild<QTimer *>("PointerWatch");
+    QVERIFY(watch);
+    QVERIFY(!watch->isActive()); // open on hover: the circle's own leave decides
+
+    BoardHost::pointTo(panel);
+    QTRY_VERIFY(popup->Entered());
+    QVERIFY(watch->isActive());
+    QSignalSpy ticks(watch, &QTimer::timeout);
+    QVERIFY(ticks.wait());
+    QVERIFY(popup->isVisible()); // the pointer is inside
+
+    BoardHost::pointTo(BoardHost::nowhere());
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(!watch->isActive());
+
+    // Pinned by a click (not entered), it does not watch either.
+    host.entry("&Settings", "&Spot")->trigger();
+    QVERIFY(popup->isVisible() && circle->Pinned());
+    QVERIFY(!watch->isActive());
+}
+
+void tst_TPopupForm::pickingFromAListHangingOutOfThePopupKeepsItOpen()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 40));
+    auto *combo = new QComboBox(panel);
+    combo->setGeometry(10, 10, 120, 21);
+    for (int i = 0; i < 24; ++i)
+        combo->addItem(QStringLiteral("Item %1").arg(i));
+    int picked = -1;
+    connect(combo, &QComboBox::activated, this, [&](int index) { picked = index; });
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    TPopupForm *popup = circle->Popup();
+    BoardHost::pointTo(combo);
+    QTRY_VERIFY(popup->Entered());
+
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY(popup->isVisible()); // the pointer may go into the open list
+    // The last item lies outside the popup window's rectangle.
+    const QModelIndex last = combo->model()->index(23, 0);
+    list->scrollTo(last);
+    const QRect item = list->visualRect(last);
+    const QPoint itemOnScreen = list->viewport()->mapToGlobal(item.center());
+    QVERIFY(!popup->frameGeometry().contains(itemOnScreen));
+    BoardHost::pointTo(itemOnScreen);
+    QSignalSpy ticks(popup->findChild<QTimer *>("PointerWatch"), &QTimer::timeout);
+    QVERIFY(ticks.wait());
+    QVERIFY(popup->isVisible());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_COMPARE(picked, 23);
+    QTRY_VERIFY(!list->isVisible());
+    // The list closed with the pointer outside the window: the choice is applied and the popup
+    // stays until the pointer comes back and leaves it.
+    QVERIFY(ticks.wait());
+    QVERIFY(popup->isVisible());
+    QCOMPARE(combo->currentIndex(), 23);
+    BoardHost::pointTo(panel, QPoint(150, 30));
+    QSignalSpy back(popup->findChild<QTimer *>("PointerWatch"), &QTimer::timeout);
+    QVERIFY(back.wait());
+    BoardHost::pointTo(BoardHost::nowhere());
+    QTRY_VERIFY(!popup->isVisible());
+}
+
 void tst_TPopupForm::reshownPopupKeepsPlaceSizeAndMemo()
 {
     BoardHost host;
@@ -551,7 +698,7 @@ void tst_TPopupForm::activationLightsTheGlowAndRaisesTheGroup()
     QVERIFY(order.indexOf(member) > order.indexOf(other));
     QVERIFY(order.indexOf(mate) > order.indexOf(member));
 
-    host.window.activateWindow();
+    QVERIFY(BoardHost::activate(host.window));
     QTRY_VERIFY(!member->PopupActive());
     QVERIFY(!mate->PopupActive());
     QCOMPARE(member->grab().toImage().convertToFormat(QImage::Format_RGB32), member->LitLook());

@@ -1,7 +1,10 @@
 #include "boardhost.h"
 
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // The circles and their popups with a real pointer on a real window system (an X server with a
@@ -14,6 +17,8 @@ private slots:
     void initTestCase();
     void hoverOpensMovingInKeepsMovingAwayCloses();
     void hoverPopupClosesWhenThePointerGoesElsewhere();
+    void enteredPopupClosesWhenThePointerLeavesThroughItsTitleBar();
+    void popupOffersOnlyItsCloseBox();
 
 private:
     static bool pointAndWait(const QPoint &global)
@@ -22,16 +27,6 @@ private:
         return QTest::qWaitFor([&] { return QCursor::pos() == global; });
     }
 };
-
-namespace {
-// Asks the window manager for the focus and waits for it; a loaded machine may take a while.
-bool activate(QWidget &window)
-{
-    window.raise();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window, 30000);
-}
-} // namespace
 
 void x11_TBoardHighlight::initTestCase()
 {
@@ -48,7 +43,7 @@ void x11_TBoardHighlight::hoverOpensMovingInKeepsMovingAwayCloses()
     TBoardHighlight *hi = host.addCircle("IRQHi", QRect(20, 20, 60, 30), "&IRQ", panel);
     TBoardHighlight *lo = host.addCircle("IRQLo", QRect(120, 20, 60, 30), "&IRQ", panel);
     QVERIFY(host.show());
-    QVERIFY(activate(host.window));
+    QVERIFY(BoardHost::activate(host.window));
 
     QVERIFY(pointAndWait(hi->mapToGlobal(hi->rect().center())));
     QTRY_VERIFY(hi->Popup() && hi->Popup()->isVisible());
@@ -86,7 +81,7 @@ void x11_TBoardHighlight::hoverPopupClosesWhenThePointerGoesElsewhere()
     TRadioPanel *panel = host.addPanel("Panel", QPoint(460, 10), QSize(220, 90));
     TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 60, 60), "&Spot", panel);
     QVERIFY(host.show());
-    QVERIFY(activate(host.window));
+    QVERIFY(BoardHost::activate(host.window));
 
     QVERIFY(pointAndWait(circle->mapToGlobal(circle->rect().center())));
     QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
@@ -98,6 +93,65 @@ void x11_TBoardHighlight::hoverPopupClosesWhenThePointerGoesElsewhere()
     QVERIFY(pointAndWait(circle->mapToGlobal(circle->rect().center())));
     QTRY_VERIFY(circle->Popup()->isVisible());
     QVERIFY(circle->Popup()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void x11_TBoardHighlight::enteredPopupClosesWhenThePointerLeavesThroughItsTitleBar()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(460, 200), QSize(220, 90));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 60, 60), "&Spot", panel);
+    QVERIFY(host.show());
+    QVERIFY(BoardHost::activate(host.window));
+    QVERIFY(pointAndWait(circle->mapToGlobal(circle->rect().center())));
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    TPopupForm *popup = circle->Popup();
+    QVERIFY(pointAndWait(panel->mapToGlobal(panel->rect().center())));
+    QTRY_VERIFY(popup->Entered());
+
+    // Onto the title bar: still inside the window's rectangle, so it stays open.
+    QTRY_VERIFY(popup->frameGeometry().top() < popup->geometry().top());
+    const QPoint title(popup->geometry().center().x(),
+                       (popup->frameGeometry().top() + popup->geometry().top()) / 2);
+    QVERIFY(pointAndWait(title));
+    QSignalSpy ticks(popup->findChild<QTimer *>("PointerWatch"), &QTimer::timeout);
+    QVERIFY(ticks.wait());
+    QVERIFY(popup->isVisible());
+
+    // Out across the top edge, where the window gets no leave notice: it closes all the same.
+    QVERIFY(pointAndWait(QPoint(title.x(), popup->frameGeometry().top() - 30)));
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(!circle->Lit());
+    QVERIFY(!host.entry("&Settings", "&Spot")->Checked());
+}
+
+void x11_TBoardHighlight::popupOffersOnlyItsCloseBox()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(460, 10), QSize(220, 90));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 60, 60), "&Spot", panel);
+    QVERIFY(host.show());
+    host.entry("&Settings", "&Spot")->trigger();
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isActiveWindow());
+
+    // What the window manager allows on the window: closing, moving and resizing, but neither
+    // minimising (which would hide every window of the program) nor maximising.
+    QStringList actions;
+    QVERIFY(QTest::qWaitFor([&] {
+        QProcess xprop;
+        xprop.start("xprop",
+                    {"-id", QString::number(circle->Popup()->winId()), "_NET_WM_ALLOWED_ACTIONS"});
+        if (!xprop.waitForFinished(10000))
+            return false;
+        const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+        actions = out.section('=', 1).split(',', Qt::SkipEmptyParts);
+        for (QString &action : actions)
+            action = action.trimmed();
+        return actions.contains("_NET_WM_ACTION_CLOSE");
+    }));
+    QVERIFY2(!actions.contains("_NET_WM_ACTION_MINIMIZE"), qPrintable(actions.join(' ')));
+    QVERIFY(!actions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    QVERIFY(!actions.contains("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    QVERIFY(actions.contains("_NET_WM_ACTION_MOVE"));
 }
 
 QTEST_MAIN(x11_TBoardHighlight)

@@ -7,9 +7,13 @@
 #include "ttwojumper.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 using namespace SetupCtrls;
@@ -29,6 +33,7 @@ private slots:
     void pointingAtAnIrqCircleOpensOneIrqPopupShowingIrq5();
     void nextAndPreviousStepThroughTheTypeMenus_data();
     void nextAndPreviousStepThroughTheTypeMenus();
+    void panelsInPopupsKeepTheWindowsFontAndTheirTextsFit();
 
 private:
     TBoardHighlight *circle(const char *name) const
@@ -58,9 +63,10 @@ bool tst_BoardView::showAndPaint()
         return false;
     const auto circles = m_form->findChildren<TBoardHighlight *>();
     auto *board = m_form->findChild<TBoardImage *>("BoardImage1");
-    const QSize outer = m_form->frameGeometry().size();
-    const QPoint centred((outer.width() - 400) / 2, (outer.height() - 391) / 2);
     if (!QTest::qWaitFor([&] {
+            // Centred in the window's outer size, known once the window manager has framed it.
+            const QSize outer = m_form->frameGeometry().size();
+            const QPoint centred((outer.width() - 400) / 2, (outer.height() - 391) / 2);
             return board->pos() == centred &&
                    std::all_of(circles.begin(), circles.end(),
                                [](const TBoardHighlight *c) { return c->LooksBuilt(); });
@@ -172,8 +178,9 @@ void tst_BoardView::pointingAtAnIrqCircleOpensOneIrqPopupShowingIrq5()
     auto *combo = m_form->findChild<QComboBox *>("IRQCombo");
     auto *panel = m_form->findChild<TRadioPanel *>("IRQPanel");
     TBoardHighlight *lo = circle("IRQHighlightLo");
-    QTest::mouseMove(lo);
-    QVERIFY(lo->Lit());
+    // The real pointer, so that the window system's own tracking reports the entry.
+    QCursor::setPos(lo->mapToGlobal(lo->rect().center()));
+    QTRY_VERIFY(lo->Lit());
     QVERIFY(circle("IRQHighlightHi")->Lit() && circle("BoardHighlight1")->Lit());
     QVERIFY(!circle("BaseHighlight")->Lit());
 
@@ -228,6 +235,62 @@ void tst_BoardView::nextAndPreviousStepThroughTheTypeMenus()
     QVERIFY(target->Popup() && target->Popup()->isVisible());
     QVERIFY(target->Pinned());
     QVERIFY(static_cast<TMenuItem *>(entry(menu, target->Title()))->Checked());
+}
+
+void tst_BoardView::panelsInPopupsKeepTheWindowsFontAndTheirTextsFit()
+{
+    QVERIFY(showAndPaint());
+    const QFont windowFont = m_form->font();
+    // Every group's popup, opened from its menu entry.
+    for (const char *menu : {"&Settings", "&Options"}) {
+        for (QAction *top : m_form->findChild<QMenuBar *>("MainMenu1")->actions()) {
+            if (top->text() != menu)
+                continue;
+            for (QAction *item : top->menu()->actions())
+                item->trigger();
+        }
+    }
+    const auto panels = m_form->findChildren<TRadioPanel *>();
+    QCOMPARE(panels.size(), 9);
+    for (TRadioPanel *panel : panels) {
+        const QByteArray name = panel->objectName().toLatin1();
+        QVERIFY2(qobject_cast<TPopupForm *>(panel->window()), name);
+        QVERIFY2(panel->isVisible(), name);
+        // The panel looks as it does on the setup window: the window's font, and every label's
+        // and list's text fits its control.
+        QCOMPARE(panel->font(), windowFont);
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            // Blanks at the end show nothing; inner blanks set the numbers over their jumpers.
+            QString shown = label->text();
+            while (shown.endsWith(u' '))
+                shown.chop(1);
+            if (shown.isEmpty())
+                continue;
+            const QRect room = label->contentsRect();
+            const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+            const QSize needed = label->fontMetrics()
+                                     .boundingRect(QRect(0, 0, room.width(), 1000), flags, shown)
+                                     .size();
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                     qPrintable(QString("%1: \"%2\" needs %3 x %4 of %5 x %6 pixels")
+                                    .arg(label->objectName(), shown)
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+        }
+        for (QComboBox *combo : panel->findChildren<QComboBox *>()) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i) {
+                QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <=
+                             field.width(),
+                         qPrintable(combo->objectName() + ": " + combo->itemText(i)));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(tst_BoardView)
