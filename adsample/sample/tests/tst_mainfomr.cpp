@@ -200,7 +200,11 @@ void TestMainFomr::activationPutsTheDefaultAddressOnce()
     QLineEdit *addr = child<QLineEdit>(w, "Addr");
     QCOMPARE(addr->text(), QStringLiteral("Addr"));
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // A window manager may hold the focus back from a window that no user action brought up, and
+    // on a loaded machine take a while: ask for it, as a program's first window does.
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w, 30000));
     QCOMPARE(addr->text(), QStringLiteral("300"));
 
     addr->selectAll();
