@@ -15,6 +15,9 @@
 
 using dalvex::PortOp;
 
+// Under a window manager on a loaded machine a window may take some seconds to appear.
+constexpr int WindowWait = 30000;
+
 namespace {
 
 // A card whose input k stands still at (k - 8) * 0.625 V.
@@ -33,7 +36,7 @@ struct ChartWindow
         : sim(steppedCard(configuration))
     {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, WindowWait))
             qFatal("the sample window was not shown");
         window.findChild<QLineEdit *>("Addr")->setText("300");
         QTest::mouseClick(window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);
@@ -85,7 +88,7 @@ void TestChartForm::chartButtonOpensOneChartWindow()
     QVERIFY(!c.window.chartForm());
     TChartForm *chart = c.open();
     QVERIFY(chart);
-    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
     QCOMPARE(chart->objectName(), QStringLiteral("ChartForm"));
     QVERIFY(chart->isWindow());
     chart->close();
@@ -98,7 +101,7 @@ void TestChartForm::linesFollowThePollsWithoutPortOperations()
     ChartWindow c(0x07);
     const QList<PortOp> withoutChart = pollOps(c);
     TChartForm *chart = c.open();
-    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
     QCOMPARE(pollOps(c), withoutChart); // the chart adds no port operation
     QCOMPARE(pollOps(c), withoutChart);
 
@@ -121,7 +124,7 @@ void TestChartForm::legendEntriesSwitchChannelsOffAndOn()
 {
     ChartWindow c(0x07);
     TChartForm *chart = c.open();
-    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
     pollOps(c);
     QLegendMarker *marker = chart->legendMarker(15);
     QVERIFY(chart->series(15)->isVisible());

@@ -16,6 +16,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+// Under a window manager on a loaded machine a window may take some seconds to appear.
+constexpr int WindowWait = 30000;
+
 namespace {
 
 QList<QMessageBox *> errorBoxes()
@@ -42,7 +45,7 @@ struct PollingWindow
         : sim(dalvex::CardConfig::builtIn())
     {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, WindowWait))
             qFatal("the sample window was not shown");
         window.findChild<QLineEdit *>("Addr")->setText("300");
         QTest::mouseClick(window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);

@@ -20,6 +20,9 @@
 
 using dalvex::PortOp;
 
+// Under a window manager on a loaded machine a window may take some seconds to appear.
+constexpr int WindowWait = 30000;
+
 namespace {
 
 // A card whose input k stands at (k - 8) * 0.625 V: raw k * 4096 with the 10 V bipolar range.
@@ -202,9 +205,9 @@ void TestMainFomr::activationPutsTheDefaultAddressOnce()
     w.show();
     // A window manager may hold the focus back from a window that no user action brought up, and
     // on a loaded machine take a while: ask for it, as a program's first window does.
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w, 30000));
+    QVERIFY(QTest::qWaitForWindowActive(&w, WindowWait));
     QCOMPARE(addr->text(), QStringLiteral("300"));
 
     addr->selectAll();
@@ -380,7 +383,7 @@ void TestMainFomr::dacStepsShowTheVoltageWritten()
     SimulatedCardFixture sim(steppedCard(uint8_t(configuration)));
     TMainFomr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     begin(w, "300");
     QVERIFY(child<QLabel>(w, "dac0LBL")->text().endsWith(label));
     QVERIFY(child<QLabel>(w, "dac1LBL")->text().endsWith(label));
@@ -404,7 +407,7 @@ void TestMainFomr::stepCountsWrapAround()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     auto *spin = child<TUpDown>(w, "dac0Spin");
     QList<double> steps;
     for (int i = 0; i < 11; ++i) {
@@ -472,7 +475,7 @@ void TestMainFomr::badAddressIsReportedAndChangesNothing()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     begin(w, "310");
     QVERIFY(w.timer()->isActive());
     const QString range = child<QLabel>(w, "dac0LBL")->text();
@@ -513,7 +516,7 @@ void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     begin(w, "310");
     QVERIFY(w.timer()->isActive());
     sim.clear();
@@ -543,7 +546,7 @@ void TestMainFomr::stopAndBeginWorkInEitherState()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     auto *stop = child<QPushButton>(w, "Stop");
     QTest::mouseClick(stop, Qt::LeftButton); // idle stays idle
     QVERIFY(!w.timer()->isActive());
@@ -567,7 +570,7 @@ void TestMainFomr::pollsComeByThemselvesUntilStop()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     begin(w, "300");
     QVERIFY(w.channelEdit(15)->text().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(w.channelEdit(15)->text(), QStringLiteral("4.375"), 3000);
@@ -591,7 +594,7 @@ void TestMainFomr::refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten()
 
     TMainFomr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
     QVERIFY(child<QLabel>(w, "PortBadge")->isHidden());
 
     // A base past the I/O space is the address's fault, told as such; the ports are not asked.
