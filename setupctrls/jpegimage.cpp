@@ -21,7 +21,12 @@ void onError(j_common_ptr info)
     std::longjmp(err->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {} // warnings (e.g. a truncated file) are not printed
+// Warnings (e.g. a file cut short) are counted, as libjpeg's own handler does, but not printed.
+void onMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        ++info->err->num_warnings;
+}
 
 // Set up outside decode's setjmp frame so no object with a destructor lives across longjmp.
 bool decodeInto(const QByteArray &data, QImage &image, ErrorManager &err)
@@ -54,15 +59,17 @@ bool decodeInto(const QByteArray &data, QImage &image, ErrorManager &err)
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
+        // Damaged or cut-short data makes libjpeg warn and pad the rest of the picture. Stop
+        // at once: a few bytes claiming a huge picture would otherwise be padded row by row.
+        if (err.pub.num_warnings > 0) {
+            std::snprintf(err.message, sizeof err.message,
+                          "the picture data is damaged or cut short");
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
     }
-    // A file cut short is padded by libjpeg with a warning; treat it as damaged.
-    const bool truncated = err.pub.num_warnings > 0;
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    if (truncated) {
-        std::snprintf(err.message, sizeof err.message, "the picture data is damaged or cut short");
-        return false;
-    }
     return true;
 }
 } // namespace

@@ -66,6 +66,41 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    void pictureCutShortInsideItsDataIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        // A picture of noise, so that its compressed data far outweighs its header.
+        QImage noise(160, 120, QImage::Format_RGB32);
+        quint32 seed = 8212;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed >> 8);
+            }
+        }
+        const QByteArray good = encoded(noise, "JPEG");
+        const qsizetype scan = good.indexOf(QByteArray("\xFF\xDA", 2));
+        QVERIFY(scan > 0 && scan < good.size() / 4);
+        QVERIFY(!decodeJpeg(good).isNull());
+        QTest::newRow("three quarters") << good.left(good.size() * 3 / 4);
+        QTest::newRow("last data bytes missing") << good.left(good.size() - 8);
+        // A header that claims a huge picture, followed by a few bytes of data.
+        QByteArray huge = good.left(scan + 64);
+        const qsizetype frame = huge.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(frame > 0);
+        huge[frame + 5] = huge[frame + 7] = char(0x3E); // 16000 = 0x3E80 rows and columns
+        huge[frame + 6] = huge[frame + 8] = char(0x80);
+        QTest::newRow("huge picture, little data") << huge;
+    }
+
+    void pictureCutShortInsideItsDataIsRefused()
+    {
+        QFETCH(QByteArray, data);
+        QString error;
+        QVERIFY(decodeJpeg(data, &error).isNull());
+        QVERIFY2(error.contains(QStringLiteral("damaged or cut short")), qPrintable(error));
+    }
+
     void missingFileNamesTheFile()
     {
         QString error;
