@@ -17,7 +17,7 @@ class JumperAccessible : public QAccessibleWidget
 public:
     explicit JumperAccessible(TJumper *jumper)
         : QAccessibleWidget(jumper,
-                            jumper->hasTwoPositions() ? QAccessible::CheckBox : QAccessible::Button)
+                            jumper->pinCount() == 2 ? QAccessible::CheckBox : QAccessible::Button)
     {
     }
 
@@ -36,7 +36,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (jumper()->hasTwoPositions()) {
+        if (jumper()->pinCount() == 2) {
             s.checkable = true;
             s.checked = jumper()->positionText() == QLatin1String("closed");
         }
@@ -45,7 +45,7 @@ public:
 
     QStringList actionNames() const override
     {
-        return {jumper()->hasTwoPositions() ? toggleAction() : pressAction()};
+        return {jumper()->pinCount() == 2 ? toggleAction() : pressAction()};
     }
 
     void doAction(const QString &action) override
@@ -75,9 +75,9 @@ void installAccessibleFactoryOnce()
 }
 } // namespace
 
-TJumper::TJumper(QSize size, bool capOutlinedAlways, QWidget *parent)
+TJumper::TJumper(QSize size, int pins, QWidget *parent)
     : QWidget(parent)
-    , m_capOutlinedAlways(capOutlinedAlways)
+    , m_pins(pins)
 {
     installAccessibleFactoryOnce();
     resize(size);
@@ -132,7 +132,7 @@ void TJumper::positionChanged()
     update();
     if (!QAccessible::isActive())
         return;
-    if (hasTwoPositions()) {
+    if (m_pins == 2) {
         QAccessible::State changed;
         changed.checked = true;
         QAccessibleStateChangeEvent stateEvent(this, changed);
@@ -150,8 +150,8 @@ void TJumper::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     composeJumper(
         this, figure(frame.width(), frame.height()),
-        {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation, m_capOutlinedAlways},
-        ratio, m_drawing, m_output);
+        {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation, m_pins == 3}, ratio,
+        m_drawing, m_output);
     exchangeSizeIfDue(this, m_sizeExchange, m_painted);
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_output,

@@ -42,11 +42,11 @@ public:
 
     // The cap's position in words, as a screen reader says it ("closed", "left").
     virtual QString positionText() const = 0;
-    // True for a header that is either bridged or open, read out as a check box.
-    virtual bool hasTwoPositions() const = 0;
+    // Two pins: bridged or open, read out as a check box. Three: a cap that steps along them.
+    int pinCount() const { return m_pins; }
 
 protected:
-    TJumper(QSize size, bool capOutlinedAlways, QWidget *parent);
+    TJumper(QSize size, int pins, QWidget *parent);
 
     // The picture in the unrotated frame of w x h pixels.
     virtual JumperFigure figure(int w, int h) const = 0;
@@ -72,7 +72,7 @@ private:
     TColor m_jumperColor = clMaroon;
     TColor m_pinColor = clYellow;
     SetupCtrls::TBorderStyle m_borderStyle = SetupCtrls::bsSingle;
-    bool m_capOutlinedAlways;
+    const int m_pins;
     bool m_keyboardFocus = false;
     int m_tag = 0;
     ClickGesture m_click;

@@ -2,9 +2,8 @@
 
 using namespace SetupCtrls;
 
-// The cap of a three-pin header keeps its black outline even without a border.
 TThreeJumper::TThreeJumper(QWidget *parent)
-    : TJumper(QSize(43, 18), true, parent)
+    : TJumper(QSize(43, 18), 3, parent)
 {
 }
 

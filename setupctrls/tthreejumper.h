@@ -19,7 +19,6 @@ public:
     void setAllowOpen(bool allow);
 
     QString positionText() const override;
-    bool hasTwoPositions() const override { return false; }
 
 protected:
     JumperFigure figure(int w, int h) const override;

@@ -3,7 +3,7 @@
 #include "tradiopanel.h"
 
 TTwoJumper::TTwoJumper(QWidget *parent)
-    : TJumper(QSize(34, 18), false, parent)
+    : TJumper(QSize(34, 18), 2, parent)
 {
 }
 

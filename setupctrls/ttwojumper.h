@@ -16,7 +16,6 @@ public:
     void setClosed(bool closed);
 
     QString positionText() const override;
-    bool hasTwoPositions() const override { return true; }
 
 protected:
     JumperFigure figure(int w, int h) const override;

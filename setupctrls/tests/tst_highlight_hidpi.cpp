@@ -1,6 +1,7 @@
 // Marker circles and their popups on a screen with two device pixels to a pixel. At a ratio of 1
 // the looks are pinned pixel by pixel in tst_tboardhighlight.
 #include "boardhost.h"
+#include "doubleratio.h"
 #include "highlightring.h"
 #include "ttwojumper.h"
 
@@ -89,23 +90,12 @@ void tst_HighlightHiDpi::popupShowsItsJumpersAtTheScreensResolution()
     // The left pin, Ellipse(8, 6, 14, 12): its round edge falls inside screen pixel blocks.
     int mixed = 0;
     for (int y = 6; y < 12; ++y) {
-        for (int x = 8; x < 14; ++x) {
-            const QRgb c = shown.pixel(2 * x, 2 * y);
-            if (shown.pixel(2 * x + 1, 2 * y) != c || shown.pixel(2 * x, 2 * y + 1) != c ||
-                shown.pixel(2 * x + 1, 2 * y + 1) != c)
-                ++mixed;
-        }
+        for (int x = 8; x < 14; ++x)
+            mixed += finerThanAPixel(shown, QPoint(x, y));
     }
     QVERIFY(mixed > 0);
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
-    tst_HighlightHiDpi test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+VX_TEST_MAIN_AT_RATIO_2(tst_HighlightHiDpi)
 
 #include "tst_highlight_hidpi.moc"

@@ -1,5 +1,6 @@
 // The jumper drawings on a screen with two device pixels to a pixel. The drawings at a ratio of 1
 // are pinned pixel by pixel in tst_jumpers.
+#include "doubleratio.h"
 #include "jumpergeometry.h"
 #include "jumperpaint.h"
 #include "tthreejumper.h"
@@ -112,26 +113,14 @@ void tst_JumpersHiDpi::drawingsAreSharpAtTheScreensResolution()
     int mixedBlocks = 0;
     for (const DrawRect &pin : figure.pins) {
         for (int y = pin.y1; y < pin.y2; ++y) {
-            for (int x = pin.x1; x < pin.x2; ++x) {
-                const QPoint p = rotatedPixel(o, x, y, frame.width(), frame.height());
-                const QRgb c = fine.pixel(2 * p.x(), 2 * p.y());
-                if (fine.pixel(2 * p.x() + 1, 2 * p.y()) != c ||
-                    fine.pixel(2 * p.x(), 2 * p.y() + 1) != c ||
-                    fine.pixel(2 * p.x() + 1, 2 * p.y() + 1) != c)
-                    ++mixedBlocks;
-            }
+            for (int x = pin.x1; x < pin.x2; ++x)
+                mixedBlocks +=
+                    finerThanAPixel(fine, rotatedPixel(o, x, y, frame.width(), frame.height()));
         }
     }
     QVERIFY(mixedBlocks > 0);
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
-    tst_JumpersHiDpi test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+VX_TEST_MAIN_AT_RATIO_2(tst_JumpersHiDpi)
 
 #include "tst_jumpers_hidpi.moc"
