@@ -1,5 +1,6 @@
 // The simulated card's text file: any input is either taken, giving a card whose every value is
-// one the card can have, or refused with a message, leaving the card exactly as it was.
+// one the card can have and that the same file read again leaves as it is, or refused with a
+// message naming the file, leaving the card exactly as it was.
 #include "cardfile.h"
 
 #include <cmath>
@@ -54,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string error;
     if (dalvex::readCardFile(in, "card.txt", card, error)) {
         if (!error.empty() || !cardIsPossible(card))
+            std::abort();
+        // Every line sets values outright, so the file read again over its own result changes
+        // nothing.
+        dalvex::CardConfig again = card;
+        std::istringstream second(std::string(reinterpret_cast<const char *>(data), size));
+        if (!dalvex::readCardFile(second, "card.txt", again, error) || !sameCard(again, card))
             std::abort();
     } else if (error.empty() || error.rfind("card.txt", 0) != 0 || !sameCard(card, before)) {
         std::abort(); // refused without a message naming the file, or the card was changed
