@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
+#include <QWidget>
 #include <exception>
 
 namespace {
@@ -41,6 +42,27 @@ private:
             return;
         m_dispatcher = dispatcher;
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &IdleHook::idle);
+        if (qApp)
+            qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() && !m_painted.contains(watched))
+            m_painted.append(static_cast<QWidget *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+    // Painting comes before idling, as on the platform the program was designed for: a window
+    // shown (and not minimised) that has not painted its first frame yet is work still to do.
+    bool firstFramesPending() const
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [this](QWidget *window) {
+            return window->isVisible() && !window->isMinimized() &&
+                   !window->testAttribute(Qt::WA_DontShowOnScreen) && !m_painted.contains(window);
+        });
     }
 
     void idle()
@@ -49,6 +71,8 @@ private:
             m_handler = nullptr;
             return;
         }
+        if (firstFramesPending())
+            return; // the next idle moment comes after the paint
         // A copy: the handler may replace or clear itself while it runs.
         const TIdleEvent handler = m_handler;
         bool done = true;
@@ -60,6 +84,7 @@ private:
     QPointer<QObject> m_receiver;
     TIdleEvent m_handler;
     QPointer<QAbstractEventDispatcher> m_dispatcher;
+    QList<QPointer<QWidget>> m_painted;
 };
 
 } // namespace
