@@ -15,8 +15,15 @@ TRadioPanel::TRadioPanel(QWidget *parent)
     setAutoFillBackground(false);
     setVisible(false);
     // Focus within one window: switching windows and back is not an entry into the panel.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { focusMoved(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+// The focus leaves a panel's controls while the widget base destroys them, when this panel is
+// no longer a panel: stop watching first.
+TRadioPanel::~TRadioPanel()
+{
+    disconnect(m_focusWatch);
 }
 
 void TRadioPanel::focusMoved(QWidget *now)

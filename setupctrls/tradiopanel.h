@@ -25,6 +25,7 @@ public:
     using TRadioPanelChangeEvent = std::function<void(QObject *Sender)>;
 
     explicit TRadioPanel(QWidget *parent = nullptr);
+    ~TRadioPanel() override;
 
     bool RadioEnabled() const { return m_radioEnabled; }
     void setRadioEnabled(bool enabled) { m_radioEnabled = enabled; }
@@ -75,5 +76,6 @@ private:
     TColor m_color = clBtnFace;
     int m_tag = 0;
     bool m_focusInside = false;
+    QMetaObject::Connection m_focusWatch;
     TNotifyEvent m_onEnter;
 };
