@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each over its seed corpus, then
 # for SECONDS more of new inputs (default 20). Fails on the first input that breaks a target;
 # the input is kept as build-fuzz/artifacts/<target>-crash-... to replay with the target.
+# VX_FUZZ_SEED fixes the fuzzer's random seed, so that a run can be repeated input for input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -32,7 +33,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$work"
     mapfile -t seeds < <(seeds_of "$target")
     echo "== $target: seeds, then $seconds s of new inputs"
-    "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$dir/fuzz/$target" ${VX_FUZZ_SEED:+-seed="$VX_FUZZ_SEED"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target-" "$work" "${seeds[@]}" \
         2>"$dir/$target.log" || { tail -n 60 "$dir/$target.log"; exit 1; }
     grep -E '^stat::(number_of_executed_units|new_units_added)' "$dir/$target.log" |

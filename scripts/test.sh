@@ -27,4 +27,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The Debian package and what it installs.
 scripts/test-package.sh
 
-scripts/fuzz.sh 20
+VX_FUZZ_SEED=8212 scripts/fuzz.sh 20
