@@ -46,21 +46,23 @@ void storeReference(int index, void *found)
 }
 
 // The folders the loader searches for a bare file name, in its order: the program's own run
-// path, the library path of the environment and the system folders.
+// path, the library path of the environment and the system folders. When the loader cannot
+// tell, one empty entry stands for the unknown, so that nothing is loaded by bare name.
 std::vector<std::string> loaderSearchFolders()
 {
-    std::vector<std::string> folders;
+    const std::vector<std::string> unknown{std::string()};
     void *program = dlopen(nullptr, RTLD_NOW);
     Dl_serinfo size{};
     if (!program || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0 || size.dls_size == 0)
-        return folders;
+        return unknown;
     std::unique_ptr<Dl_serinfo, decltype(&std::free)> info(
         static_cast<Dl_serinfo *>(std::malloc(size.dls_size)), &std::free);
     if (!info)
-        return folders;
+        return unknown;
     std::memcpy(info.get(), &size, sizeof size);
     if (dlinfo(program, RTLD_DI_SERINFO, info.get()) != 0)
-        return folders;
+        return unknown;
+    std::vector<std::string> folders;
     for (unsigned i = 0; i < info->dls_cnt; ++i)
         folders.emplace_back(info->dls_serpath[i].dls_name);
     return folders;
