@@ -43,14 +43,15 @@ bool decodeInto(const QByteArray &data, QImage &image, ErrorManager &err)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
+    // Straight into the layout of a 32-bit RGB image (opaque), with no second pass to convert.
+    cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_components != 3 || cinfo.output_width > 16384 || cinfo.output_height > 16384) {
+    if (cinfo.output_components != 4 || cinfo.output_width > 16384 || cinfo.output_height > 16384) {
         std::snprintf(err.message, sizeof err.message, "unsupported picture size or colour layout");
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
     if (image.isNull()) {
         std::snprintf(err.message, sizeof err.message, "out of memory");
         jpeg_destroy_decompress(&cinfo);
@@ -91,7 +92,7 @@ QImage decodeJpeg(const QByteArray &data, QString *error)
     }
     if (error)
         error->clear();
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 QImage loadJpegFile(const QString &fileName, QString *error)

@@ -39,6 +39,11 @@ private slots:
         const QColor right = image.pixelColor(35, 15);
         QVERIFY(qAbs(left.red() - 200) < 12 && qAbs(left.blue() - 40) < 12);
         QVERIFY(qAbs(right.blue() - 220) < 12 && qAbs(right.red() - 30) < 12);
+        // Opaque 32-bit pixels, the same as Qt's own reader gives.
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QImage byQt;
+        QVERIFY(byQt.loadFromData(encoded(sample(), "JPEG"), "JPEG"));
+        QCOMPARE(image, byQt.convertToFormat(QImage::Format_RGB32));
     }
 
     void damagedDataGivesAnEmptyPictureAndAReason_data()
