@@ -71,8 +71,12 @@ private:
             m_handler = nullptr;
             return;
         }
-        if (firstFramesPending())
-            return; // the next idle moment comes after the paint
+        // The next idle moment comes after the paint. A window that the window system never lets
+        // paint (placed off the screen, say) holds the idle event back only for a while.
+        if (m_deferred < MaxDeferred && firstFramesPending()) {
+            ++m_deferred;
+            return;
+        }
         // A copy: the handler may replace or clear itself while it runs.
         const TIdleEvent handler = m_handler;
         bool done = true;
@@ -84,7 +88,9 @@ private:
     QPointer<QObject> m_receiver;
     TIdleEvent m_handler;
     QPointer<QAbstractEventDispatcher> m_dispatcher;
+    static constexpr int MaxDeferred = 100;
     QList<QPointer<QWidget>> m_painted;
+    int m_deferred = 0;
 };
 
 } // namespace
