@@ -6,6 +6,7 @@
 #include "tradiopanel.h"
 #include "ttwojumper.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
@@ -34,6 +35,7 @@ private slots:
     void nextAndPreviousStepThroughTheTypeMenus_data();
     void nextAndPreviousStepThroughTheTypeMenus();
     void panelsInPopupsKeepTheWindowsFontAndTheirTextsFit();
+    void idleWindowRunsNoTimerAfterItsPopupsClose();
 
 private:
     TBoardHighlight *circle(const char *name) const
@@ -291,6 +293,48 @@ void tst_BoardView::panelsInPopupsKeepTheWindowsFontAndTheirTextsFit()
             }
         }
     }
+}
+
+namespace {
+// The timers the event loop would wake up for, of every object of the program.
+QStringList runningTimers()
+{
+    QStringList running;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QObjectList objects{qApp};
+    for (QWidget *window : QApplication::topLevelWidgets())
+        objects << window;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        QObject *object = objects[i];
+        if (!dispatcher->registeredTimers(object).isEmpty())
+            running << QString::fromLatin1(object->metaObject()->className()) + u' ' +
+                           object->objectName();
+        for (QObject *child : object->children()) {
+            if (!child->isWidgetType() || !static_cast<QWidget *>(child)->isWindow())
+                objects << child;
+        }
+    }
+    return running;
+}
+} // namespace
+
+void tst_BoardView::idleWindowRunsNoTimerAfterItsPopupsClose()
+{
+    QVERIFY(showAndPaint());
+    // Into a popup and out again through the pointer, then one pinned from the menu and closed.
+    TBoardHighlight *base = circle("BaseHighlight");
+    QCursor::setPos(base->mapToGlobal(base->rect().center()));
+    QTRY_VERIFY(base->Popup() && base->Popup()->isVisible());
+    auto *panel = m_form->findChild<TRadioPanel *>("BasePanel");
+    QCursor::setPos(panel->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(base->Popup()->Entered());
+    QVERIFY(runningTimers().contains("QTimer PointerWatch")); // only while entered
+    QCursor::setPos(m_form->mapToGlobal(QPoint(5, m_form->height() - 5)));
+    QTRY_VERIFY(!base->Popup()->isVisible());
+    entry("&Settings", "&IRQ")->trigger();
+    entry("&Settings", "&IRQ")->trigger();
+    // Nothing is left that would wake the idle program up.
+    QTRY_COMPARE(runningTimers(), QStringList());
 }
 
 QTEST_MAIN(tst_BoardView)
