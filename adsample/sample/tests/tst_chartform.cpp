@@ -1,5 +1,6 @@
 #include "chartform.h"
 #include "sample0.h"
+#include "samplewindowsupport.h"
 #include "simfixture.h"
 
 #include <QChart>
@@ -15,20 +16,7 @@
 
 using dalvex::PortOp;
 
-// Under a window manager on a loaded machine a window may take some seconds to appear.
-constexpr int WindowWait = 30000;
-
 namespace {
-
-// A card whose input k stands still at (k - 8) * 0.625 V.
-dalvex::CardConfig steppedCard(uint8_t configuration)
-{
-    dalvex::CardConfig card = dalvex::CardConfig::builtIn();
-    card.configuration = configuration;
-    for (int ch = 0; ch < 16; ++ch)
-        card.inputs[ch] = {(ch - 8) * 0.625, 0, 0, -1};
-    return card;
-}
 
 struct ChartWindow
 {

@@ -1,5 +1,6 @@
 #include "csvlog.h"
 #include "sample0.h"
+#include "samplewindowsupport.h"
 #include "simfixture.h"
 
 #include <QDialogButtonBox>
@@ -16,19 +17,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-// Under a window manager on a loaded machine a window may take some seconds to appear.
-constexpr int WindowWait = 30000;
-
 namespace {
-
-QList<QMessageBox *> errorBoxes()
-{
-    QList<QMessageBox *> boxes;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-            boxes.append(box);
-    return boxes;
-}
 
 QStringList fileLines(const QString &path)
 {

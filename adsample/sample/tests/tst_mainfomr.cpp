@@ -1,6 +1,7 @@
 #include "hardwareports.h"
 #include "portprobe.h"
 #include "sample0.h"
+#include "samplewindowsupport.h"
 #include "simfixture.h"
 #include "vx8212f.h"
 
@@ -20,25 +21,7 @@
 
 using dalvex::PortOp;
 
-// Under a window manager on a loaded machine a window may take some seconds to appear.
-constexpr int WindowWait = 30000;
-
 namespace {
-
-// A card whose input k stands at (k - 8) * 0.625 V: raw k * 4096 with the 10 V bipolar range.
-dalvex::CardConfig steppedCard(uint8_t configuration)
-{
-    dalvex::CardConfig card = dalvex::CardConfig::builtIn();
-    card.configuration = configuration;
-    for (int ch = 0; ch < 16; ++ch)
-        card.inputs[ch] = {(ch - 8) * 0.625, 0, 0, -1};
-    // Calibration words whose trims leave the inputs exact (0x80: no correction).
-    card.eeprom[7] = 0x1280;
-    card.eeprom[15] = 0x3480;
-    card.eeprom[16] = 0x5681;
-    card.eeprom[18] = 0x787F;
-    return card;
-}
 
 QList<PortOp> outs(uint32_t port, const QList<int> &bytes)
 {
@@ -56,15 +39,6 @@ QList<PortOp> eepromRead(uint16_t address, uint16_t word)
         ops.append({PortOp::InByte, 0x30A, uint16_t(((word >> bit) & 1) ? 0x80 : 0x00)});
     ops.append({PortOp::Out, 0x30A, 0x00});
     return ops;
-}
-
-QList<QMessageBox *> errorBoxes()
-{
-    QList<QMessageBox *> boxes;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-            boxes.append(box);
-    return boxes;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "jumpersheet.h"
 #include "settingsfilemenu.h"
+#include "settingstestsupport.h"
 #include "tmainform.h"
 #include "tthreejumper.h"
 #include "ttwojumper.h"
@@ -234,18 +235,8 @@ void tst_JumperSheet::exportEntryWritesTheFileChosenInItsDialog()
     TMainForm window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    bool answered = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            answered = true;
-            dialog->selectFile(name);
-            static_cast<QDialog *>(dialog)->accept(); // as its Save button does
-        }
-    });
-    poll.start(10);
-    window.findChild<QAction *>("ExportJumperSheet1")->trigger();
-    QVERIFY(answered);
+    QVERIFY(SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("ExportJumperSheet1"),
+                                               name));
     QFile file(name);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");

@@ -1,5 +1,6 @@
 // The setup window's supporter: title line, help window shown once by itself, Help menu.
 #include "eventloop.h"
+#include "settingstestsupport.h"
 #include "supporterwatch.h"
 #include "tboardhighlight.h"
 #include "thelpform.h"
@@ -176,11 +177,7 @@ private slots:
         TMainForm window;
         window.show();
         QVERIFY(execUntil([&] { return bool(window.SetSup()->HeaderLabel()); }));
-        QMenu *file = nullptr;
-        for (QAction *top : window.menuBar()->actions()) {
-            if (top->text() == QLatin1String("&File"))
-                file = top->menu();
-        }
+        QMenu *file = SettingsTest::fileMenu(window);
         QVERIFY(file);
         QStringList entries;
         for (QAction *action : file->actions()) {

@@ -1,5 +1,6 @@
 #include "messageboxanswerer.h"
 #include "settingscommandline.h"
+#include "settingstestsupport.h"
 #include "tmainform.h"
 #include "windowsettings.h"
 
@@ -9,26 +10,9 @@
 #include <QtTest>
 
 namespace {
-const QByteArray kBench = "vx8212-settings = 1\n"
-                          "base-address = 2A0\n"
-                          "irq = 10\n"
-                          "dac-a-range = 0-5V\n"
-                          "dac-b-range = 0-10V\n"
-                          "input-mode = single-ended\n"
-                          "ad-range = 0-10V\n"
-                          "power = dc-dc\n";
-
-bool writeFile(const QString &name, const QByteArray &data)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using SettingsTest::readFile;
+using SettingsTest::writeFile;
+const QByteArray kBench = SettingsTest::BenchFile;
 
 struct Run
 {

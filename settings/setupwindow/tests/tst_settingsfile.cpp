@@ -1,6 +1,7 @@
 #include "cardsettings.h"
 #include "messageboxanswerer.h"
 #include "settingsfilemenu.h"
+#include "settingstestsupport.h"
 #include "tboardhighlight.h"
 #include "tmainform.h"
 #include "tpopupform.h"
@@ -20,14 +21,7 @@ using namespace SetupCtrls;
 Q_DECLARE_METATYPE(CardSettings)
 
 namespace {
-const QByteArray kGood = "vx8212-settings = 1\n"
-                         "base-address = 2A0\n"
-                         "irq = 10\n"
-                         "dac-a-range = 0-5V\n"
-                         "dac-b-range = 0-10V\n"
-                         "input-mode = single-ended\n"
-                         "ad-range = 0-10V\n"
-                         "power = dc-dc\n";
+const QByteArray kGood = SettingsTest::BenchFile;
 
 // The settings of kGood.
 CardSettings goodSettings()
@@ -66,12 +60,9 @@ QStringList windowState(const TMainForm &window)
     return state;
 }
 
-bool writeFile(const QString &name, const QByteArray &data)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 } // namespace
+
+using SettingsTest::writeFile;
 
 class tst_SettingsFile : public QObject
 {
@@ -359,11 +350,7 @@ void tst_SettingsFile::failedSaveLeavesNoFileAndTellsWhy()
 void tst_SettingsFile::menuEntriesStandBeforeExitWithTheirKeys()
 {
     TMainForm window;
-    QMenu *file = nullptr;
-    for (QAction *top : window.menuBar()->actions()) {
-        if (top->text() == QLatin1String("&File"))
-            file = top->menu();
-    }
+    QMenu *file = SettingsTest::fileMenu(window);
     QVERIFY(file);
     QStringList entries;
     for (QAction *action : file->actions())
@@ -385,18 +372,7 @@ void tst_SettingsFile::openEntryReadsTheFileChosenInItsDialog()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The user picks the file in the dialog, as the menu entry shows it.
-    bool answered = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            answered = true;
-            dialog->selectFile(name);
-            static_cast<QDialog *>(dialog)->accept(); // as its Open button does
-        }
-    });
-    poll.start(10);
-    window.findChild<QAction *>("OpenSettings1")->trigger();
-    QVERIFY(answered);
+    QVERIFY(SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("OpenSettings1"), name));
     QVERIFY(settingsShownBy(window) == goodSettings());
 }
 

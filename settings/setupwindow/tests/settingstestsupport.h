@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+// Helpers the tests of the settings file, the jumper sheet and the command line share.
+namespace SettingsTest {
+
+// A settings file as a technician saves it for the bench: every group away from its default.
+inline const QByteArray BenchFile = "vx8212-settings = 1\n"
+                                    "base-address = 2A0\n"
+                                    "irq = 10\n"
+                                    "dac-a-range = 0-5V\n"
+                                    "dac-b-range = 0-10V\n"
+                                    "input-mode = single-ended\n"
+                                    "ad-range = 0-10V\n"
+                                    "power = dc-dc\n";
+
+inline bool writeFile(const QString &name, const QByteArray &data)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+inline QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The setup window's File menu, or null.
+inline QMenu *fileMenu(QMainWindow &window)
+{
+    for (QAction *top : window.menuBar()->actions()) {
+        if (top->text() == QLatin1String("&File"))
+            return top->menu();
+    }
+    return nullptr;
+}
+
+// Triggers a menu entry and answers the file dialog it opens by choosing name, as a user picks a
+// file and presses Open or Save. True when a dialog was answered.
+inline bool triggerAndChooseFile(QAction *entry, const QString &name)
+{
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            answered = true;
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    poll.start(10);
+    entry->trigger();
+    return answered;
+}
+
+} // namespace SettingsTest
