@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QObject>
 #include <QString>
