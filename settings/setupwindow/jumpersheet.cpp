@@ -2,6 +2,7 @@
 
 #include "baseaddress.h"
 #include "jumpergeometry.h"
+#include "sheetcheck.h"
 #include "tboardhighlight.h"
 #include "tmainform.h"
 #include "tradiopanel.h"
@@ -209,7 +210,7 @@ QPageSize sheetPageSize()
 const QMarginsF kMarginsMm(15, 15, 15, 15);
 } // namespace
 
-JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date)
+JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date, const QString &settingsFile)
 {
     JumperSheet sheet;
     const TSetupSupporter *sup = window.SetSup();
@@ -229,6 +230,7 @@ JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date)
         groupOf(window, "ADRangePanel", {itemText(window, "ADRangeBox", s.adRangeItem)}),
         groupOf(window, "powerPanel", {itemText(window, "ComboBox1", s.powerItem)}),
     };
+    sheet.checkLines = cardCheckLines(s, settingsFile);
     return sheet;
 }
 
@@ -261,6 +263,8 @@ void paintJumperSheet(QPainter &p, const QRectF &page, const JumperSheet &sheet)
     y += text(sheetFont(10), page.left(), y, page.width(),
               tr("Set each jumper block on the card as drawn: a dark hatched cap is a jumper "
                  "fitted over the pins it covers; bare pins on the grey base stay open."));
+    for (const QString &line : sheet.checkLines)
+        y += text(sheetFont(10), page.left(), y, page.width(), line);
     y += mm(3);
 
     // The drawings share one scale, as large as fits beside the texts and above the legend.

@@ -47,10 +47,13 @@ struct JumperSheet
     QString cardName;
     QDate date;
     QList<Group> groups;
+    QStringList checkLines; // how to check the fitted card (see cardCheckLines)
 };
 
-// The sheet of the settings the window shows (see settingsShownBy).
-JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date);
+// The sheet of the settings the window shows (see settingsShownBy); settingsFile is the file they
+// were saved to or opened from, if any.
+JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date,
+                          const QString &settingsFile = QString());
 
 // Paints one jumper with the figures of its own drawing, in the coordinates of its panel.
 void paintSheetJumper(QPainter &painter, const JumperSheet::Jumper &jumper);

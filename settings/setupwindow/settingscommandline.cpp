@@ -128,8 +128,9 @@ int runWithoutWindow(int argc, char **argv)
         printTo(stderr, QStringLiteral("Settings: %1\n").arg(openFailure));
         return kFailed;
     }
-    const QString sheetFailure = writeJumperSheetPdf(parser.value(QLatin1String(kExportSheet)),
-                                                     jumperSheetOf(window, QDate::currentDate()));
+    const QString sheetFailure = writeJumperSheetPdf(
+        parser.value(QLatin1String(kExportSheet)),
+        jumperSheetOf(window, QDate::currentDate(), parser.value(QLatin1String(kOpen))));
     if (!sheetFailure.isEmpty()) {
         printTo(stderr, QStringLiteral("Settings: %1\n").arg(sheetFailure));
         return kFailed;

@@ -1,6 +1,5 @@
 #include "settingsfilemenu.h"
 
-#include "cardsettings.h"
 #include "jumpersheet.h"
 #include "tmainform.h"
 #include "windowsettings.h"
@@ -44,18 +43,30 @@ bool SettingsFileMenu::openSettings(const QString &fileName)
     }
     applySettings(*m_window, std::get<CardSettings>(read));
     remember(fileName);
+    m_settingsFile = fileName;
+    m_settingsFileHolds = settingsShownBy(*m_window);
     return true;
 }
 
 bool SettingsFileMenu::saveSettings(const QString &fileName)
 {
-    const QString message = writeSettingsFile(fileName, settingsShownBy(*m_window));
+    const CardSettings settings = settingsShownBy(*m_window);
+    const QString message = writeSettingsFile(fileName, settings);
     if (!message.isEmpty()) {
         tellFailure(tr("Save Settings"), message);
         return false;
     }
     remember(fileName);
+    m_settingsFile = fileName;
+    m_settingsFileHolds = settings;
     return true;
+}
+
+QString SettingsFileMenu::settingsFileShown() const
+{
+    if (m_settingsFile.isEmpty() || settingsShownBy(*m_window) != m_settingsFileHolds)
+        return QString();
+    return m_settingsFile;
 }
 
 void SettingsFileMenu::OpenSettings1Click(QObject *)
@@ -77,7 +88,7 @@ void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 
 bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
 {
-    const JumperSheet sheet = jumperSheetOf(*m_window, QDate::currentDate());
+    const JumperSheet sheet = jumperSheetOf(*m_window, QDate::currentDate(), settingsFileShown());
     const QString message = writeJumperSheetPdf(fileName, sheet);
     if (!message.isEmpty()) {
         tellFailure(tr("Export Jumper Sheet"), message);
@@ -102,8 +113,8 @@ void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
     dialog.setWindowTitle(tr("Print Jumper Sheet"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString message =
-        printJumperSheet(printer, jumperSheetOf(*m_window, QDate::currentDate()));
+    const QString message = printJumperSheet(
+        printer, jumperSheetOf(*m_window, QDate::currentDate(), settingsFileShown()));
     if (!message.isEmpty())
         tellFailure(tr("Print Jumper Sheet"), message);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cardsettings.h"
+
 #include <QObject>
 #include <QString>
 
@@ -29,6 +31,10 @@ public:
     // File dialogs start in the folder of the last file opened or saved in this run.
     QString lastFolder() const { return m_lastFolder; }
 
+    // The settings file last opened or saved while the window still shows what it holds, else
+    // empty: the jumper sheet names it in the command that checks a fitted card.
+    QString settingsFileShown() const;
+
 private:
     QString chooseFileToWrite(const QString &title, const QString &filter, const char *suffix,
                               const QString &proposed);
@@ -37,4 +43,6 @@ private:
 
     TMainForm *m_window;
     QString m_lastFolder;
+    QString m_settingsFile;
+    CardSettings m_settingsFileHolds;
 };
