@@ -1,3 +1,4 @@
+#include "cardcheck.h"
 #include "quitonsignal.h"
 #include "reader.h"
 #include "sample0.h"
@@ -6,7 +7,11 @@
 
 int main(int argc, char *argv[])
 {
-    // The reader needs no display, so it must not start the windowing system at all.
+    // The check and the reader need no display, so they must not start the windowing system.
+    if (wantsCardCheck(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return runCardCheck();
+    }
     if (wantsReader(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("adsample"));
