@@ -65,6 +65,7 @@ TPlanCheckForm::TPlanCheckForm(const plancheck::Report &report, const QString &p
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setWordWrap(false);
     for (int r = 0; r < report.rows.size(); ++r) {
         const plancheck::Row &row = report.rows[r];

@@ -4,6 +4,8 @@
 #include "chartform.h"
 #include "errorreport.h"
 #include "floattext.h"
+#include "plancheck.h"
+#include "plancheckform.h"
 #include "portlayer.h"
 #include "ui_sample0.h"
 #include "vx8212f.h"
@@ -47,6 +49,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_timer(new QTimer(this))
     , m_portBadge(new QLabel(this))
     , m_chartButton(new QPushButton(this))
+    , m_checkButton(new QPushButton(this))
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
 {
@@ -90,9 +93,18 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_logButton->setAutoDefault(false);
     m_logButton->setFocusPolicy(Qt::ClickFocus);
     m_logStatus->setObjectName(QStringLiteral("LogStatus"));
-    m_logStatus->setGeometry(8, 446, 248, 13);
+    m_logStatus->setGeometry(8, 446, 168, 13);
     m_logStatus->setTextFormat(Qt::PlainText);
     connect(m_logButton, &QPushButton::clicked, this, &TMainFomr::LogButtonClick);
+    m_checkButton->setObjectName(QStringLiteral("CheckButton"));
+    m_checkButton->setText(tr("Check..."));
+    m_checkButton->setToolTip(tr("Check the card against a settings file saved by the setup "
+                                 "program (Alt+K)"));
+    m_checkButton->setGeometry(184, 440, 75, 25);
+    m_checkButton->setAutoDefault(false);
+    m_checkButton->setFocusPolicy(Qt::ClickFocus);
+    m_checkButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
+    connect(m_checkButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);
     connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
     showLogState();
 
@@ -215,7 +227,7 @@ void TMainFomr::showLogState()
         m_logButton->setToolTip(tr("Stop logging (Alt+L)"));
         const QString name = QFileInfo(m_log.name()).fileName();
         m_logStatus->setText(m_logStatus->fontMetrics().elidedText(tr("Logging to %1").arg(name),
-                                                                   Qt::ElideMiddle, 248));
+                                                                   Qt::ElideMiddle, 168));
         m_logStatus->setToolTip(m_log.name());
         m_logStatus->show();
     } else {
@@ -239,6 +251,54 @@ void TMainFomr::ChartButtonClick()
     m_chartForm->show();
     m_chartForm->raise();
     m_chartForm->activateWindow();
+}
+
+void TMainFomr::CheckButtonClick()
+{
+    auto *dialog = new QFileDialog(this, tr("Check the card against"), QString(),
+                                   tr("VX-8212 settings (*.vx8212);;All files (*)"));
+    dialog->setObjectName(QStringLiteral("CheckFileDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &TMainFomr::checkAgainstPlan);
+    dialog->open();
+}
+
+TPlanCheckForm *TMainFomr::planCheckForm() const
+{
+    return m_planCheckForm;
+}
+
+void TMainFomr::checkAgainstPlan(const QString &planFile)
+{
+    runHandler(this, [this, &planFile] {
+        const QString text = m_ui->Addr->text();
+        const std::optional<uint32_t> address = cardsession::parseHexAddress(text);
+        if (!address)
+            throw HandlerError(cardsession::invalidAddressMessage(text));
+        // The check reads one port: an address past the I/O space is refused, never cut short.
+        if (*address > 0xFFFF)
+            throw HandlerError(
+                tr("The base address %1 lies past the last I/O port FFFF.").arg(text));
+        const auto base = static_cast<uint16_t>(*address);
+        const auto plan = readSettingsFile(planFile);
+        if (const auto *message = std::get_if<QString>(&plan))
+            throw HandlerError(*message);
+
+        // One read, here in the event handler, so it falls between two polls, never inside one.
+        const plancheck::Report report = plancheck::check(std::get<CardSettings>(plan), base);
+        if (m_planCheckForm)
+            m_planCheckForm->close();
+        m_planCheckForm = new TPlanCheckForm(report, planFile, this);
+        m_planCheckForm->show();
+        m_planCheckForm->raise();
+        m_planCheckForm->activateWindow();
+        if (!report.refusal.isEmpty() && !m_portErrorReported) {
+            m_portErrorReported = true;
+            showPortState();
+        }
+    });
 }
 
 void TMainFomr::LogButtonClick()

@@ -4,12 +4,14 @@
 #include "csvlog.h"
 #include "tupdown.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
 class TChartForm;
+class TPlanCheckForm;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -45,6 +47,13 @@ public:
     // The chart window, once the Chart button has opened it.
     TChartForm *chartForm() const { return m_chartForm; }
 
+    // The card check. The Check button asks for a settings file; this compares the card at the
+    // address in the address edit with the one given and shows the result in its own window, or
+    // the reason it cannot. It reads the card once and changes nothing of the polling.
+    void checkAgainstPlan(const QString &planFile);
+    // The window of the latest check while it is open.
+    TPlanCheckForm *planCheckForm() const;
+
 public slots:
     void FormActivate();
     void BeginBTNClick();
@@ -63,6 +72,7 @@ protected:
 private:
     void LogButtonClick();
     void ChartButtonClick();
+    void CheckButtonClick();
     void logReading(const cardsession::Reading &reading);
     void showLogState();
 
@@ -75,6 +85,8 @@ private:
     QLabel *m_portBadge;
     QPushButton *m_chartButton;
     TChartForm *m_chartForm = nullptr;
+    QPushButton *m_checkButton;
+    QPointer<TPlanCheckForm> m_planCheckForm;
     QPushButton *m_logButton;
     QLabel *m_logStatus;
     CsvLog m_log;

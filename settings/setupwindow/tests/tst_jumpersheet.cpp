@@ -1,6 +1,7 @@
 #include "jumpersheet.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
+#include "sheetcheck.h"
 #include "tmainform.h"
 #include "tthreejumper.h"
 #include "ttwojumper.h"
@@ -75,6 +76,11 @@ private slots:
     void printerGetsTheSameSheet();
     void failedExportTellsWhyAndWritesNothing();
     void exportEntryWritesTheFileChosenInItsDialog();
+    void sheetStatesTheConfigurationTheCardWillReport_data();
+    void sheetStatesTheConfigurationTheCardWillReport();
+    void checkCommandNamesTheFileOnlyWhileTheWindowShowsIt();
+    void checkCommandQuotesANameTheShellWouldSplit_data();
+    void checkCommandQuotesANameTheShellWouldSplit();
 };
 
 void tst_JumperSheet::sheetHoldsEveryGroupsValueAndJumpers()
@@ -240,6 +246,106 @@ void tst_JumperSheet::exportEntryWritesTheFileChosenInItsDialog()
     QFile file(name);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+}
+
+void tst_JumperSheet::sheetStatesTheConfigurationTheCardWillReport_data()
+{
+    QTest::addColumn<int>("inputMode");
+    QTest::addColumn<int>("adRange");
+    QTest::addColumn<int>("dacA");
+    QTest::addColumn<int>("dacB");
+    QTest::addColumn<QString>("line");
+
+    // Bit 0: 16 single-ended; bit 1: bipolar; bit 2: 10 V span; bit 3: DAC B 0-5V; bit 4: DAC A.
+    QTest::newRow("all first items") << 0 << 0 << 0 << 0 << "06";
+    QTest::newRow("16 single-ended, +-5V") << 1 << 0 << 0 << 0 << "07";
+    QTest::newRow("+-10V") << 0 << 1 << 0 << 0 << "02";
+    QTest::newRow("0-10V, DAC A 0-5V") << 0 << 2 << 1 << 0 << "14";
+    QTest::newRow("low res, DAC B 0-5V") << 0 << 3 << 0 << 1 << "08";
+    QTest::newRow("every bit") << 1 << 0 << 1 << 1 << "1F";
+}
+
+void tst_JumperSheet::sheetStatesTheConfigurationTheCardWillReport()
+{
+    QFETCH(int, inputMode);
+    QFETCH(int, adRange);
+    QFETCH(int, dacA);
+    QFETCH(int, dacB);
+    QFETCH(QString, line);
+
+    CardSettings settings = benchSettings();
+    settings.inputModeItem = inputMode;
+    settings.adRangeItem = adRange;
+    settings.dacARangeItem = dacA;
+    settings.dacBRangeItem = dacB;
+    TMainForm window;
+    applySettings(window, settings);
+    const JumperSheet sheet = jumperSheetOf(window, QDate(2026, 3, 4));
+    QCOMPARE(sheet.checkLines.value(0), "Configuration register: " + line + " hex (bits 0-4)");
+    QCOMPARE(sheet.checkLines.value(1),
+             QStringLiteral("Check a fitted card: vx8212-adsample --check FILE"));
+    QVERIFY(sheet.checkLines.value(2).contains("IRQ, power source or timer jumpers"));
+}
+
+void tst_JumperSheet::checkCommandNamesTheFileOnlyWhileTheWindowShowsIt()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("bench.vx8212");
+    const QString pdf = dir.filePath("sheet.pdf");
+    QVERIFY(SettingsTest::writeFile(plan, SettingsTest::BenchFile));
+    TMainForm window;
+    auto *menu = window.findChild<SettingsFileMenu *>();
+    const auto sheetText = [&] {
+        // The sheet's face sets "fi" as one ligature.
+        return menu->exportJumperSheet(pdf)
+                   ? run("pdftotext", {pdf, "-"}).replace(QChar(0xFB01), "fi")
+                   : QString();
+    };
+
+    // Nothing opened or saved yet.
+    QVERIFY(sheetText().contains("vx8212-adsample --check FILE"));
+    QVERIFY(menu->openSettings(plan));
+    QString text = sheetText();
+    QVERIFY2(text.contains("vx8212-adsample --check bench.vx8212"), qPrintable(text));
+    QVERIFY(text.contains("Configuration register: 15 hex (bits 0-4)"));
+
+    // One jumper moved: the file no longer holds what the sheet shows.
+    CardSettings changed = benchSettings();
+    changed.dacBRangeItem = 1;
+    applySettings(window, changed);
+    text = sheetText();
+    QVERIFY2(text.contains("vx8212-adsample --check FILE"), qPrintable(text));
+    QVERIFY(text.contains("Configuration register: 1D hex (bits 0-4)"));
+
+    // Saved under a new name, the sheet names that file.
+    QVERIFY(menu->saveSettings(dir.filePath("changed.vx8212")));
+    QVERIFY(sheetText().contains("vx8212-adsample --check changed.vx8212"));
+}
+
+void tst_JumperSheet::checkCommandQuotesANameTheShellWouldSplit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("plain") << "/bench/card-7.vx8212"
+                           << "vx8212-adsample --check card-7.vx8212";
+    QTest::newRow("blank") << "/bench/card 7.vx8212"
+                           << "vx8212-adsample --check 'card 7.vx8212'";
+    QTest::newRow("quote") << "/bench/o'neil.vx8212"
+                           << "vx8212-adsample --check 'o'\\''neil.vx8212'";
+    QTest::newRow("dollar") << "/bench/$card.vx8212"
+                            << "vx8212-adsample --check '$card.vx8212'";
+    QTest::newRow("no file") << ""
+                             << "vx8212-adsample --check FILE";
+}
+
+void tst_JumperSheet::checkCommandQuotesANameTheShellWouldSplit()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, command);
+    QCOMPARE(cardCheckCommand(file), command);
 }
 
 QTEST_MAIN(tst_JumperSheet)

@@ -72,9 +72,14 @@ void tst_SettingsCommandLine::exportWritesTheSheetWithoutAnyDisplay()
     QProcess text;
     text.start(pdftotext, {dir.filePath("sheet.pdf"), "-"});
     QVERIFY(text.waitForFinished(30000));
-    const QString sheet = QString::fromUtf8(text.readAllStandardOutput());
+    // The sheet's face sets "fi" as one ligature.
+    const QString sheet =
+        QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB01), "fi");
     QVERIFY(sheet.contains("IRQ 10") && sheet.contains("DC/DC On Board"));
     QVERIFY(sheet.contains(QDate::currentDate().toString(Qt::ISODate)));
+    // 16 single-ended inputs, 0-10V and DAC A on 0-5V: bits 0, 2 and 4.
+    QVERIFY2(sheet.contains("Configuration register: 15 hex (bits 0-4)"), qPrintable(sheet));
+    QVERIFY2(sheet.contains("vx8212-adsample --check bench.vx8212"), qPrintable(sheet));
 }
 
 void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()

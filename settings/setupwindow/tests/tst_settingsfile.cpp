@@ -1,4 +1,5 @@
 #include "cardsettings.h"
+#include "listitems.h"
 #include "messageboxanswerer.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
@@ -83,6 +84,7 @@ private slots:
     void failedSaveLeavesNoFileAndTellsWhy();
     void menuEntriesStandBeforeExitWithTheirKeys();
     void openEntryReadsTheFileChosenInItsDialog();
+    void sharedListWordsAreTheWindowsListItems();
 };
 
 void tst_SettingsFile::goodTextsGiveTheirSettings_data()
@@ -374,6 +376,25 @@ void tst_SettingsFile::openEntryReadsTheFileChosenInItsDialog()
     // The user picks the file in the dialog, as the menu entry shows it.
     QVERIFY(SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("OpenSettings1"), name));
     QVERIFY(settingsShownBy(window) == goodSettings());
+}
+
+// The sample program's check tells values in these words, so they must be the window's own.
+void tst_SettingsFile::sharedListWordsAreTheWindowsListItems()
+{
+    TMainForm window;
+    const auto items = [&window](const char *name) {
+        QStringList texts;
+        const auto *box = window.findChild<QComboBox *>(name);
+        for (int i = 0; box && i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+    QCOMPARE(listitems::irq(), items("IRQCombo"));
+    QCOMPARE(listitems::dacARange(), items("DACRangeBoxA"));
+    QCOMPARE(listitems::dacBRange(), items("DACRangeBoxB"));
+    QCOMPARE(listitems::inputMode(), items("SEDiffBox"));
+    QCOMPARE(listitems::adRange(), items("ADRangeBox"));
+    QCOMPARE(listitems::power(), items("ComboBox1"));
 }
 
 QTEST_MAIN(tst_SettingsFile)
