@@ -1,0 +1,243 @@
+#include "cardsettings.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program as a script on a bench would: no display of any kind, the port library on
+// the given mode and card file, each port operation traced to trace when it is named.
+Run runProgram(const QStringList &arguments, const QString &cardFile = QString(),
+               const QString &trace = QString(), const QString &mode = QStringLiteral("sim"))
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("DALVEX32_MODE"), mode);
+    if (!cardFile.isEmpty())
+        env.insert(QStringLiteral("DALVEX32_SIM_CONFIG"), cardFile);
+    if (!trace.isEmpty())
+        env.insert(QStringLiteral("DALVEX32_TRACE"), trace);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ADSAMPLE_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+bool writeFile(const QString &name, const QByteArray &data)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QStringList fileLines(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A plan as the setup program saves it: the card file below answers to it in every group.
+const QByteArray kPlan = "vx8212-settings = 1\n"
+                         "base-address = 2A0\n"
+                         "irq = 10\n"
+                         "dac-a-range = 0-5V\n"
+                         "dac-b-range = 0-10V\n"
+                         "input-mode = single-ended\n"
+                         "ad-range = 0-10V\n"
+                         "power = dc-dc\n";
+// 16 single-ended (bit 0), unipolar 10 V span (bit 2), DAC A 0-5V (bit 4).
+const QByteArray kCard = "base 2A0\nconfig 15\n";
+
+QByteArray changed(const QByteArray &from, const QByteArray &to)
+{
+    QByteArray text = kPlan;
+    text.replace(from, to);
+    return text;
+}
+
+} // namespace
+
+class TestCardCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void matchingPlanAgreesAfterOneReadWithoutADisplay();
+    void oneChangedJumperIsNamed_data();
+    void oneChangedJumperIsNamed();
+    void cardAtAnotherAddressIsNoCardAnswering();
+    void refusedPortsFailWithTheReason();
+    void planThatCannotBeUsedGivesSettingsOwnMessage_data();
+    void planThatCannotBeUsedGivesSettingsOwnMessage();
+    void wrongCommandLinesAreToldWithAHint_data();
+    void wrongCommandLinesAreToldWithAHint();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_plan, m_card, m_trace;
+};
+
+void TestCardCheck::init()
+{
+    m_plan = m_dir.filePath("bench.vx8212");
+    m_card = m_dir.filePath("card.txt");
+    m_trace = m_dir.filePath("trace.txt");
+    QVERIFY(writeFile(m_plan, kPlan));
+    QVERIFY(writeFile(m_card, kCard));
+    QFile::remove(m_trace);
+}
+
+void TestCardCheck::matchingPlanAgreesAfterOneReadWithoutADisplay()
+{
+    const Run run = runProgram({"--check", m_plan}, m_card, m_trace);
+    QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    // The configuration register, read once; nothing written, no calibration loaded.
+    QCOMPARE(fileLines(m_trace), QStringList{"inb 2A8 15"});
+    QCOMPARE(run.out.count("  agrees\n"), 5);
+    for (const char *words :
+         {"16 Channel Single Ended mode", "0-10V", "DAC A: 0-5V", "DAC B: 0-10V",
+          "a card answers at 2A0 hex", "IRQ 10", "DC/DC On Board"})
+        QVERIFY2(run.out.contains(QString::fromUtf8(words)), words);
+    QCOMPARE(run.out.count("not readable from the card: compare with the jumper sheet"), 3);
+    QVERIFY(run.out.endsWith("The card agrees with the plan in every group it can report.\n"));
+}
+
+void TestCardCheck::oneChangedJumperIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("plan");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("input mode") << changed("single-ended", "differential") << "Input mode";
+    QTest::newRow("A/D range") << changed("ad-range = 0-10V", "ad-range = +-10V") << "A/D range";
+    QTest::newRow("DAC A") << changed("dac-a-range = 0-5V", "dac-a-range = 0-10V")
+                           << "DAC A range (DAC 0)";
+    QTest::newRow("DAC B") << changed("dac-b-range = 0-10V", "dac-b-range = 0-5V")
+                           << "DAC B range (DAC 1)";
+    // The IRQ and the power source cannot be read back: they never make a check fail.
+    QTest::newRow("IRQ only") << changed("irq = 10", "irq = 5") << QString();
+    QTest::newRow("power only") << changed("dc-dc", "bus") << QString();
+}
+
+void TestCardCheck::oneChangedJumperIsNamed()
+{
+    QFETCH(QByteArray, plan);
+    QFETCH(QString, group);
+
+    QVERIFY(writeFile(m_plan, plan));
+    const Run run = runProgram({"--check", m_plan}, m_card, m_trace);
+    QCOMPARE(fileLines(m_trace).size(), 1);
+    if (group.isEmpty()) {
+        QVERIFY2(run.status == 0, qPrintable(run.out));
+        return;
+    }
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out.count("DIFFERS"), 1);
+    QVERIFY2(run.out.endsWith("The card differs from the plan in: " + group + ".\n"),
+             qPrintable(run.out));
+}
+
+void TestCardCheck::cardAtAnotherAddressIsNoCardAnswering()
+{
+    // The plan's card at 2A0, checked at 300 where nothing answers.
+    const Run run = runProgram({"--check", m_plan, "--address", "300"}, m_card, m_trace);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(fileLines(m_trace), QStringList{"inb 308 FF"});
+    QVERIFY2(run.out.contains("No card answers at 300 hex"), qPrintable(run.out));
+    QVERIFY(!run.out.contains("agrees"));
+
+    // The same plan with its own address finds the card.
+    QCOMPARE(runProgram({"--check", m_plan, "--address", "2a0"}, m_card).status, 0);
+}
+
+void TestCardCheck::refusedPortsFailWithTheReason()
+{
+    const Run run = runProgram({"--check", m_plan}, m_card, QString(), "simulator");
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("DALVEX32_MODE is 'simulator'"), qPrintable(run.err));
+    QVERIFY(run.out.contains("The card could not be read"));
+    QVERIFY(!run.out.contains("agrees"));
+}
+
+void TestCardCheck::planThatCannotBeUsedGivesSettingsOwnMessage_data()
+{
+    QTest::addColumn<QByteArray>("plan"); // empty: no file at all
+
+    QTest::newRow("damaged line") << changed("ad-range = 0-10V", "ad-range = 0-12V");
+    QTest::newRow("not a settings file") << QByteArray("P1\n1 1\n0\n");
+    QTest::newRow("missing line") << changed("power = dc-dc\n", "");
+    QTest::newRow("no file") << QByteArray();
+}
+
+void TestCardCheck::planThatCannotBeUsedGivesSettingsOwnMessage()
+{
+    QFETCH(QByteArray, plan);
+
+    if (plan.isEmpty())
+        QVERIFY(QFile::remove(m_plan));
+    else
+        QVERIFY(writeFile(m_plan, plan));
+    const auto read = readSettingsFile(m_plan);
+    QVERIFY(std::holds_alternative<QString>(read));
+
+    const Run run = runProgram({"--check", m_plan}, m_card, m_trace);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, "adsample: " + std::get<QString>(read) + '\n');
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(m_trace)); // the card was not touched
+}
+
+void TestCardCheck::wrongCommandLinesAreToldWithAHint_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no file") << QStringList{"--check"} << "Missing value after '--check'";
+    QTest::newRow("empty file name") << QStringList{"--check", ""} << "--check needs the name";
+    QTest::newRow("address not hex") << QStringList{"--check", "p", "--address", "3g0"}
+                                     << "'$3g0' is not a valid integer value.";
+    QTest::newRow("address past FFFF") << QStringList{"--check", "p", "--address", "10300"}
+                                       << "10300 lies past the last I/O port FFFF";
+    QTest::newRow("unknown option")
+        << QStringList{"--check", "p", "--fast"} << "Unknown option 'fast'";
+    QTest::newRow("stray argument")
+        << QStringList{"--check", "p", "now"} << "unexpected argument 'now'";
+}
+
+void TestCardCheck::wrongCommandLinesAreToldWithAHint()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const Run run = runProgram(arguments, m_card, m_trace);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.startsWith("adsample: ") && run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains("--help"), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(m_trace));
+}
+
+QTEST_APPLESS_MAIN(TestCardCheck)
+#include "tst_cardcheck.moc"
