@@ -75,7 +75,13 @@ int runReader()
     const QCommandLineOption csvFile(QStringLiteral("csv"),
                                      tr("Write the readings to FILE instead of standard output."),
                                      tr("FILE"));
-    parser.addOptions({read, address, count, interval, csvFile});
+    // Run by main() before the reader (cardcheck.h); listed here so that the help names it.
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        tr("Compare the card with the settings file FILE saved by the setup program, without any "
+           "window (--address to check another base address than the file's)."),
+        tr("FILE"));
+    parser.addOptions({read, address, count, interval, csvFile, check});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(UsageError, parser.errorText());

@@ -93,6 +93,7 @@ private slots:
     void planThatCannotBeUsedGivesSettingsOwnMessage();
     void wrongCommandLinesAreToldWithAHint_data();
     void wrongCommandLinesAreToldWithAHint();
+    void helpNamesTheCheck();
 
 private:
     QTemporaryDir m_dir;
@@ -237,6 +238,17 @@ void TestCardCheck::wrongCommandLinesAreToldWithAHint()
     QVERIFY2(run.err.contains("--help"), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QVERIFY(!QFile::exists(m_trace));
+}
+
+void TestCardCheck::helpNamesTheCheck()
+{
+    for (const QStringList &arguments :
+         {QStringList{"--help"}, QStringList{"--check", "p", "--help"}}) {
+        const Run run = runProgram(arguments);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("--check <FILE>"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("--address <HEX>"), qPrintable(run.out));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCardCheck)
