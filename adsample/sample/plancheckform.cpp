@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -86,6 +87,7 @@ TPlanCheckForm::TPlanCheckForm(const plancheck::Report &report, const QString &p
             m_table->setSpan(r, 2, 1, 2);
     }
     m_table->resizeColumnsToContents();
+    m_table->resizeRowsToContents();
     // The notes span two columns, so they must not widen the card's column on their own.
     int cardWidth = m_table->horizontalHeader()->sectionSizeHint(2);
     for (int r = 0; r < report.rows.size(); ++r) {
@@ -127,5 +129,11 @@ TPlanCheckForm::TPlanCheckForm(const plancheck::Report &report, const QString &p
     int height = m_table->horizontalHeader()->height() + 4;
     for (int r = 0; r < report.rows.size(); ++r)
         height += m_table->rowHeight(r);
+    // As large as that, as far as the screen allows; a smaller screen scrolls the table.
     m_table->setMinimumSize(width, height);
+    QSize wanted = sizeHint();
+    m_table->setMinimumSize(0, 0);
+    if (const QScreen *screen = parent ? parent->screen() : this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted);
 }
