@@ -164,14 +164,13 @@ void TMainFomr::reportRefusal(const QString &refusal)
 void TMainFomr::BeginBTNClick()
 {
     runHandler(this, [this] {
-        const QString text = m_ui->Addr->text();
-        const std::optional<uint32_t> address = cardsession::parseHexAddress(text);
+        // A base that is no number, or one past the I/O space, is refused before any port is
+        // used.
+        QString error;
+        const std::optional<uint16_t> address = cardsession::baseAddress(m_ui->Addr->text(), error);
         if (!address)
-            throw HandlerError(cardsession::invalidAddressMessage(text));
-        const auto base = static_cast<uint16_t>(*address & 0xFFFF);
-        // A base whose registers run past the I/O space is refused before any port is used.
-        if (const QString outside = cardsession::addressRangeMessage(base); !outside.isEmpty())
-            throw HandlerError(outside);
+            throw HandlerError(error);
+        const uint16_t base = *address;
 
         // A refusal is reported at every Begin: the user must never press it in vain.
         const cardsession::BeginResult started = cardsession::begin(base);

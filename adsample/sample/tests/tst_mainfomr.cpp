@@ -405,10 +405,10 @@ void TestMainFomr::addressTextGivesTheBaseAddress_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("base");
 
-    QTest::newRow("12345") << "12345" << 0x2345;
     QTest::newRow("lower case") << "2a0" << 0x2A0;
     QTest::newRow("leading zeros") << "0000000300" << 0x300;
-    QTest::newRow("highest base that fits") << "FFFFFFF4" << 0xFFF4;
+    QTest::newRow("highest base that fits") << "FFF4" << 0xFFF4;
+    QTest::newRow("highest base, 32 bits written") << "0000FFF4" << 0xFFF4;
 }
 
 void TestMainFomr::addressTextGivesTheBaseAddress()
@@ -470,22 +470,27 @@ void TestMainFomr::badAddressIsReportedAndChangesNothing()
 void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("lastPort");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("FFF5") << "FFF5"
-                          << "10000";
-    QTest::newRow("FFFF") << "FFFF"
-                          << "1000A";
-    QTest::newRow("FFFFFFFF") << "FFFFFFFF"
-                              << "1000A";
-    QTest::newRow("low 16 bits FFF8") << "2FFF8"
-                                      << "10003";
+    const QString registersPast = "Base address %1 puts the card's registers up to port %2, past "
+                                  "the last I/O port FFFF: use a base address from 0 to FFF4.";
+    const QString basePast = "Base address %1 lies past the last I/O port FFFF: use a base "
+                             "address from 0 to FFF4.";
+    QTest::newRow("FFF5") << "FFF5" << registersPast.arg("FFF5", "10000");
+    QTest::newRow("FFFF") << "FFFF" << registersPast.arg("FFFF", "1000A");
+    QTest::newRow("0FFFF") << "0FFFF" << registersPast.arg("FFFF", "1000A");
+    // The bus decodes 16 address bits: these would reach ports 0 to B, A300 and 2345.
+    QTest::newRow("10000") << "10000" << basePast.arg("10000");
+    QTest::newRow("1a300") << "1a300" << basePast.arg("1a300");
+    QTest::newRow("12345") << "12345" << basePast.arg("12345");
+    QTest::newRow("2FFF8") << "2FFF8" << basePast.arg("2FFF8");
+    QTest::newRow("FFFFFFFF") << "FFFFFFFF" << basePast.arg("FFFFFFFF");
 }
 
 void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
 {
     QFETCH(QString, text);
-    QFETCH(QString, lastPort);
+    QFETCH(QString, message);
 
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
@@ -499,9 +504,7 @@ void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
     auto boxes = errorBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
-    QVERIFY2(boxes[0]->text().contains("port " + lastPort + ", past the last I/O port FFFF"),
-             qPrintable(boxes[0]->text()));
-    QVERIFY2(boxes[0]->text().contains("from 0 to FFF4"), qPrintable(boxes[0]->text()));
+    QCOMPARE(boxes[0]->text(), message);
     QVERIFY(sim.ops().empty()); // refused before any port is used
     QCOMPARE(int(vx8212f::BaseAddress), 0x310);
     QVERIFY(w.timer()->isActive());
