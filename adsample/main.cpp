@@ -24,12 +24,8 @@ int main(int argc, char *argv[])
     case adsample::Mode::Version:
         std::printf("adsample %s\n", ADSAMPLE_VERSION);
         return 0;
-    case adsample::Mode::Read: {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("adsample"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
-        return runReader(command);
-    }
+    case adsample::Mode::Read:
+        return runReader(argc, argv, command);
     case adsample::Mode::Window:
         break;
     }

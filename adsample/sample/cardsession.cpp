@@ -75,6 +75,15 @@ std::optional<uint16_t> baseAddress(const QString &text, QString &error)
     return base;
 }
 
+QString noCardMessage(uint16_t base, uint16_t configWord)
+{
+    return QCoreApplication::translate("cardsession",
+                                       "No VX-8212 seems to answer at address %1: its "
+                                       "configuration register reads %2.")
+        .arg(QString::number(base, 16).toUpper(),
+             QString::number(configWord, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+}
+
 BeginResult begin(uint16_t base)
 {
     BeginResult result;

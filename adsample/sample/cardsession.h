@@ -26,6 +26,9 @@ QString addressRangeMessage(uint16_t base);
 // I/O space. Empty for any other text, with the message that says why.
 std::optional<uint16_t> baseAddress(const QString &text, QString &error);
 
+// The warning when no card seems to answer at the base address (vx8212f::noCardAnswers).
+QString noCardMessage(uint16_t base, uint16_t configWord);
+
 // Sets the base address, reads the configuration, loads the calibration and writes the
 // channel range. Returns the number of channels to poll (16 or 8), or the port library's
 // refusal, after which nothing more is tried.

@@ -46,6 +46,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_ui(std::make_unique<Ui::TMainFomr>())
     , m_timer(new QTimer(this))
     , m_portBadge(new QLabel(this))
+    , m_noCardLine(new QLabel(this))
     , m_chartButton(new QPushButton(this))
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
@@ -74,6 +75,15 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_portBadge->setWordWrap(true);
     m_portBadge->setAlignment(Qt::AlignCenter);
     showPortState();
+
+    // Whether a card answers at the address, in the free space between the inputs and the
+    // outputs, whose readings it concerns. Shown after a Begin that found no card.
+    m_noCardLine->setObjectName(QStringLiteral("NoCardLine"));
+    m_noCardLine->setGeometry(8, 341, 412, 30);
+    m_noCardLine->setWordWrap(true);
+    m_noCardLine->setTextFormat(Qt::PlainText);
+    m_noCardLine->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    m_noCardLine->hide();
 
     // Additions sit in the free space below the output controls, in the column of Begin and
     // Stop. They stay out of the designed keyboard order and are reached with Alt and a letter.
@@ -157,6 +167,7 @@ void TMainFomr::reportRefusal(const QString &refusal)
 {
     m_timer->stop();
     m_portErrorReported = true;
+    m_noCardLine->hide();
     showPortState();
     throw HandlerError(refusal);
 }
@@ -178,6 +189,9 @@ void TMainFomr::BeginBTNClick()
             reportRefusal(started.refusal);
 
         m_channelCount = started.channelCount;
+        // Polling goes on: a clone of the card might set the bits the card leaves clear.
+        m_noCardLine->setText(cardsession::noCardMessage(base, ConfigWord));
+        m_noCardLine->setVisible(noCardAnswers(ConfigWord));
         m_ui->dac0LBL->setText(Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
                                            : tr("DAC 0 output range is 0 to 10 volts"));
         m_ui->dac1LBL->setText(Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")

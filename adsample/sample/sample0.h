@@ -73,6 +73,7 @@ private:
     std::unique_ptr<Ui::TMainFomr> m_ui;
     QTimer *m_timer;
     QLabel *m_portBadge;
+    QLabel *m_noCardLine;
     QPushButton *m_chartButton;
     TChartForm *m_chartForm = nullptr;
     QPushButton *m_logButton;

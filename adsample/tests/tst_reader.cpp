@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -47,6 +52,12 @@ Run runProgram(const QStringList &arguments, const Start &start = {})
     run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString expectedHeader()
@@ -100,6 +111,9 @@ private slots:
     void commandLineIsReadBeforeAnyDisplay_data();
     void commandLineIsReadBeforeAnyDisplay();
     void helpAndVersionNeedNoDisplay();
+    void noCardIsToldOnceAndTheReadingGoesOn();
+    void stopBySignalEndsBetweenWholePolls_data();
+    void stopBySignalEndsBetweenWholePolls();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -333,6 +347,100 @@ void TestReader::helpAndVersionNeedNoDisplay()
     run = runProgram({"--version"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringList{"adsample 1.0"});
+}
+
+void TestReader::noCardIsToldOnceAndTheReadingGoesOn()
+{
+    // The built-in card sits at 300; at 310 the empty bus reads FF.
+    const Run run =
+        runProgram({"--read", "--address", "310", "--count", "3", "--interval-ms", "0"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, "adsample: No VX-8212 seems to answer at address 310: its configuration "
+                      "register reads FF.\n");
+    QCOMPARE(run.out.size(), 4);
+    QCOMPARE(run.out[3].split(',').size(), 35);
+}
+
+void TestReader::stopBySignalEndsBetweenWholePolls_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("duringPoll");
+
+    QTest::newRow("SIGINT during a poll") << SIGINT << true;
+    QTest::newRow("SIGTERM during a poll") << SIGTERM << true;
+    QTest::newRow("SIGHUP during a poll") << SIGHUP << true;
+    QTest::newRow("SIGINT in the pause") << SIGINT << false;
+    QTest::newRow("SIGTERM in the pause") << SIGTERM << false;
+}
+
+// A stop signal ends the reader between two polls: the card never gets half a frame, every row
+// written is whole, and the program ends by the signal, so a shell reports 128 + its number and
+// a script sees that it was interrupted.
+void TestReader::stopBySignalEndsBetweenWholePolls()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, duringPoll);
+
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("ports.fifo");
+    const QString csvPath = dir.filePath("readings.csv");
+    // Port operations are traced into a pipe that is not read: once it is full, the reader
+    // stands still inside a port operation, that is inside Begin or a poll.
+    QVERIFY(::mkfifo(QFile::encodeName(trace).constData(), 0600) == 0);
+    const int traced = ::open(QFile::encodeName(trace).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(traced >= 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_SIM_CONFIG"})
+        env.remove(QString::fromLatin1(name));
+    env.insert("DALVEX32_MODE", "sim");
+    env.insert("DALVEX32_TRACE", trace);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(ADSAMPLE_PROGRAM, {"--read", "--count", "1000000", "--interval-ms",
+                                     duringPoll ? "0" : "600000", "--csv", csvPath});
+    QVERIFY(process.waitForStarted());
+    const auto wchan = [&process] {
+        QFile file(QString("/proc/%1/wchan").arg(process.processId()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray ops;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(traced, buffer, sizeof buffer)) > 0;)
+            ops.append(buffer, n);
+    };
+    if (duringPoll) {
+        QTRY_VERIFY_WITH_TIMEOUT(wchan().contains("pipe_write"), 30000);
+    } else {
+        // The first row is written; the reader now waits for the next poll.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (drain(), ops.endsWith("out 309 02\n")) && readAll(csvPath).count('\n') == 2, 30000);
+    }
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    // The reader may finish its poll now; the pipe is read to its end.
+    QVERIFY(::fcntl(traced, F_SETFL, 0) == 0);
+    drain();
+    ::close(traced);
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QVERIFY2(process.readAllStandardError().isEmpty(), "no message");
+    const QByteArray csv = readAll(csvPath);
+    QVERIFY(csv.endsWith('\n'));
+    const QStringList lines = QString::fromUtf8(csv).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines[0], expectedHeader());
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString problem = checkRow(lines[i], 16);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    // Begin is 150 port operations, a poll of 16 channels 68; the last one closes DAC 1's frame.
+    const qsizetype count = ops.count('\n');
+    QVERIFY2(count >= 150 && (count - 150) % 68 == 0, qPrintable(QString::number(count)));
+    QCOMPARE((count - 150) / 68, lines.size() - 1);
+    QVERIFY(ops.endsWith("out 309 02\n"));
 }
 
 QTEST_APPLESS_MAIN(TestReader)

@@ -68,6 +68,9 @@ private slots:
     void addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks_data();
     void addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks();
     void stopAndBeginWorkInEitherState();
+    void noCardLineFollowsTheUnusedConfigurationBits_data();
+    void noCardLineFollowsTheUnusedConfigurationBits();
+    void noCardLineNamesTheAddressAndGoesWhenTheCardAnswers();
     void pollsComeByThemselvesUntilStop();
     void refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten();
 
@@ -540,6 +543,79 @@ void TestMainFomr::stopAndBeginWorkInEitherState()
     begin(w, "300");
     QVERIFY(w.timer()->isActive());
     QCOMPARE(w.dac1Step(), 1.0); // step counts survive Stop and Begin
+}
+
+void TestMainFomr::noCardLineFollowsTheUnusedConfigurationBits_data()
+{
+    QTest::addColumn<int>("configuration");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("00") << 0x00 << false;
+    QTest::newRow("1F: every bit the card uses") << 0x1F << false;
+    QTest::newRow("20: bit 5") << 0x20 << true;
+    QTest::newRow("40: bit 6") << 0x40 << true;
+    QTest::newRow("80: bit 7") << 0x80 << true;
+    QTest::newRow("FF: the empty bus") << 0xFF << true;
+}
+
+// The card never sets bits 5 to 7 of its configuration register. When one reads 1 the window
+// says that no card seems to answer, and goes on polling: a clone might set them.
+void TestMainFomr::noCardLineFollowsTheUnusedConfigurationBits()
+{
+    QFETCH(int, configuration);
+    QFETCH(bool, warned);
+
+    QCOMPARE(vx8212f::noCardAnswers(uint16_t(configuration)), warned);
+    SimulatedCardFixture sim(steppedCard(uint8_t(configuration)));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
+    begin(w, "300");
+    auto *line = child<QLabel>(w, "NoCardLine");
+    QCOMPARE(line->isVisible(), warned);
+    const QString read = QString::number(configuration, 16).toUpper().rightJustified(2, '0');
+    if (warned)
+        QCOMPARE(line->text(), "No VX-8212 seems to answer at address 300: its configuration "
+                               "register reads " +
+                                   read + ".");
+    QVERIFY(errorBoxes().isEmpty());
+    QVERIFY(w.timer()->isActive());
+    QCOMPARE(w.channelCount(), (configuration & 1) ? 16 : 8);
+    w.Timer1Timer();
+    QVERIFY(!w.channelEdit(0)->text().isEmpty());
+    QVERIFY(w.timer()->isActive());
+}
+
+void TestMainFomr::noCardLineNamesTheAddressAndGoesWhenTheCardAnswers()
+{
+    SimulatedCardFixture sim(steppedCard(0x07)); // at 300
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
+    auto *line = child<QLabel>(w, "NoCardLine");
+    QVERIFY(!line->isVisible());
+
+    begin(w, "310"); // the empty bus reads FF
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(),
+             "No VX-8212 seems to answer at address 310: its configuration register reads FF.");
+    // In free space: whole within the window, over no other control.
+    QVERIFY(w.rect().contains(line->geometry()));
+    QVERIFY(
+        line->fontMetrics().boundingRect(line->rect(), Qt::TextWordWrap, line->text()).height() <=
+        line->height());
+    for (QWidget *other : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != line && !other->isWindow())
+            QVERIFY2(!other->geometry().intersects(line->geometry()),
+                     qPrintable(other->objectName()));
+    }
+    QVERIFY(w.timer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.channelEdit(0)->text().isEmpty(), 3000); // polls go on
+    QVERIFY(line->isVisible());
+
+    begin(w, "300");
+    QVERIFY(!line->isVisible());
+    QVERIFY(errorBoxes().isEmpty());
 }
 
 void TestMainFomr::pollsComeByThemselvesUntilStop()
