@@ -7,6 +7,7 @@
 #include "portlayer.h"
 #include "ui_sample0.h"
 #include "vx8212f.h"
+#include "windowplacement.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using namespace vx8212f;
@@ -50,6 +52,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_chartButton(new QPushButton(this))
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
+    , m_history(TChartForm::KeptSeconds)
 {
     // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
     // same widths keeps the labels within their designed sizes.
@@ -104,6 +107,8 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_logStatus->setTextFormat(Qt::PlainText);
     connect(m_logButton, &QPushButton::clicked, this, &TMainFomr::LogButtonClick);
     connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
+    connect(this, &TMainFomr::polled, this,
+            [this](const cardsession::Reading &reading) { m_history.append(reading); });
     showLogState();
 
     connect(m_ui->BeginBTN, &QPushButton::clicked, this, &TMainFomr::BeginBTNClick);
@@ -245,13 +250,34 @@ void TMainFomr::showLogState()
 void TMainFomr::ChartButtonClick()
 {
     if (!m_chartForm) {
-        // From now on it is fed by every poll, whether it is shown or not.
+        // It starts with the polls so far, and from now on is fed by every poll, whether it is
+        // shown or not.
         m_chartForm = new TChartForm(this);
+        m_chartForm->addReadings(m_history.readings());
         connect(this, &TMainFomr::polled, m_chartForm, &TChartForm::addReading);
     }
+    if (!m_chartForm->isVisible())
+        placeChart();
     m_chartForm->show();
     m_chartForm->raise();
     m_chartForm->activateWindow();
+}
+
+void TMainFomr::placeChart()
+{
+    // The chart's frame is taken to be as wide as this window's, which the same window
+    // manager drew; placing the frame keeps its title bar on the screen.
+    const QRect frame = frameGeometry();
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(),
+                           frame.bottom() - geometry().bottom());
+    const QRect available = screen()->availableGeometry();
+    const QSize wanted = m_chartForm->size().expandedTo(TChartForm::DefaultSize);
+    const QSize smallest = m_chartForm->minimumSizeHint().expandedTo(TChartForm::SmallestSize);
+    const QRect placed = windowplacement::besideMainWindow(
+        available, frame, wanted.grownBy(margins), smallest.grownBy(margins));
+    m_chartForm->resize(placed.size().shrunkBy(margins));
+    m_chartForm->move(placed.topLeft());
 }
 
 void TMainFomr::LogButtonClick()
