@@ -398,6 +398,11 @@ void TestReader::stopBySignalEndsBetweenWholePolls()
     env.insert("DALVEX32_TRACE", trace);
     QProcess process;
     process.setProcessEnvironment(env);
+    // As from a terminal: a test run started in the background would pass SIGINT on ignored.
+    process.setChildProcessModifier([] {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+    });
     process.start(ADSAMPLE_PROGRAM, {"--read", "--count", "1000000", "--interval-ms",
                                      duringPoll ? "0" : "600000", "--csv", csvPath});
     QVERIFY(process.waitForStarted());
