@@ -1,22 +1,37 @@
 #include "cardcheck.h"
+#include "commandline.h"
+#include "programarguments.h"
 #include "quitonsignal.h"
 #include "reader.h"
 #include "sample0.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
-    // The check and the reader need no display, so they must not start the windowing system.
-    if (wantsCardCheck(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        return runCardCheck();
-    }
-    if (wantsReader(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("adsample"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
-        return runReader();
+    // The command line is read before anything reaches for a display, so that a wrong one is
+    // told on a text console too, and the reader and the card check run without any windowing
+    // system.
+    const adsample::CommandLine command =
+        adsample::readCommandLine(startup::ownArguments(argc, argv),
+                                  startup::programName(argc, argv, QStringLiteral("adsample")));
+    switch (command.mode) {
+    case adsample::Mode::Wrong:
+        return adsample::reportWrongCommandLine(command);
+    case adsample::Mode::Help:
+        std::fputs(qPrintable(command.text), stdout);
+        return 0;
+    case adsample::Mode::Version:
+        std::printf("adsample %s\n", ADSAMPLE_VERSION);
+        return 0;
+    case adsample::Mode::Read:
+        return runReader(argc, argv, command);
+    case adsample::Mode::Check:
+        return runCardCheck(argc, argv, command);
+    case adsample::Mode::Window:
+        break;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("adsample"));

@@ -1,10 +1,12 @@
 #include "plancheck.h"
 
 #include "baseaddress.h"
+#include "cardsession.h"
 #include "configregister.h"
 #include "dalvex32.h"
 #include "listitems.h"
 #include "portlayer.h"
+#include "vx8212f.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,12 +31,6 @@ QString hexByte(uint8_t value)
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-// A VX-8212 always reads 0 in bits 5 to 7 of its configuration register; an empty bus reads FF.
-bool cardAnswers(uint8_t value)
-{
-    return (value & configregister::UnusedBits) == 0;
-}
-
 } // namespace
 
 int Report::exitStatus() const
@@ -52,9 +48,7 @@ QString Report::summary() const
     if (!refusal.isEmpty())
         return tr("The card could not be read: %1").arg(refusal);
     if (!cardAnswers)
-        return tr("No card answers at %1: its configuration register reads %2 hex, and a VX-8212 "
-                  "never sets bits 5 to 7.")
-            .arg(hexAddress(address), hexByte(value));
+        return cardsession::noCardMessage(address, value);
     QStringList differing;
     for (const Row &row : rows) {
         if (row.verdict == Verdict::Differs)
@@ -74,7 +68,7 @@ Report check(const CardSettings &plan, uint16_t address)
     // window's polling.
     report.value = uint8_t(InPortB(uint32_t(address) + configregister::Offset) & 0xFF);
     report.refusal = portlayer::error();
-    report.cardAnswers = report.refusal.isEmpty() && cardAnswers(report.value);
+    report.cardAnswers = report.refusal.isEmpty() && !vx8212f::noCardAnswers(report.value);
     const bool compared = report.cardAnswers;
 
     const uint32_t plannedBase = plan.baseAddress & kBaseAddressMask;

@@ -9,6 +9,7 @@
 #include "portlayer.h"
 #include "ui_sample0.h"
 #include "vx8212f.h"
+#include "windowplacement.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using namespace vx8212f;
@@ -48,8 +50,10 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_ui(std::make_unique<Ui::TMainFomr>())
     , m_timer(new QTimer(this))
     , m_portBadge(new QLabel(this))
+    , m_noCardLine(new QLabel(this))
     , m_chartButton(new QPushButton(this))
     , m_checkButton(new QPushButton(this))
+    , m_history(TChartForm::KeptSeconds)
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
 {
@@ -77,6 +81,15 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_portBadge->setWordWrap(true);
     m_portBadge->setAlignment(Qt::AlignCenter);
     showPortState();
+
+    // Whether a card answers at the address, in the free space between the inputs and the
+    // outputs, whose readings it concerns. Shown after a Begin that found no card.
+    m_noCardLine->setObjectName(QStringLiteral("NoCardLine"));
+    m_noCardLine->setGeometry(8, 341, 412, 30);
+    m_noCardLine->setWordWrap(true);
+    m_noCardLine->setTextFormat(Qt::PlainText);
+    m_noCardLine->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    m_noCardLine->hide();
 
     // Additions sit in the free space below the output controls, in the column of Begin and
     // Stop. They stay out of the designed keyboard order and are reached with Alt and a letter.
@@ -106,6 +119,8 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_checkButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
     connect(m_checkButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);
     connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
+    connect(this, &TMainFomr::polled, this,
+            [this](const cardsession::Reading &reading) { m_history.append(reading); });
     showLogState();
 
     connect(m_ui->BeginBTN, &QPushButton::clicked, this, &TMainFomr::BeginBTNClick);
@@ -169,6 +184,7 @@ void TMainFomr::reportRefusal(const QString &refusal)
 {
     m_timer->stop();
     m_portErrorReported = true;
+    m_noCardLine->hide();
     showPortState();
     throw HandlerError(refusal);
 }
@@ -176,14 +192,13 @@ void TMainFomr::reportRefusal(const QString &refusal)
 void TMainFomr::BeginBTNClick()
 {
     runHandler(this, [this] {
-        const QString text = m_ui->Addr->text();
-        const std::optional<uint32_t> address = cardsession::parseHexAddress(text);
+        // A base that is no number, or one past the I/O space, is refused before any port is
+        // used.
+        QString error;
+        const std::optional<uint16_t> address = cardsession::baseAddress(m_ui->Addr->text(), error);
         if (!address)
-            throw HandlerError(cardsession::invalidAddressMessage(text));
-        const auto base = static_cast<uint16_t>(*address & 0xFFFF);
-        // A base whose registers run past the I/O space is refused before any port is used.
-        if (const QString outside = cardsession::addressRangeMessage(base); !outside.isEmpty())
-            throw HandlerError(outside);
+            throw HandlerError(error);
+        const uint16_t base = *address;
 
         // A refusal is reported at every Begin: the user must never press it in vain.
         const cardsession::BeginResult started = cardsession::begin(base);
@@ -191,6 +206,9 @@ void TMainFomr::BeginBTNClick()
             reportRefusal(started.refusal);
 
         m_channelCount = started.channelCount;
+        // Polling goes on: a clone of the card might set the bits the card leaves clear.
+        m_noCardLine->setText(cardsession::noCardMessage(base, ConfigWord));
+        m_noCardLine->setVisible(noCardAnswers(ConfigWord));
         m_ui->dac0LBL->setText(Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
                                            : tr("DAC 0 output range is 0 to 10 volts"));
         m_ui->dac1LBL->setText(Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
@@ -244,10 +262,14 @@ void TMainFomr::showLogState()
 void TMainFomr::ChartButtonClick()
 {
     if (!m_chartForm) {
-        // From now on it is fed by every poll, whether it is shown or not.
+        // It starts with the polls so far, and from now on is fed by every poll, whether it is
+        // shown or not.
         m_chartForm = new TChartForm(this);
+        m_chartForm->addReadings(m_history.readings());
         connect(this, &TMainFomr::polled, m_chartForm, &TChartForm::addReading);
     }
+    if (!m_chartForm->isVisible())
+        placeChart();
     m_chartForm->show();
     m_chartForm->raise();
     m_chartForm->activateWindow();
@@ -273,21 +295,16 @@ TPlanCheckForm *TMainFomr::planCheckForm() const
 void TMainFomr::checkAgainstPlan(const QString &planFile)
 {
     runHandler(this, [this, &planFile] {
-        const QString text = m_ui->Addr->text();
-        const std::optional<uint32_t> address = cardsession::parseHexAddress(text);
-        if (!address)
-            throw HandlerError(cardsession::invalidAddressMessage(text));
-        // The check reads one port: an address past the I/O space is refused, never cut short.
-        if (*address > 0xFFFF)
-            throw HandlerError(
-                tr("The base address %1 lies past the last I/O port FFFF.").arg(text));
-        const auto base = static_cast<uint16_t>(*address);
+        QString error;
+        const std::optional<uint16_t> base = cardsession::baseAddress(m_ui->Addr->text(), error);
+        if (!base)
+            throw HandlerError(error);
         const auto plan = readSettingsFile(planFile);
         if (const auto *message = std::get_if<QString>(&plan))
             throw HandlerError(*message);
 
         // One read, here in the event handler, so it falls between two polls, never inside one.
-        const plancheck::Report report = plancheck::check(std::get<CardSettings>(plan), base);
+        const plancheck::Report report = plancheck::check(std::get<CardSettings>(plan), *base);
         if (m_planCheckForm)
             m_planCheckForm->close();
         m_planCheckForm = new TPlanCheckForm(report, planFile, this);
@@ -299,6 +316,23 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
             showPortState();
         }
     });
+}
+
+void TMainFomr::placeChart()
+{
+    // The chart's frame is taken to be as wide as this window's, which the same window
+    // manager drew; placing the frame keeps its title bar on the screen.
+    const QRect frame = frameGeometry();
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(),
+                           frame.bottom() - geometry().bottom());
+    const QRect available = screen()->availableGeometry();
+    const QSize wanted = m_chartForm->size().expandedTo(TChartForm::DefaultSize);
+    const QSize smallest = m_chartForm->minimumSizeHint().expandedTo(TChartForm::SmallestSize);
+    const QRect placed = windowplacement::besideMainWindow(
+        available, frame, wanted.grownBy(margins), smallest.grownBy(margins));
+    m_chartForm->resize(placed.size().shrunkBy(margins));
+    m_chartForm->move(placed.topLeft());
 }
 
 void TMainFomr::LogButtonClick()

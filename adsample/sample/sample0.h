@@ -2,6 +2,7 @@
 
 #include "cardsession.h"
 #include "csvlog.h"
+#include "readinghistory.h"
 #include "tupdown.h"
 
 #include <QPointer>
@@ -73,6 +74,7 @@ private:
     void LogButtonClick();
     void ChartButtonClick();
     void CheckButtonClick();
+    void placeChart();
     void logReading(const cardsession::Reading &reading);
     void showLogState();
 
@@ -83,10 +85,12 @@ private:
     std::unique_ptr<Ui::TMainFomr> m_ui;
     QTimer *m_timer;
     QLabel *m_portBadge;
+    QLabel *m_noCardLine;
     QPushButton *m_chartButton;
     TChartForm *m_chartForm = nullptr;
     QPushButton *m_checkButton;
     QPointer<TPlanCheckForm> m_planCheckForm;
+    ReadingHistory m_history; // for the chart, opened at any time
     QPushButton *m_logButton;
     QLabel *m_logStatus;
     CsvLog m_log;

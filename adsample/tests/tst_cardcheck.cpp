@@ -166,7 +166,7 @@ void TestCardCheck::cardAtAnotherAddressIsNoCardAnswering()
     const Run run = runProgram({"--check", m_plan, "--address", "300"}, m_card, m_trace);
     QCOMPARE(run.status, 1);
     QCOMPARE(fileLines(m_trace), QStringList{"inb 308 FF"});
-    QVERIFY2(run.out.contains("No card answers at 300 hex"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("No VX-8212 seems to answer at address 300"), qPrintable(run.out));
     QVERIFY(!run.out.contains("agrees"));
 
     // The same plan with its own address finds the card.
@@ -225,6 +225,10 @@ void TestCardCheck::wrongCommandLinesAreToldWithAHint_data()
         << QStringList{"--check", "p", "--fast"} << "Unknown option 'fast'";
     QTest::newRow("stray argument")
         << QStringList{"--check", "p", "now"} << "unexpected argument 'now'";
+    QTest::newRow("with --read") << QStringList{"--check", "p", "--read"}
+                                 << "--read and --check cannot be given together.";
+    QTest::newRow("an option of --read")
+        << QStringList{"--check", "p", "--count", "3"} << "the option --count needs --read.";
 }
 
 void TestCardCheck::wrongCommandLinesAreToldWithAHint()

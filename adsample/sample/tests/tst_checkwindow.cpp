@@ -242,7 +242,8 @@ void TestCheckWindow::checkAtAnotherAddressLeavesThePollingAsItWas()
     w.window.checkAgainstPlan(plan);
     QCOMPARE(w.sim.ops(), (std::vector<dalvex::PortOp>{{dalvex::PortOp::InByte, 0x328, 0xFF}}));
     QVERIFY(w.window.planCheckForm());
-    QVERIFY(w.window.planCheckForm()->summary()->text().startsWith("No card answers at 320 hex"));
+    QVERIFY(w.window.planCheckForm()->summary()->text().startsWith(
+        "No VX-8212 seems to answer at address 320"));
     QVERIFY(errorBoxes().isEmpty());
     QCOMPARE(vx8212f::BaseAddress, uint16_t(0x300));
     QCOMPARE(vx8212f::ConfigWord, uint16_t(0x07));

@@ -185,8 +185,9 @@ void TestPlanCheck::noCardAnswersWhenAnUnusedBitReadsOne()
     QCOMPARE(sim.ops()[0].port, uint32_t(0x328));
     QVERIFY(!report.cardAnswers);
     QCOMPARE(report.exitStatus(), 1);
-    QCOMPARE(report.summary(), "No card answers at 320 hex: its configuration register reads " +
-                                   value + " hex, and a VX-8212 never sets bits 5 to 7.");
+    QCOMPARE(report.summary(),
+             "No VX-8212 seems to answer at address 320: its configuration register reads " +
+                 value + '.');
     // Nothing is said to agree when nothing answered.
     for (const auto &row : report.rows)
         QVERIFY(row.verdict == Verdict::NotChecked || row.verdict == Verdict::NotReadable);
