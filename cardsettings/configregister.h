@@ -16,8 +16,6 @@ inline constexpr quint8 Bipolar = 0x02;         // zero at mid-scale, else unipo
 inline constexpr quint8 Span10V = 0x04;         // input span 10 V, else 20 V
 inline constexpr quint8 Dac1Range5V = 0x08;     // DAC 1 (DAC B) runs 0 to 5 V, else 0 to 10 V
 inline constexpr quint8 Dac0Range5V = 0x10;     // DAC 0 (DAC A) runs 0 to 5 V, else 0 to 10 V
-inline constexpr quint8 SettingBits = 0x1F;     // bits 0 to 4: what the jumpers set
-inline constexpr quint8 UnusedBits = 0xE0;      // bits 5 to 7: always 0 on the card
 
 // The groups the register reports, as the items of the setup window's lists (see CardSettings).
 struct ReportedGroups

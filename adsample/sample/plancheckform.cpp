@@ -115,7 +115,7 @@ TPlanCheckForm::TPlanCheckForm(const plancheck::Report &report, const QString &p
     layout->addWidget(buttons);
 
     // Wide and tall enough for every row and the widest note without scrolling.
-    int width = m_table->verticalHeader()->width() + 4;
+    int width = 2 * m_table->frameWidth();
     for (int c = 0; c < 3; ++c)
         width += m_table->columnWidth(c);
     int noteWidth = 0;
@@ -126,7 +126,7 @@ TPlanCheckForm::TPlanCheckForm(const plancheck::Report &report, const QString &p
     }
     width = std::max(width + m_table->horizontalHeader()->sectionSizeHint(3),
                      width - m_table->columnWidth(2) + noteWidth);
-    int height = m_table->horizontalHeader()->height() + 4;
+    int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
     for (int r = 0; r < report.rows.size(); ++r)
         height += m_table->rowHeight(r);
     // As large as that, as far as the screen allows; a smaller screen scrolls the table.

@@ -269,7 +269,8 @@ void TMainFomr::ChartButtonClick()
         connect(this, &TMainFomr::polled, m_chartForm, &TChartForm::addReading);
     }
     if (!m_chartForm->isVisible())
-        placeChart();
+        placeBeside(m_chartForm, m_chartForm->size().expandedTo(TChartForm::DefaultSize),
+                    m_chartForm->minimumSizeHint().expandedTo(TChartForm::SmallestSize));
     m_chartForm->show();
     m_chartForm->raise();
     m_chartForm->activateWindow();
@@ -308,6 +309,7 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
         if (m_planCheckForm)
             m_planCheckForm->close();
         m_planCheckForm = new TPlanCheckForm(report, planFile, this);
+        placeBeside(m_planCheckForm, m_planCheckForm->size(), m_planCheckForm->minimumSizeHint());
         m_planCheckForm->show();
         m_planCheckForm->raise();
         m_planCheckForm->activateWindow();
@@ -318,21 +320,19 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
     });
 }
 
-void TMainFomr::placeChart()
+void TMainFomr::placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest)
 {
-    // The chart's frame is taken to be as wide as this window's, which the same window
+    // The second window's frame is taken to be as wide as this window's, which the same window
     // manager drew; placing the frame keeps its title bar on the screen.
     const QRect frame = frameGeometry();
     const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
                            frame.right() - geometry().right(),
                            frame.bottom() - geometry().bottom());
     const QRect available = screen()->availableGeometry();
-    const QSize wanted = m_chartForm->size().expandedTo(TChartForm::DefaultSize);
-    const QSize smallest = m_chartForm->minimumSizeHint().expandedTo(TChartForm::SmallestSize);
     const QRect placed = windowplacement::besideMainWindow(
         available, frame, wanted.grownBy(margins), smallest.grownBy(margins));
-    m_chartForm->resize(placed.size().shrunkBy(margins));
-    m_chartForm->move(placed.topLeft());
+    second->resize(placed.size().shrunkBy(margins));
+    second->move(placed.topLeft());
 }
 
 void TMainFomr::LogButtonClick()

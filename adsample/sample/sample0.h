@@ -74,7 +74,8 @@ private:
     void LogButtonClick();
     void ChartButtonClick();
     void CheckButtonClick();
-    void placeChart();
+    // Places a second window beside this one, where both can be seen.
+    void placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest);
     void logReading(const cardsession::Reading &reading);
     void showLogState();
 
