@@ -128,8 +128,10 @@ int runWithoutWindow(int argc, char **argv)
         printTo(stderr, QStringLiteral("Settings: %1\n").arg(openFailure));
         return kFailed;
     }
-    const QString sheetFailure = writeJumperSheetPdf(parser.value(QLatin1String(kExportSheet)),
-                                                     jumperSheetOf(window, QDate::currentDate()));
+    // A FIFO is waited on until its reader comes, as a shell's redirection would.
+    const QString sheetFailure =
+        writeJumperSheetPdf(parser.value(QLatin1String(kExportSheet)),
+                            jumperSheetOf(window, QDate::currentDate()), fileio::NoReader::Wait);
     if (!sheetFailure.isEmpty()) {
         printTo(stderr, QStringLiteral("Settings: %1\n").arg(sheetFailure));
         return kFailed;
