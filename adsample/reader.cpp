@@ -115,8 +115,10 @@ int runReader()
         return fail(ReadingError, started.refusal);
     CsvLog log;
     QString error;
-    const bool opened = parser.isSet(csvFile) ? log.open(parser.value(csvFile), error)
-                                              : log.open(stdout, tr("standard output"), error);
+    // A FIFO is waited on until its reader comes, as a shell's redirection would.
+    const bool opened = parser.isSet(csvFile)
+                            ? log.open(parser.value(csvFile), error, fileio::NoReader::Wait)
+                            : log.open(stdout, tr("standard output"), error);
     if (!opened)
         return fail(ReadingError, error);
     for (int i = 0; i < polls; ++i) {
