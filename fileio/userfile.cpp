@@ -136,6 +136,9 @@ bool UserFile::open(NoReader noReader)
     case Destination::Replace: {
         struct stat old = {};
         const bool exists = ::stat(path.constData(), &old) == 0;
+        // A file the user may not write is not theirs to replace, though its folder allows it.
+        if (exists && ::access(path.constData(), W_OK) != 0)
+            return fail(systemError(errno));
         const qsizetype slash = m_destination.path.lastIndexOf(QLatin1Char('/'));
         const QString folder = m_destination.path.left(slash + 1);
         const QString base = m_destination.path.mid(slash + 1);
