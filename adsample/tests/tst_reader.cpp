@@ -28,11 +28,11 @@ struct Start
     QString cardFile;                     // the simulated card's, when not the built-in one
     QString trace;                        // the file every port operation is appended to
     QString program = QStringLiteral(ADSAMPLE_PROGRAM);
-    std::function<void()> inChild; // run in the child before the program starts
 };
 
-// Runs the program with no display of any kind.
-Run runProgram(const QStringList &arguments, const Start &start = {})
+// Runs the program with no display of any kind; inChild runs in the child before the program.
+Run runProgram(const QStringList &arguments, const Start &start = {},
+               const std::function<void()> &inChild = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
@@ -45,8 +45,8 @@ Run runProgram(const QStringList &arguments, const Start &start = {})
         env.insert(QStringLiteral("DALVEX32_TRACE"), start.trace);
     QProcess process;
     process.setProcessEnvironment(env);
-    if (start.inChild)
-        process.setChildProcessModifier(start.inChild);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(start.program, arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
@@ -500,10 +500,8 @@ void TestReader::csvGoesIntoWhatTheNameStandsFor()
     struct stat before = {};
     QVERIFY(::lstat(QFile::encodeName(name).constData(), &before) == 0);
 
-    Start start;
-    start.inChild = inChild;
     const Run run =
-        runProgram({"--read", "--count", "2", "--interval-ms", "0", "--csv", name}, start);
+        runProgram({"--read", "--count", "2", "--interval-ms", "0", "--csv", name}, {}, inChild);
     QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + " " + run.err));
 
     // The name is what it was: the same kind of thing, never renamed over.
