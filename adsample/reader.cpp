@@ -120,8 +120,10 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         tell(command, cardsession::noCardMessage(options.base, vx8212f::ConfigWord));
     CsvLog log;
     QString error;
-    const bool opened = !options.csvPath.isEmpty() ? log.open(options.csvPath, error)
-                                                   : log.open(stdout, tr("standard output"), error);
+    // A FIFO is waited on until its reader comes, as a shell's redirection would.
+    const bool opened = !options.csvPath.isEmpty()
+                            ? log.open(options.csvPath, error, fileio::NoReader::Wait)
+                            : log.open(stdout, tr("standard output"), error);
     if (!opened)
         return fail(command, error);
     for (int i = 0; i < options.polls; ++i) {

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -6,6 +7,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,8 +30,9 @@ struct Start
     QString program = QStringLiteral(ADSAMPLE_PROGRAM);
 };
 
-// Runs the program with no display of any kind.
-Run runProgram(const QStringList &arguments, const Start &start = {})
+// Runs the program with no display of any kind; inChild runs in the child before the program.
+Run runProgram(const QStringList &arguments, const Start &start = {},
+               const std::function<void()> &inChild = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
@@ -41,6 +45,8 @@ Run runProgram(const QStringList &arguments, const Start &start = {})
         env.insert(QStringLiteral("DALVEX32_TRACE"), start.trace);
     QProcess process;
     process.setProcessEnvironment(env);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(start.program, arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
@@ -52,6 +58,12 @@ Run runProgram(const QStringList &arguments, const Start &start = {})
     run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+bool writeOlder(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("an older log that must survive\n") > 0;
 }
 
 QByteArray readAll(const QString &path)
@@ -114,6 +126,8 @@ private slots:
     void noCardIsToldOnceAndTheReadingGoesOn();
     void stopBySignalEndsBetweenWholePolls_data();
     void stopBySignalEndsBetweenWholePolls();
+    void csvGoesIntoWhatTheNameStandsFor_data();
+    void csvGoesIntoWhatTheNameStandsFor();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -447,6 +461,77 @@ void TestReader::stopBySignalEndsBetweenWholePolls()
     QVERIFY2(count >= 150 && (count - 150) % 68 == 0, qPrintable(QString::number(count)));
     QCOMPARE((count - 150) / 68, lines.size() - 1);
     QVERIFY(ops.endsWith("out 309 02\n"));
+}
+
+void TestReader::csvGoesIntoWhatTheNameStandsFor_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("FIFO: its reader gets the rows") << "fifo" << 0;
+    QTest::newRow("link to an older log: the log replaced, the link kept") << "link" << 0;
+    QTest::newRow("disk full at the header: the older log kept") << "full disk" << 1;
+}
+
+void TestReader::csvGoesIntoWhatTheNameStandsFor()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("readings.csv");
+    const QString older = dir.filePath("older.csv");
+    QVERIFY(writeOlder(older));
+    QProcess reader;
+    std::function<void()> inChild;
+    if (setup == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+        reader.start("cat", {name}); // started first or not, the program waits for it
+        QVERIFY(reader.waitForStarted());
+    } else {
+        QVERIFY(QFile::link("older.csv", name));
+    }
+    if (setup == "full disk") {
+        // The log may not grow past a few bytes, as on a full disk; the header is far longer.
+        inChild = [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{16, 16};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+    }
+    struct stat before = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &before) == 0);
+
+    const Run run =
+        runProgram({"--read", "--count", "2", "--interval-ms", "0", "--csv", name}, {}, inChild);
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + " " + run.err));
+
+    // The name is what it was: the same kind of thing, never renamed over.
+    struct stat after = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &after) == 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, before.st_ino);
+
+    QStringList lines;
+    if (setup == "fifo") {
+        QVERIFY(reader.waitForFinished(30000));
+        lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    } else {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    if (status != 0) {
+        QVERIFY2(run.err.contains(name), qPrintable(run.err));
+        QCOMPARE(lines, QStringList{"an older log that must survive"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+        return;
+    }
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], expectedHeader());
+    for (int i = 1; i <= 2; ++i) {
+        const QString problem = checkRow(lines[i], 16);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestReader)

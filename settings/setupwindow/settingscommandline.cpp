@@ -115,8 +115,10 @@ int exportSheet(int argc, char **argv, const Options &options)
         tell(options, openFailure);
         return kFailed;
     }
+    // A FIFO is waited on until its reader comes, as a shell's redirection would.
     const QString sheetFailure = writeJumperSheetPdf(
-        options.exportSheet, jumperSheetOf(window, QDate::currentDate(), options.open));
+        options.exportSheet, jumperSheetOf(window, QDate::currentDate(), options.open),
+        fileio::NoReader::Wait);
     if (!sheetFailure.isEmpty()) {
         tell(options, sheetFailure);
         return kFailed;

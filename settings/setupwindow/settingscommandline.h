@@ -10,7 +10,8 @@ class TMainForm;
 // The program's command line:
 //   --open FILE            start with the settings of FILE
 //   --export-sheet PDF     write the jumper sheet of those settings to PDF and end, without any
-//                          window; an existing PDF is replaced only by a complete new one
+//                          window; an existing PDF is replaced only by a complete new one,
+//                          a FIFO or a device (/dev/stdout) receives it
 //   --help, --version
 // Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line.
 namespace SettingsCommandLine {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 using SettingsTest::readFile;
 using SettingsTest::writeFile;
@@ -50,6 +52,8 @@ private slots:
     void exportWritesTheSheetWithoutAnyDisplay();
     void failuresTellWhyAndLeaveAnExistingSheet_data();
     void failuresTellWhyAndLeaveAnExistingSheet();
+    void sheetGoesIntoWhatTheNameStandsFor_data();
+    void sheetGoesIntoWhatTheNameStandsFor();
     void helpAndVersionNeedNoDisplay();
     void wrongCommandLineIsToldWithoutADisplay_data();
     void wrongCommandLineIsToldWithoutADisplay();
@@ -127,6 +131,68 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet()
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     QCOMPARE(readFile(dir.filePath("sheet.pdf")), QByteArray("an older sheet"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary file left
+}
+
+void tst_SettingsCommandLine::sheetGoesIntoWhatTheNameStandsFor_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("FIFO: its reader gets the sheet") << "fifo" << 0;
+    QTest::newRow("standard output, a pipe") << "/dev/stdout" << 0;
+    QTest::newRow("link to an older sheet: the sheet replaced, the link kept") << "link" << 0;
+    QTest::newRow("full device: error, node kept") << "/dev/full" << 1;
+}
+
+void tst_SettingsCommandLine::sheetGoesIntoWhatTheNameStandsFor()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    QString name = dir.filePath("sheet.pdf");
+    QProcess reader;
+    if (setup == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+        reader.start("cat", {name}); // started first or not, the program waits for it
+        QVERIFY(reader.waitForStarted());
+    } else if (setup == "link") {
+        QVERIFY(writeFile(dir.filePath("older.pdf"), "an older sheet"));
+        QVERIFY(QFile::link("older.pdf", name));
+    } else {
+        name = setup;
+    }
+    struct stat before = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &before) == 0);
+
+    const Run run = settings({"--open", "bench.vx8212", "--export-sheet", name}, dir.path());
+    QCOMPARE(run.status, status);
+    if (status != 0)
+        QVERIFY2(run.err.contains("Settings: ") && run.err.contains(name), qPrintable(run.err));
+    else
+        QVERIFY2(!run.err.contains("Settings:"), qPrintable(run.err));
+
+    // The name is what it was: the same kind of thing, never renamed over.
+    struct stat after = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &after) == 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+
+    QByteArray sheet;
+    if (setup == "fifo") {
+        QVERIFY(reader.waitForFinished(30000));
+        sheet = reader.readAllStandardOutput();
+    } else if (setup == "/dev/stdout") {
+        sheet = run.out.toLocal8Bit();
+    } else if (setup == "link") {
+        sheet = readFile(dir.filePath("older.pdf"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"bench.vx8212", "older.pdf", "sheet.pdf"}));
+    }
+    if (status == 0)
+        QVERIFY2(sheet.startsWith("%PDF-") && sheet.trimmed().endsWith("%%EOF"),
+                 sheet.left(20).constData());
 }
 
 void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
