@@ -2,35 +2,13 @@
 #include "cardlisting.h"
 #include "controltypes.h"
 #include "fakecarddriver.h"
+#include "smallsetupwindow.h"
 
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 #include <optional>
-
-namespace {
-
-// A setup window in small: a File menu with Exit and a Help menu.
-struct ListingHost
-{
-    explicit ListingHost(const QString &fileCaption = QStringLiteral("&File"))
-    {
-        window.resize(640, 480);
-        window.setCentralWidget(new QWidget);
-        QMenu *file = window.menuBar()->addMenu(fileCaption);
-        file->addAction(QStringLiteral("&Exit"));
-        window.menuBar()->addMenu(QStringLiteral("&Help"));
-    }
-
-    QMenu *fileMenu() const { return window.menuBar()->actions().first()->menu(); }
-
-    QMainWindow window;
-};
-
-} // namespace
 
 Q_DECLARE_METATYPE(std::optional<int>)
 
@@ -66,7 +44,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, memo);
         QFETCH(QList<int>, asked);
-        ListingHost host;
+        SmallSetupWindow host;
         int questions = 0;
         CardListing listing(std::make_unique<FakeCardDriver>(count, questions));
         QCOMPARE(questions, 0); // the driver is asked when the listing is built, not before
@@ -120,11 +98,11 @@ private slots:
     {
         QFETCH(QString, fileCaption);
         QFETCH(bool, menuBar);
-        std::unique_ptr<ListingHost> host;
+        std::unique_ptr<SmallSetupWindow> host;
         std::unique_ptr<QWidget> plain;
         QWidget *main;
         if (menuBar) {
-            host = std::make_unique<ListingHost>(fileCaption);
+            host = std::make_unique<SmallSetupWindow>(fileCaption);
             main = &host->window;
         } else {
             plain = std::make_unique<QWidget>();
@@ -144,7 +122,7 @@ private slots:
 
     void aReplacedDriverIsTheOneAsked()
     {
-        ListingHost host;
+        SmallSetupWindow host;
         int first = 0;
         int second = 0;
         CardListing listing(std::make_unique<FakeCardDriver>(0, first));
@@ -156,7 +134,7 @@ private slots:
         QCOMPARE(listing.form()->PCIMemo()->toPlainText(), QStringLiteral("card 0\ncard 1"));
 
         // Without any driver there is no count: nothing to list.
-        ListingHost other;
+        SmallSetupWindow other;
         CardListing bare(nullptr);
         QVERIFY(!bare.build(&other.window, QStringLiteral("VX-8212"),
                             [](qint32) { return QStringLiteral("card"); }));
@@ -165,7 +143,7 @@ private slots:
 
     void menuEntryOutlivingTheListingDoesNothing()
     {
-        ListingHost host;
+        SmallSetupWindow host;
         int questions = 0;
         auto listing =
             std::make_unique<CardListing>(std::make_unique<FakeCardDriver>(1, questions));

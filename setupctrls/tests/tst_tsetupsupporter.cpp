@@ -3,6 +3,7 @@
 #include "fakecarddriver.h"
 #include "idlehook.h"
 #include "messageboxanswerer.h"
+#include "smallsetupwindow.h"
 #include "supporterwatch.h"
 #include "tboardimage.h"
 #include "tmenuitem.h"
@@ -20,16 +21,11 @@
 
 namespace {
 
-// A setup window in small: a File menu with Exit, a Help menu and a client area.
-struct Host
+// The small setup window with its supporter.
+struct Host : SmallSetupWindow
 {
-    explicit Host(const QString &fileCaption = QStringLiteral("&File"))
+    Host()
     {
-        window.resize(640, 480);
-        window.setCentralWidget(new QWidget);
-        QMenu *file = window.menuBar()->addMenu(fileCaption);
-        file->addAction(QStringLiteral("&Exit"));
-        window.menuBar()->addMenu(QStringLiteral("&Help"));
         supporter = new TSetupSupporter(&window);
         supporter->setObjectName(QStringLiteral("SetSup"));
         supporter->setCompanyName(QStringLiteral("Dalvex"));
@@ -38,15 +34,12 @@ struct Host
         supporter->setCallHow(QStringLiteral("on weekdays from 8 to 17 at 555-0142"));
     }
 
-    QMenu *fileMenu() const { return window.menuBar()->actions().first()->menu(); }
-
     // The driver the installed-cards listing asks; none as count: the library is missing.
     void driverReports(std::optional<int> count)
     {
         supporter->setCardDriver(std::make_unique<FakeCardDriver>(count, countCalls));
     }
 
-    QMainWindow window;
     TSetupSupporter *supporter;
     int countCalls = 0;
 };
