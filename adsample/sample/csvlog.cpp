@@ -45,26 +45,40 @@ QString tr(const char *text)
 
 } // namespace
 
-bool CsvLog::open(const QString &path, QString &error)
+bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader)
 {
     close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = tr("%1 cannot be opened for writing: %2.").arg(path, m_file.errorString());
+    auto named = std::make_unique<fileio::UserFile>(path);
+    if (!named->open(noReader)) {
+        error = tr("%1 cannot be opened for writing: %2.").arg(path, named->errorString());
         return false;
     }
+    m_named = std::move(named);
+    m_out = &m_named->device();
     m_name = path;
     m_sync = true;
-    return writeLine(csv::header(), error);
+    // The new file takes the old one's place only once its header is on the disk; the rows then
+    // go into it one by one.
+    if (!writeLine(csv::header(), error)) {
+        close();
+        return false;
+    }
+    if (!m_named->commit()) {
+        error = tr("%1 cannot be opened for writing: %2.").arg(path, m_named->errorString());
+        close();
+        return false;
+    }
+    return true;
 }
 
 bool CsvLog::open(std::FILE *stream, const QString &name, QString &error)
 {
     close();
-    if (!m_file.open(stream, QIODevice::WriteOnly)) {
-        error = tr("%1 cannot be written: %2.").arg(name, m_file.errorString());
+    if (!m_stream.open(stream, QIODevice::WriteOnly)) {
+        error = tr("%1 cannot be written: %2.").arg(name, m_stream.errorString());
         return false;
     }
+    m_out = &m_stream;
     m_name = name;
     m_sync = false; // a pipe or terminal has no disk to reach
     return writeLine(csv::header(), error);
@@ -77,21 +91,27 @@ bool CsvLog::append(const cardsession::Reading &reading, QString &error)
 
 void CsvLog::close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_stream.isOpen())
+        m_stream.close();
+    m_named.reset();
+    m_out = nullptr;
     m_name.clear();
 }
 
 bool CsvLog::writeLine(const QString &line, QString &error)
 {
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+    if (!m_out) {
+        error = tr("No log file is open.");
+        return false;
+    }
+    if (m_out->write(bytes) != bytes.size() || !m_out->flush()) {
         error = tr("Writing %1 failed: %2. The lines written before are kept.")
-                    .arg(m_name, m_file.errorString());
+                    .arg(m_name, m_out->errorString());
         return false;
     }
     // On the disk, not only in the system's cache, so a power cut loses at most this line.
-    if (m_sync && ::fdatasync(m_file.handle()) != 0 && errno != EINVAL) {
+    if (m_sync && ::fdatasync(m_out->handle()) != 0 && errno != EINVAL) {
         error = tr("Writing %1 failed: %2. The lines written before are kept.")
                     .arg(m_name, QString::fromLocal8Bit(std::strerror(errno)));
         return false;

@@ -1,11 +1,11 @@
 #include "cardsettings.h"
 
 #include "baseaddress.h"
+#include "userfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -238,12 +238,9 @@ std::variant<CardSettings, QString> readSettingsFile(const QString &fileName)
 
 QString writeSettingsFile(const QString &fileName, const CardSettings &settings)
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return tr("Cannot write the settings file \"%1\": %2.").arg(shown, file.errorString());
-    const QByteArray text = settingsText(settings);
-    if (file.write(text) != text.size() || !file.commit())
-        return tr("Cannot write the settings file \"%1\": %2.").arg(shown, file.errorString());
+    const QString error = fileio::writeUserFile(fileName, settingsText(settings));
+    if (!error.isEmpty())
+        return tr("Cannot write the settings file \"%1\": %2.")
+            .arg(QDir::toNativeSeparators(fileName), error);
     return QString();
 }

@@ -40,7 +40,7 @@ constexpr qint64 kMaxSettingsFileSize = 64 * 1024;
 // one, the line.
 std::variant<CardSettings, QString> readSettingsFile(const QString &fileName);
 
-// Writes a temporary file beside fileName and renames it over fileName only when all of it was
-// written, so a failed save leaves any earlier file as it was. Returns an empty string on
-// success, else the message.
+// Writes the file as fileio::UserFile does: a regular file is replaced only by a complete new
+// one, so a failed save leaves any earlier file as it was; a FIFO or a device is written into.
+// Returns an empty string on success, else the message.
 QString writeSettingsFile(const QString &fileName, const CardSettings &settings);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLocale>
 #include <QPageLayout>
@@ -18,7 +19,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 using namespace SetupCtrls;
 
@@ -79,8 +79,9 @@ JumperSheet::Group groupOf(const TMainForm &window, const char *panelName, const
             if (label->text().trimmed().isEmpty() ||
                 label->objectName() == QLatin1String("BaseLabelFeedback"))
                 continue;
-            group.labels.append(
-                {label->geometry(), label->text(), label->alignment(), label->wordWrap()});
+            group.labels.append({sheetLabelBox(label->geometry(), label->alignment(),
+                                               label->wordWrap(), label->text()),
+                                 label->text(), label->alignment(), label->wordWrap()});
         }
     }
     return group;
@@ -176,14 +177,13 @@ void paintDrawing(QPainter &p, const JumperSheet::Group &group, QPointF at, doub
     p.translate(at);
     p.scale(scale, scale);
     p.translate(-bounds.topLeft());
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11); // the window's 8-point text at 96 dots per inch
-    p.setFont(font);
+    p.setFont(sheetLabelFont());
     p.setPen(Qt::black);
     for (const auto &label : group.labels) {
+        // The box fits the text (sheetLabelBox); a rounding of the PDF's glyph widths must
+        // still not cut a digit off.
         const int flags = int(label.alignment) | (label.wordWrap ? Qt::TextWordWrap : 0);
-        p.drawText(QRectF(label.geometry), flags, label.text);
+        p.drawText(QRectF(label.geometry), flags | Qt::TextDontClip, label.text);
     }
     for (const auto &jumper : group.jumpers)
         paintSheetJumper(p, jumper);
@@ -207,7 +207,36 @@ QPageSize sheetPageSize()
 }
 
 const QMarginsF kMarginsMm(15, 15, 15, 15);
+constexpr double kMinPrinterInsetMm = 10;
 } // namespace
+
+QFont sheetLabelFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11); // the window's 8-point text at 96 dots per inch
+    return font;
+}
+
+QRect sheetLabelBox(const QRect &geometry, Qt::Alignment alignment, bool wordWrap,
+                    const QString &text)
+{
+    const int flags = int(alignment) | (wordWrap ? Qt::TextWordWrap : 0);
+    const QRectF needed =
+        QFontMetricsF(sheetLabelFont()).boundingRect(QRectF(geometry), flags, text);
+    // Whole pixels, rounded outwards, so that the box holds every part of a glyph.
+    return geometry.united(needed.toAlignedRect());
+}
+
+QMarginsF sheetMarginsOnPrinter(const QMarginsF &printer)
+{
+    const auto inset = [](double paper, double printable) {
+        return std::max(kMinPrinterInsetMm, paper - printable);
+    };
+    return QMarginsF(
+        inset(kMarginsMm.left(), printer.left()), inset(kMarginsMm.top(), printer.top()),
+        inset(kMarginsMm.right(), printer.right()), inset(kMarginsMm.bottom(), printer.bottom()));
+}
 
 JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date)
 {
@@ -325,25 +354,24 @@ void paintJumperSheet(QPainter &p, const QRectF &page, const JumperSheet &sheet)
     p.restore();
 }
 
-QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet)
+QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
+                            fileio::NoReader noReader)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    fileio::UserFile file(fileName);
+    if (!file.open(noReader))
         return tr("Cannot write the jumper sheet \"%1\": %2.").arg(shown, file.errorString());
     {
         constexpr int kResolution = 1200;
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setResolution(kResolution);
         writer.setPageLayout(QPageLayout(sheetPageSize(), QPageLayout::Portrait, kMarginsMm,
                                          QPageLayout::Millimeter));
         writer.setTitle(tr("%1 jumper sheet").arg(sheet.cardName));
         writer.setCreator(QStringLiteral("Settings"));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return tr("Cannot write the jumper sheet \"%1\": no PDF could be started.").arg(shown);
-        }
         const QRect paint = writer.pageLayout().paintRectPixels(kResolution);
         paintJumperSheet(painter, QRectF(QPointF(0, 0), paint.size()), sheet);
         painter.end();
@@ -359,8 +387,12 @@ QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet)
     QPainter painter;
     if (!painter.begin(&printer))
         return tr("The printer \"%1\" cannot be used.").arg(printer.printerName());
-    const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
-    paintJumperSheet(painter, QRectF(QPointF(0, 0), paint.size()), sheet);
+    // The painter's origin is the printable area's corner.
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF printable = layout.paintRectPixels(printer.resolution());
+    const QMarginsF inset = sheetMarginsOnPrinter(layout.margins(QPageLayout::Millimeter)) *
+                            (printer.resolution() / 25.4);
+    paintJumperSheet(painter, QRectF(QPointF(0, 0), printable.size()) - inset, sheet);
     if (!painter.end())
         return tr("The jumper sheet could not be printed on \"%1\".").arg(printer.printerName());
     return QString();

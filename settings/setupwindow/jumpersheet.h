@@ -1,10 +1,13 @@
 #pragma once
 
 #include "controltypes.h"
+#include "userfile.h"
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QList>
+#include <QMarginsF>
 #include <QRect>
 #include <QString>
 
@@ -31,7 +34,7 @@ struct JumperSheet
     };
     struct Label
     {
-        QRect geometry;
+        QRect geometry; // the panel's label, grown where the sheet's font needs more room
         QString text;
         Qt::Alignment alignment;
         bool wordWrap = false;
@@ -52,15 +55,32 @@ struct JumperSheet
 // The sheet of the settings the window shows (see settingsShownBy).
 JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date);
 
+// The font of the panels' labels on the sheet, in panel pixels.
+QFont sheetLabelFont();
+
+// A panel label's box on the sheet: its box in the window, grown as its alignment grows it until
+// the text in sheetLabelFont() fits whole. The sheet's font is not the window's, so a label
+// sized to its text in the window may be too narrow for it on the sheet.
+QRect sheetLabelBox(const QRect &geometry, Qt::Alignment alignment, bool wordWrap,
+                    const QString &text);
+
+// Where the sheet goes on a printer's page: its distance from each edge of the printable area,
+// which lies `printerMargins` inside the paper's edges (millimetres). The sheet keeps the
+// exported PDF's 15 mm from the paper's edges, and at least 10 mm inside the printable area,
+// whose edge a real printer cannot reach exactly.
+QMarginsF sheetMarginsOnPrinter(const QMarginsF &printerMargins);
+
 // Paints one jumper with the figures of its own drawing, in the coordinates of its panel.
 void paintSheetJumper(QPainter &painter, const JumperSheet::Jumper &jumper);
 
 // Paints the sheet into the painter's device, filling pageRect (device pixels).
 void paintJumperSheet(QPainter &painter, const QRectF &pageRect, const JumperSheet &sheet);
 
-// Writes the sheet as a one-page PDF through a temporary file that is renamed over fileName
-// only when complete. Returns an empty string on success, else the message.
-QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet);
+// Writes the sheet as a one-page PDF, as fileio::UserFile writes: an existing PDF is replaced
+// only by a complete new one, a FIFO or a device (standard output) receives it. Returns an
+// empty string on success, else the message.
+QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
+                            fileio::NoReader noReader = fileio::NoReader::Fail);
 
 // Prints the sheet on a printer already set up (by the print dialog).
 QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet);

@@ -15,7 +15,10 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +62,8 @@ private slots:
     void logButtonAsksForTheFile();
     void unwritableFileIsReportedAndNothingIsLogged();
     void writeErrorStopsLoggingWithOneMessageAndKeepsTheFile();
+    void logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce_data();
+    void logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce();
 };
 
 void TestLogging::cleanup()
@@ -201,6 +206,47 @@ void TestLogging::writeErrorStopsLoggingWithOneMessageAndKeepsTheFile()
     QVERIFY(p.logStatus()->isHidden());
     QCOMPARE(fileLines(path), kept);
     QVERIFY(p.window.timer()->isActive());
+}
+
+void TestLogging::logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce_data()
+{
+    QTest::addColumn<bool>("readerWaits");
+    QTest::newRow("a program reads the FIFO") << true;
+    QTest::newRow("nobody reads it: refused, the window goes on") << false;
+}
+
+void TestLogging::logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce()
+{
+    QFETCH(bool, readerWaits);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings");
+    const QByteArray encoded = QFile::encodeName(path);
+    QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
+    const int reader = readerWaits ? ::open(encoded.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    PollingWindow p;
+
+    QCOMPARE(p.window.startLogging(path), readerWaits);
+    struct stat st = {};
+    QVERIFY(::lstat(encoded.constData(), &st) == 0 && S_ISFIFO(st.st_mode)); // never replaced
+    QVERIFY(p.window.timer()->isActive());
+    if (!readerWaits) {
+        const auto boxes = errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0]->text().contains(path) &&
+                     boxes[0]->text().contains("no program reads from it"),
+                 qPrintable(boxes[0]->text()));
+        QVERIFY(!p.window.isLogging());
+        return;
+    }
+    p.window.Timer1Timer();
+    p.window.stopLogging();
+    QByteArray got(64 * 1024, '\0');
+    got.truncate(std::max<ssize_t>(0, ::read(reader, got.data(), got.size())));
+    ::close(reader);
+    const QStringList lines = QString::fromUtf8(got).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], csv::header());
+    QCOMPARE(lines[1].split(',').size(), 35);
 }
 
 QTEST_MAIN(TestLogging)

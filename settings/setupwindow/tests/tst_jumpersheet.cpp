@@ -7,6 +7,7 @@
 #include "windowsettings.h"
 
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -44,6 +45,33 @@ QString run(const char *tool, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+struct Word
+{
+    QRectF box; // points from the page's top-left corner
+    QString text;
+};
+
+// The words of a one-page PDF with their boxes, as pdftotext -bbox finds them, and the page size.
+QList<Word> wordsOf(const QString &pdf, QSizeF *page)
+{
+    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression pageSize(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    if (const auto m = pageSize.match(html); m.hasMatch())
+        *page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      m.captured(5)});
+    }
+    return words;
+}
+
 // Centre of the pixels in the cap's colour (maroon) in an image.
 QPointF capCentre(const QImage &image)
 {
@@ -73,6 +101,11 @@ private slots:
     void capSitsWhereThePopupDrawsIt_data();
     void capSitsWhereThePopupDrawsIt();
     void printerGetsTheSameSheet();
+    void everyLabelIsWholeInTheSheetsFont();
+    void labelBoxGrowsAsItsAlignmentSays_data();
+    void labelBoxGrowsAsItsAlignmentSays();
+    void textStaysInsideItsRowAndTheMargins_data();
+    void textStaysInsideItsRowAndTheMargins();
     void failedExportTellsWhyAndWritesNothing();
     void exportEntryWritesTheFileChosenInItsDialog();
 };
@@ -216,6 +249,158 @@ void tst_JumperSheet::printerGetsTheSameSheet()
     QCOMPARE(printJumperSheet(printer, jumperSheetOf(window, QDate(2026, 3, 4))), QString());
     QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
     QVERIFY(run("pdftotext", {name, "-"}).contains("IRQ 10"));
+}
+
+void tst_JumperSheet::everyLabelIsWholeInTheSheetsFont()
+{
+    TMainForm window;
+    applySettings(window, benchSettings());
+    const QFontMetricsF metrics(sheetLabelFont());
+    int labels = 0;
+    for (const auto &group : jumperSheetOf(window, QDate(2026, 3, 4)).groups) {
+        for (const auto &label : group.labels) {
+            ++labels;
+            const int flags = int(label.alignment) | (label.wordWrap ? Qt::TextWordWrap : 0);
+            const QRectF text = metrics.boundingRect(QRectF(label.geometry), flags, label.text);
+            QVERIFY2(QRectF(label.geometry).contains(text),
+                     qPrintable(QString("\"%1\" needs %2 x %3 at %4,%5, has %6 x %7 at %8,%9")
+                                    .arg(label.text)
+                                    .arg(text.width())
+                                    .arg(text.height())
+                                    .arg(text.left())
+                                    .arg(text.top())
+                                    .arg(label.geometry.width())
+                                    .arg(label.geometry.height())
+                                    .arg(label.geometry.left())
+                                    .arg(label.geometry.top())));
+            // A label's text stays over or beside its jumpers, never across one.
+            for (const auto &jumper : group.jumpers)
+                QVERIFY2(!text.intersects(QRectF(jumper.geometry)), qPrintable(label.text));
+        }
+    }
+    QVERIFY(labels > 10);
+}
+
+void tst_JumperSheet::labelBoxGrowsAsItsAlignmentSays_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("grows"); // the sides that move: l, r, t, b
+
+    const int vcentre = Qt::AlignVCenter;
+    QTest::newRow("fits already") << int(Qt::AlignLeft | vcentre) << false << "A5"
+                                  << "";
+    QTest::newRow("left-aligned grows to the right")
+        << int(Qt::AlignLeft | vcentre) << false << "10  11  12  14 15"
+        << "r";
+    QTest::newRow("right-aligned grows to the left")
+        << int(Qt::AlignRight | vcentre) << false << "10  11  12  14 15"
+        << "l";
+    QTest::newRow("centred grows both ways") << int(Qt::AlignCenter) << false << "10  11  12  14 15"
+                                             << "lr";
+    QTest::newRow("wrapped letters grow downwards")
+        << int(Qt::AlignHCenter | Qt::AlignTop) << true << "D A 5 X Y Z"
+        << "b";
+}
+
+void tst_JumperSheet::labelBoxGrowsAsItsAlignmentSays()
+{
+    QFETCH(int, alignment);
+    QFETCH(bool, wordWrap);
+    QFETCH(QString, text);
+    QFETCH(QString, grows);
+
+    const QRect geometry(100, 50, wordWrap ? 20 : 40, 30);
+    const QRect box = sheetLabelBox(geometry, Qt::Alignment(alignment), wordWrap, text);
+    QVERIFY(box.contains(geometry));
+    QCOMPARE(box.left() < geometry.left(), grows.contains('l'));
+    QCOMPARE(box.right() > geometry.right(), grows.contains('r'));
+    QCOMPARE(box.top() < geometry.top(), grows.contains('t'));
+    QCOMPARE(box.bottom() > geometry.bottom(), grows.contains('b'));
+    if (grows == "lr")
+        QVERIFY(std::abs((box.left() + box.right()) - (geometry.left() + geometry.right())) <= 2);
+    const int flags = alignment | (wordWrap ? Qt::TextWordWrap : 0);
+    QVERIFY(QRectF(box).contains(
+        QFontMetricsF(sheetLabelFont()).boundingRect(QRectF(box), flags, text)));
+}
+
+void tst_JumperSheet::textStaysInsideItsRowAndTheMargins_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QMarginsF>("printerMargins"); // millimetres
+
+    QTest::newRow("exported") << false << QMarginsF();
+    QTest::newRow("printer with 3.5 mm margins") << true << QMarginsF(3.5, 3.5, 3.5, 3.5);
+    QTest::newRow("printer without margins") << true << QMarginsF(0, 0, 0, 0);
+    QTest::newRow("printer with uneven margins") << true << QMarginsF(20, 6, 12, 25);
+}
+
+void tst_JumperSheet::textStaysInsideItsRowAndTheMargins()
+{
+    QFETCH(bool, printed);
+    QFETCH(QMarginsF, printerMargins);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QTemporaryDir dir;
+    const QString name = dir.filePath("sheet.pdf");
+    TMainForm window;
+    applySettings(window, benchSettings());
+    const JumperSheet sheet = jumperSheetOf(window, QDate(2026, 3, 4));
+    if (printed) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(name);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVERIFY(printer.setPageMargins(printerMargins, QPageLayout::Millimeter));
+        QCOMPARE(printJumperSheet(printer, sheet), QString());
+    } else {
+        QCOMPARE(writeJumperSheetPdf(name, sheet), QString());
+    }
+
+    QSizeF page;
+    const QList<Word> words = wordsOf(name, &page);
+    QVERIFY(words.size() > 50);
+    // At least 10 mm inside the printable area, and 15 mm from the paper's edges where the
+    // printer allows that.
+    const double mm = 72 / 25.4;
+    const auto least = [](double printer) { return std::max(15.0, printer + 10); };
+    const QRectF inside(
+        QPointF(least(printerMargins.left()) * mm, least(printerMargins.top()) * mm),
+        QPointF(page.width() - least(printerMargins.right()) * mm,
+                page.height() - least(printerMargins.bottom()) * mm));
+    for (const Word &word : words)
+        QVERIFY2(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box),
+                 qPrintable(QString("\"%1\" at %2,%3 to %4,%5 pt lies outside %6,%7 to %8,%9")
+                                .arg(word.text)
+                                .arg(word.box.left())
+                                .arg(word.box.top())
+                                .arg(word.box.right())
+                                .arg(word.box.bottom())
+                                .arg(inside.left())
+                                .arg(inside.top())
+                                .arg(inside.right())
+                                .arg(inside.bottom())));
+
+    // Each group's row begins with its title's first word at the left edge; no text of a row
+    // reaches across into the next one.
+    QList<double> rowTops;
+    qsizetype next = 0;
+    QList<Word> byLine = words;
+    std::stable_sort(byLine.begin(), byLine.end(),
+                     [](const Word &a, const Word &b) { return a.box.top() < b.box.top(); });
+    for (const Word &word : byLine) {
+        if (next < sheet.groups.size() && std::abs(word.box.left() - inside.left()) < 1 &&
+            word.text == sheet.groups[next].title.section(' ', 0, 0)) {
+            rowTops.append(word.box.top() - 0.5 * mm);
+            ++next;
+        }
+    }
+    QCOMPARE(rowTops.size(), sheet.groups.size());
+    for (const Word &word : words) {
+        for (double top : rowTops)
+            QVERIFY2(!(word.box.top() < top && word.box.bottom() > top), qPrintable(word.text));
+    }
 }
 
 void tst_JumperSheet::failedExportTellsWhyAndWritesNothing()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 using SettingsTest::readFile;
 using SettingsTest::writeFile;
@@ -22,7 +24,8 @@ struct Run
 };
 
 // The built program, run as a script would on a machine without any display.
-Run settings(const QStringList &arguments, const QString &folder)
+Run settings(const QStringList &arguments, const QString &folder,
+             const QString &program = QStringLiteral(SETTINGS_PROGRAM))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -30,7 +33,7 @@ Run settings(const QStringList &arguments, const QString &folder)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(SETTINGS_PROGRAM), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -49,7 +52,11 @@ private slots:
     void exportWritesTheSheetWithoutAnyDisplay();
     void failuresTellWhyAndLeaveAnExistingSheet_data();
     void failuresTellWhyAndLeaveAnExistingSheet();
+    void sheetGoesIntoWhatTheNameStandsFor_data();
+    void sheetGoesIntoWhatTheNameStandsFor();
     void helpAndVersionNeedNoDisplay();
+    void wrongCommandLineIsToldWithoutADisplay_data();
+    void wrongCommandLineIsToldWithoutADisplay();
     void windowStartsWithTheOpenedSettings();
     void windowStartTellsAnUnusableFileOverTheWindow();
 };
@@ -121,6 +128,68 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary file left
 }
 
+void tst_SettingsCommandLine::sheetGoesIntoWhatTheNameStandsFor_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("FIFO: its reader gets the sheet") << "fifo" << 0;
+    QTest::newRow("standard output, a pipe") << "/dev/stdout" << 0;
+    QTest::newRow("link to an older sheet: the sheet replaced, the link kept") << "link" << 0;
+    QTest::newRow("full device: error, node kept") << "/dev/full" << 1;
+}
+
+void tst_SettingsCommandLine::sheetGoesIntoWhatTheNameStandsFor()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    QString name = dir.filePath("sheet.pdf");
+    QProcess reader;
+    if (setup == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+        reader.start("cat", {name}); // started first or not, the program waits for it
+        QVERIFY(reader.waitForStarted());
+    } else if (setup == "link") {
+        QVERIFY(writeFile(dir.filePath("older.pdf"), "an older sheet"));
+        QVERIFY(QFile::link("older.pdf", name));
+    } else {
+        name = setup;
+    }
+    struct stat before = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &before) == 0);
+
+    const Run run = settings({"--open", "bench.vx8212", "--export-sheet", name}, dir.path());
+    QCOMPARE(run.status, status);
+    if (status != 0)
+        QVERIFY2(run.err.contains("Settings: ") && run.err.contains(name), qPrintable(run.err));
+    else
+        QVERIFY2(!run.err.contains("Settings:"), qPrintable(run.err));
+
+    // The name is what it was: the same kind of thing, never renamed over.
+    struct stat after = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &after) == 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+
+    QByteArray sheet;
+    if (setup == "fifo") {
+        QVERIFY(reader.waitForFinished(30000));
+        sheet = reader.readAllStandardOutput();
+    } else if (setup == "/dev/stdout") {
+        sheet = run.out.toLocal8Bit();
+    } else if (setup == "link") {
+        sheet = readFile(dir.filePath("older.pdf"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"bench.vx8212", "older.pdf", "sheet.pdf"}));
+    }
+    if (status == 0)
+        QVERIFY2(sheet.startsWith("%PDF-") && sheet.trimmed().endsWith("%%EOF"),
+                 sheet.left(20).constData());
+}
+
 void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
 {
     QTemporaryDir dir;
@@ -133,21 +202,63 @@ void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
     QVERIFY2(version.out.startsWith("Settings "), qPrintable(version.out));
 }
 
+void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("startedAs");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("unknown option")
+        << "Settings" << QStringList{"--bogus"} << "Settings: Unknown option 'bogus'.";
+    QTest::newRow("unknown option beside --open")
+        << "Settings" << QStringList{"--open", "bench.vx8212", "-x"}
+        << "Settings: Unknown option 'x'.";
+    QTest::newRow("stray argument") << "Settings" << QStringList{"bench.vx8212"}
+                                    << "Settings: unexpected argument \"bench.vx8212\"";
+    QTest::newRow("empty file name")
+        << "Settings" << QStringList{"--open", ""} << "Settings: --open needs a file name";
+    QTest::newRow("toolkit option taken, ours refused")
+        << "Settings" << QStringList{"-platform", "offscreen", "--bogus"}
+        << "Settings: Unknown option 'bogus'.";
+    QTest::newRow("installed name") << "vx8212-settings" << QStringList{"--bogus"}
+                                    << "vx8212-settings: Unknown option 'bogus'.";
+}
+
+// Without any display, a wrong command line is told, with the way to the help, by the name the
+// program was started by; no window system is reached.
+void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay()
+{
+    QFETCH(QString, startedAs);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    const QString program = dir.filePath(startedAs);
+    QVERIFY(QFile::link(QStringLiteral(SETTINGS_PROGRAM), program));
+
+    const Run run = settings(arguments, dir.path(), program);
+    QCOMPARE(run.status, 2);
+    const QStringList lines = run.err.split('\n');
+    QCOMPARE(lines.size(), 3); // the message, the hint and the last line's end
+    QVERIFY2(lines[0].startsWith(says), qPrintable(run.err));
+    QCOMPARE(lines[1], QString("Try \"%1 --help\".").arg(startedAs));
+    QVERIFY(run.out.isEmpty());
+}
+
 void tst_SettingsCommandLine::windowStartsWithTheOpenedSettings()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("bench.vx8212");
     QVERIFY(writeFile(name, kBench));
-    TMainForm window;
-    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--open", name}),
+    SettingsCommandLine::Options options;
+    QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
+    TMainForm window;
+    SettingsCommandLine::prepareWindow(window, options);
     const CardSettings shown = settingsShownBy(window);
     QCOMPARE(shown.baseAddress, 0x2A0u);
     QCOMPARE(shown.irqItem, 7);
     QCOMPARE(shown.powerItem, 2);
-
-    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--bogus"}),
-             std::optional<int>(2));
 }
 
 void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
@@ -159,8 +270,10 @@ void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
     const CardSettings before = settingsShownBy(window);
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--open", name}),
+    SettingsCommandLine::Options options;
+    QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
+    SettingsCommandLine::prepareWindow(window, options);
     window.show();
     QTRY_COMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.seen().first().text.contains("line 8"));

@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace SetupCtrls;
 
 Q_DECLARE_METATYPE(CardSettings)
@@ -81,6 +85,8 @@ private slots:
     void damagedFileTellsFileAndLineAndChangesNothing();
     void unreadableFilesAreRefusedWithTheirName();
     void failedSaveLeavesNoFileAndTellsWhy();
+    void saveGoesIntoWhatTheNameStandsFor_data();
+    void saveGoesIntoWhatTheNameStandsFor();
     void menuEntriesStandBeforeExitWithTheirKeys();
     void openEntryReadsTheFileChosenInItsDialog();
 };
@@ -345,6 +351,70 @@ void tst_SettingsFile::failedSaveLeavesNoFileAndTellsWhy()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), settingsText(goodSettings()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.vx8212"});
+}
+
+void tst_SettingsFile::saveGoesIntoWhatTheNameStandsFor_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("says"); // empty when the save succeeds
+
+    QTest::newRow("FIFO with a reader") << "fifo"
+                                        << "";
+    QTest::newRow("FIFO nobody reads: told at once") << "fifo without reader"
+                                                     << "no program reads from it";
+    QTest::newRow("link to an older file") << "link"
+                                           << "";
+    QTest::newRow("full device") << "/dev/full"
+                                 << "/dev/full";
+}
+
+void tst_SettingsFile::saveGoesIntoWhatTheNameStandsFor()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QString name = dir.filePath("bench.vx8212");
+    int reader = -1;
+    if (setup.startsWith("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+        if (setup == "fifo")
+            reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
+    } else if (setup == "link") {
+        QVERIFY(writeFile(dir.filePath("real.vx8212"), "an older file"));
+        QVERIFY(QFile::link("real.vx8212", name));
+    } else {
+        name = setup;
+    }
+    struct stat before = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &before) == 0);
+
+    TMainForm window;
+    applySettings(window, goodSettings());
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    const bool saved = window.findChild<SettingsFileMenu *>()->saveSettings(name);
+
+    QCOMPARE(saved, says.isEmpty());
+    if (says.isEmpty()) {
+        QCOMPARE(answerer.seen().size(), 0);
+    } else {
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY2(answerer.seen().first().text.contains(says),
+                 qPrintable(answerer.seen().first().text));
+    }
+    // The name is what it was: the same kind of thing, never renamed over.
+    struct stat after = {};
+    QVERIFY(::lstat(QFile::encodeName(name).constData(), &after) == 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (reader >= 0) {
+        QByteArray got(4096, '\0');
+        got.truncate(std::max<ssize_t>(0, ::read(reader, got.data(), got.size())));
+        ::close(reader);
+        QCOMPARE(got, settingsText(goodSettings()));
+    }
+    if (setup == "link")
+        QCOMPARE(SettingsTest::readFile(dir.filePath("real.vx8212")), settingsText(goodSettings()));
 }
 
 void tst_SettingsFile::menuEntriesStandBeforeExitWithTheirKeys()
