@@ -1,17 +1,33 @@
+#include "commandline.h"
+#include "programarguments.h"
 #include "quitonsignal.h"
 #include "reader.h"
 #include "sample0.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
-    // The reader needs no display, so it must not start the windowing system at all.
-    if (wantsReader(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("adsample"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
-        return runReader();
+    // The command line is read before anything reaches for a display, so that a wrong one is
+    // told on a text console too, and the reader runs without any windowing system.
+    const adsample::CommandLine command =
+        adsample::readCommandLine(startup::ownArguments(argc, argv),
+                                  startup::programName(argc, argv, QStringLiteral("adsample")));
+    switch (command.mode) {
+    case adsample::Mode::Wrong:
+        return adsample::reportWrongCommandLine(command);
+    case adsample::Mode::Help:
+        std::fputs(qPrintable(command.text), stdout);
+        return 0;
+    case adsample::Mode::Version:
+        std::printf("adsample %s\n", ADSAMPLE_VERSION);
+        return 0;
+    case adsample::Mode::Read:
+        return runReader(argc, argv, command);
+    case adsample::Mode::Window:
+        break;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("adsample"));

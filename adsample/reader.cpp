@@ -2,19 +2,18 @@
 
 #include "cardsession.h"
 #include "csvlog.h"
+#include "vx8212f.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <ctime>
 
 namespace {
 
-constexpr int UsageError = 2;   // a bad argument or address
 constexpr int ReadingError = 1; // the ports were refused or the output could not be written
-constexpr int MaxIntervalMs = 24 * 60 * 60 * 1000;
 
 QString tr(const char *text)
 {
@@ -22,112 +21,117 @@ QString tr(const char *text)
 }
 
 // One line on standard error, however the message was worded.
-int fail(int status, QString message)
+void tell(const adsample::CommandLine &command, QString message)
 {
     message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                 qPrintable(message));
-    return status;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(command.program), qPrintable(message));
 }
 
-bool parseWhole(const QString &text, int min, int max, int &value)
+int fail(const adsample::CommandLine &command, const QString &message)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (!ok || v < min || v > max || text.startsWith(QLatin1Char('+')))
-        return false;
-    value = v;
-    return true;
+    tell(command, message);
+    return ReadingError;
 }
+
+// Holds the stop signals back from its creation on, for every thread started later; they are
+// taken only in pause(). A signal ignored when the program started (as under nohup) stays
+// ignored.
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        sigemptyset(&m_stops);
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction current = {};
+            if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                sigaddset(&m_stops, signalNumber);
+        }
+        pthread_sigmask(SIG_BLOCK, &m_stops, &m_before);
+    }
+    // A stop that came during the last poll takes effect here, with the rows all written.
+    ~StopSignals() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+    // Waits the milliseconds (0: only looks) and ends the program by a stop signal that has
+    // come or comes meanwhile.
+    void pause(int ms)
+    {
+        timespec deadline = {};
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        deadline.tv_sec += ms / 1000;
+        deadline.tv_nsec += long(ms % 1000) * 1000000L;
+        if (deadline.tv_nsec >= 1000000000L) {
+            ++deadline.tv_sec;
+            deadline.tv_nsec -= 1000000000L;
+        }
+        for (;;) {
+            timespec now = {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            timespec left = {deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
+            if (left.tv_nsec < 0) {
+                --left.tv_sec;
+                left.tv_nsec += 1000000000L;
+            }
+            if (left.tv_sec < 0)
+                left = {0, 0};
+            const int signalNumber = sigtimedwait(&m_stops, nullptr, &left);
+            if (signalNumber > 0)
+                endBy(signalNumber);
+            // Woken by another signal's handler, it waits out the rest.
+            if (errno != EINTR || (left.tv_sec == 0 && left.tv_nsec == 0))
+                return;
+        }
+    }
+
+private:
+    [[noreturn]] void endBy(int signalNumber)
+    {
+        std::fflush(nullptr);
+        std::signal(signalNumber, SIG_DFL);
+        pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+        std::raise(signalNumber);
+        // Only if the signal could not end the program: the shell's status for it.
+        std::_Exit(128 + signalNumber);
+    }
+
+    sigset_t m_stops;
+    sigset_t m_before;
+};
 
 } // namespace
 
-bool wantsReader(int argc, char *argv[])
+int runReader(int argc, char *argv[], const adsample::CommandLine &command)
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"--read", "--help", "-h", "--help-all", "--version", "-v"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    }
-    return false;
-}
+    // Before the application object, so that no thread of it takes a stop signal.
+    StopSignals stops;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("adsample"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
 
-int runReader()
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Test program for the VX-8212 card. Without --read it opens its window; with --read "
-           "it polls the card's analog inputs without any window and prints comma-separated "
-           "values: one header line, then per poll the local time, each channel's raw result "
-           "and volts, and the volts written to both DACs (0 V, as the window's step 0)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption read(QStringLiteral("read"),
-                                  tr("Read the card without a window and print the readings."));
-    const QCommandLineOption address(QStringLiteral("address"),
-                                     tr("The card's base I/O address in hexadecimal (300)."),
-                                     tr("HEX"), QStringLiteral("300"));
-    const QCommandLineOption count(QStringLiteral("count"), tr("Number of polls (1)."), tr("N"),
-                                   QStringLiteral("1"));
-    const QCommandLineOption interval(QStringLiteral("interval-ms"),
-                                      tr("Milliseconds between polls (1000)."), tr("MS"),
-                                      QStringLiteral("1000"));
-    const QCommandLineOption csvFile(QStringLiteral("csv"),
-                                     tr("Write the readings to FILE instead of standard output."),
-                                     tr("FILE"));
-    parser.addOptions({read, address, count, interval, csvFile});
-
-    if (!parser.parse(QCoreApplication::arguments()))
-        return fail(UsageError, parser.errorText());
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
-        parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
-    if (!parser.isSet(read))
-        return fail(UsageError, tr("the options --address, --count, --interval-ms and --csv "
-                                   "need --read."));
-    if (!parser.positionalArguments().isEmpty())
-        return fail(UsageError,
-                    tr("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
-
-    const QString addressText = parser.value(address);
-    const std::optional<uint32_t> typed = cardsession::parseHexAddress(addressText);
-    if (!typed)
-        return fail(UsageError, cardsession::invalidAddressMessage(addressText));
-    const auto base = static_cast<uint16_t>(*typed & 0xFFFF);
-    if (const QString outside = cardsession::addressRangeMessage(base); !outside.isEmpty())
-        return fail(UsageError, outside);
-    int polls = 0;
-    if (!parseWhole(parser.value(count), 1, 1000000000, polls))
-        return fail(UsageError, tr("--count needs a whole number of polls from 1 up, not '%1'.")
-                                    .arg(parser.value(count)));
-    int pause = 0;
-    if (!parseWhole(parser.value(interval), 0, MaxIntervalMs, pause))
-        return fail(UsageError,
-                    tr("--interval-ms needs a whole number of milliseconds from 0 to %1, not "
-                       "'%2'.")
-                        .arg(MaxIntervalMs)
-                        .arg(parser.value(interval)));
-
+    const adsample::ReadOptions &options = command.read;
+    stops.pause(0);
     // Begin first, so that refused ports leave an existing output file as it was.
-    const cardsession::BeginResult started = cardsession::begin(base);
+    const cardsession::BeginResult started = cardsession::begin(options.base);
     if (!started.refusal.isEmpty())
-        return fail(ReadingError, started.refusal);
+        return fail(command, started.refusal);
+    if (vx8212f::noCardAnswers(vx8212f::ConfigWord))
+        tell(command, cardsession::noCardMessage(options.base, vx8212f::ConfigWord));
     CsvLog log;
     QString error;
-    const bool opened = parser.isSet(csvFile) ? log.open(parser.value(csvFile), error)
-                                              : log.open(stdout, tr("standard output"), error);
+    const bool opened = !options.csvPath.isEmpty() ? log.open(options.csvPath, error)
+                                                   : log.open(stdout, tr("standard output"), error);
     if (!opened)
-        return fail(ReadingError, error);
-    for (int i = 0; i < polls; ++i) {
-        if (i > 0 && pause > 0)
-            QThread::msleep(static_cast<unsigned long>(pause));
+        return fail(command, error);
+    for (int i = 0; i < options.polls; ++i) {
+        stops.pause(i > 0 ? options.pauseMs : 0);
         cardsession::Reading reading;
         if (const QString refusal = cardsession::poll(started.channelCount, 0, 0, reading);
             !refusal.isEmpty())
-            return fail(ReadingError, refusal);
+            return fail(command, refusal);
         if (!log.append(reading, error))
-            return fail(ReadingError, error);
+            return fail(command, error);
     }
     return 0;
 }

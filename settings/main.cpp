@@ -1,4 +1,5 @@
 #include "platformchoice.h"
+#include "programarguments.h"
 #include "quitonsignal.h"
 #include "settingscommandline.h"
 #include "tmainform.h"
@@ -7,9 +8,15 @@
 
 int main(int argc, char **argv)
 {
-    // Help, version and the jumper sheet are answered without a window or a display.
-    if (SettingsCommandLine::needsNoWindow(argc, argv))
-        return SettingsCommandLine::runWithoutWindow(argc, argv);
+    // The command line is read before anything reaches for a display: help, version, a wrong
+    // command line and the jumper sheet are answered without a window, on a text console too.
+    SettingsCommandLine::Options options;
+    if (const auto status = SettingsCommandLine::read(
+            startup::ownArguments(argc, argv),
+            startup::programName(argc, argv, QStringLiteral("Settings")), options))
+        return *status;
+    if (!options.exportSheet.isEmpty())
+        return SettingsCommandLine::exportSheet(argc, argv, options);
 
     startup::applySettingsPlatform();
     QApplication app(argc, argv);
@@ -17,8 +24,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
     startup::quitOnTerminationSignals();
     TMainForm mainForm;
-    if (const auto status = SettingsCommandLine::prepareWindow(mainForm, app.arguments()))
-        return *status;
+    SettingsCommandLine::prepareWindow(mainForm, options);
     mainForm.showMaximized();
     return app.exec();
 }

@@ -50,6 +50,40 @@ QString addressRangeMessage(uint16_t base)
              QString::number(LastIoPort - LastRegister, 16).toUpper());
 }
 
+std::optional<uint16_t> baseAddress(const QString &text, QString &error)
+{
+    const std::optional<uint32_t> typed = parseHexAddress(text);
+    if (!typed) {
+        error = invalidAddressMessage(text);
+        return std::nullopt;
+    }
+    // The bus decodes only 16 address bits: a higher number would reach the PC's own ports.
+    if (*typed > LastIoPort) {
+        error = QCoreApplication::translate(
+                    "cardsession",
+                    "Base address %1 lies past the last I/O port %2: use a base address from 0 "
+                    "to %3.")
+                    .arg(text, QString::number(LastIoPort, 16).toUpper(),
+                         QString::number(LastIoPort - LastRegister, 16).toUpper());
+        return std::nullopt;
+    }
+    const auto base = static_cast<uint16_t>(*typed);
+    if (QString outside = addressRangeMessage(base); !outside.isEmpty()) {
+        error = outside;
+        return std::nullopt;
+    }
+    return base;
+}
+
+QString noCardMessage(uint16_t base, uint16_t configWord)
+{
+    return QCoreApplication::translate("cardsession",
+                                       "No VX-8212 seems to answer at address %1: its "
+                                       "configuration register reads %2.")
+        .arg(QString::number(base, 16).toUpper(),
+             QString::number(configWord, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+}
+
 BeginResult begin(uint16_t base)
 {
     BeginResult result;

@@ -21,6 +21,13 @@ QString invalidAddressMessage(const QString &text);
 // Empty when every register the program uses at this base lies within the I/O space; else why
 // the base cannot be used.
 QString addressRangeMessage(uint16_t base);
+// The base address of a typed text, checked before any port is used: a number as
+// parseHexAddress takes it, no higher than the last I/O port, whose registers all lie within the
+// I/O space. Empty for any other text, with the message that says why.
+std::optional<uint16_t> baseAddress(const QString &text, QString &error);
+
+// The warning when no card seems to answer at the base address (vx8212f::noCardAnswers).
+QString noCardMessage(uint16_t base, uint16_t configWord);
 
 // Sets the base address, reads the configuration, loads the calibration and writes the
 // channel range. Returns the number of channels to poll (16 or 8), or the port library's

@@ -42,11 +42,10 @@ TChartForm::TChartForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("ChartForm"));
     setWindowTitle(tr("Analog Inputs - Easy A/D And D/A Sample"));
-    resize(720, 440);
+    resize(DefaultSize);
 
     m_timeAxis->setFormat(QStringLiteral("hh:mm:ss"));
     m_timeAxis->setTitleText(tr("Time"));
-    m_timeAxis->setTickCount(7);
     m_voltsAxis->setTitleText(tr("Volts"));
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
     m_chart->addAxis(m_voltsAxis, Qt::AlignLeft);
@@ -81,6 +80,15 @@ TChartForm::TChartForm(QWidget *parent)
     m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(now - DefaultSpan * 1000),
                          QDateTime::fromMSecsSinceEpoch(now));
     m_voltsAxis->setRange(-10, 10);
+}
+
+void TChartForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // As many times on the axis as fit beside the legend, so that none is cut short.
+    constexpr int LegendWidth = 200;
+    constexpr int TimeLabelWidth = 64;
+    m_timeAxis->setTickCount(std::clamp((m_view->width() - LegendWidth) / TimeLabelWidth, 2, 7));
 }
 
 void TChartForm::setChannels(int channels)
@@ -128,21 +136,32 @@ void TChartForm::setSpanSeconds(int seconds)
 
 void TChartForm::addReading(const cardsession::Reading &reading)
 {
-    const qint64 time = reading.time.toMSecsSinceEpoch();
-    const qreal x = qreal(time);
+    addReadings({reading});
+}
+
+void TChartForm::addReadings(const QList<cardsession::Reading> &readings)
+{
+    if (readings.isEmpty())
+        return;
+    const qint64 time = readings.constLast().time.toMSecsSinceEpoch();
     const qint64 oldest = time - qint64(KeptSeconds) * 1000;
     for (int k = 0; k < cardsession::MaxChannels; ++k) {
+        QList<QPointF> points;
+        for (const cardsession::Reading &reading : readings) {
+            if (k < reading.channels)
+                points.append({qreal(reading.time.toMSecsSinceEpoch()), reading.volts[k]});
+        }
         QLineSeries *line = m_series[k];
-        if (k < reading.channels)
-            line->append(x, reading.volts[k]);
+        if (!points.isEmpty())
+            line->append(points);
         int old = 0;
         while (old < line->count() && line->at(old).x() < qreal(oldest))
             ++old;
         if (old > 0)
             line->removePoints(0, old);
     }
-    if (reading.channels != m_channels)
-        setChannels(reading.channels);
+    if (readings.constLast().channels != m_channels)
+        setChannels(readings.constLast().channels);
     m_latest = time;
     rescale();
 }

@@ -24,10 +24,14 @@ class TChartForm : public QWidget
 public:
     static constexpr int DefaultSpan = 60;   // seconds shown
     static constexpr int KeptSeconds = 3600; // history kept, the longest span that can be set
+    static constexpr QSize DefaultSize{720, 440};
+    static constexpr QSize SmallestSize{420, 280}; // still shows the lines and the legend
 
     explicit TChartForm(QWidget *parent = nullptr);
 
     void addReading(const cardsession::Reading &reading);
+    // Readings in the order they were taken, drawn at once (the history before it opened).
+    void addReadings(const QList<cardsession::Reading> &readings);
 
     int spanSeconds() const;
     void setSpanSeconds(int seconds);
@@ -38,6 +42,9 @@ public:
     QLegendMarker *legendMarker(int channel) const;
     QDateTimeAxis *timeAxis() const { return m_timeAxis; }
     QValueAxis *voltsAxis() const { return m_voltsAxis; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setChannels(int channels);

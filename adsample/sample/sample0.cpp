@@ -7,6 +7,7 @@
 #include "portlayer.h"
 #include "ui_sample0.h"
 #include "vx8212f.h"
+#include "windowplacement.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using namespace vx8212f;
@@ -46,9 +48,11 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_ui(std::make_unique<Ui::TMainFomr>())
     , m_timer(new QTimer(this))
     , m_portBadge(new QLabel(this))
+    , m_noCardLine(new QLabel(this))
     , m_chartButton(new QPushButton(this))
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
+    , m_history(TChartForm::KeptSeconds)
 {
     // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
     // same widths keeps the labels within their designed sizes.
@@ -75,6 +79,15 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_portBadge->setAlignment(Qt::AlignCenter);
     showPortState();
 
+    // Whether a card answers at the address, in the free space between the inputs and the
+    // outputs, whose readings it concerns. Shown after a Begin that found no card.
+    m_noCardLine->setObjectName(QStringLiteral("NoCardLine"));
+    m_noCardLine->setGeometry(8, 341, 412, 30);
+    m_noCardLine->setWordWrap(true);
+    m_noCardLine->setTextFormat(Qt::PlainText);
+    m_noCardLine->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    m_noCardLine->hide();
+
     // Additions sit in the free space below the output controls, in the column of Begin and
     // Stop. They stay out of the designed keyboard order and are reached with Alt and a letter.
     m_chartButton->setObjectName(QStringLiteral("ChartButton"));
@@ -94,6 +107,8 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_logStatus->setTextFormat(Qt::PlainText);
     connect(m_logButton, &QPushButton::clicked, this, &TMainFomr::LogButtonClick);
     connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
+    connect(this, &TMainFomr::polled, this,
+            [this](const cardsession::Reading &reading) { m_history.append(reading); });
     showLogState();
 
     connect(m_ui->BeginBTN, &QPushButton::clicked, this, &TMainFomr::BeginBTNClick);
@@ -157,6 +172,7 @@ void TMainFomr::reportRefusal(const QString &refusal)
 {
     m_timer->stop();
     m_portErrorReported = true;
+    m_noCardLine->hide();
     showPortState();
     throw HandlerError(refusal);
 }
@@ -164,14 +180,13 @@ void TMainFomr::reportRefusal(const QString &refusal)
 void TMainFomr::BeginBTNClick()
 {
     runHandler(this, [this] {
-        const QString text = m_ui->Addr->text();
-        const std::optional<uint32_t> address = cardsession::parseHexAddress(text);
+        // A base that is no number, or one past the I/O space, is refused before any port is
+        // used.
+        QString error;
+        const std::optional<uint16_t> address = cardsession::baseAddress(m_ui->Addr->text(), error);
         if (!address)
-            throw HandlerError(cardsession::invalidAddressMessage(text));
-        const auto base = static_cast<uint16_t>(*address & 0xFFFF);
-        // A base whose registers run past the I/O space is refused before any port is used.
-        if (const QString outside = cardsession::addressRangeMessage(base); !outside.isEmpty())
-            throw HandlerError(outside);
+            throw HandlerError(error);
+        const uint16_t base = *address;
 
         // A refusal is reported at every Begin: the user must never press it in vain.
         const cardsession::BeginResult started = cardsession::begin(base);
@@ -179,6 +194,9 @@ void TMainFomr::BeginBTNClick()
             reportRefusal(started.refusal);
 
         m_channelCount = started.channelCount;
+        // Polling goes on: a clone of the card might set the bits the card leaves clear.
+        m_noCardLine->setText(cardsession::noCardMessage(base, ConfigWord));
+        m_noCardLine->setVisible(noCardAnswers(ConfigWord));
         m_ui->dac0LBL->setText(Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
                                            : tr("DAC 0 output range is 0 to 10 volts"));
         m_ui->dac1LBL->setText(Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
@@ -232,13 +250,34 @@ void TMainFomr::showLogState()
 void TMainFomr::ChartButtonClick()
 {
     if (!m_chartForm) {
-        // From now on it is fed by every poll, whether it is shown or not.
+        // It starts with the polls so far, and from now on is fed by every poll, whether it is
+        // shown or not.
         m_chartForm = new TChartForm(this);
+        m_chartForm->addReadings(m_history.readings());
         connect(this, &TMainFomr::polled, m_chartForm, &TChartForm::addReading);
     }
+    if (!m_chartForm->isVisible())
+        placeChart();
     m_chartForm->show();
     m_chartForm->raise();
     m_chartForm->activateWindow();
+}
+
+void TMainFomr::placeChart()
+{
+    // The chart's frame is taken to be as wide as this window's, which the same window
+    // manager drew; placing the frame keeps its title bar on the screen.
+    const QRect frame = frameGeometry();
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(),
+                           frame.bottom() - geometry().bottom());
+    const QRect available = screen()->availableGeometry();
+    const QSize wanted = m_chartForm->size().expandedTo(TChartForm::DefaultSize);
+    const QSize smallest = m_chartForm->minimumSizeHint().expandedTo(TChartForm::SmallestSize);
+    const QRect placed = windowplacement::besideMainWindow(
+        available, frame, wanted.grownBy(margins), smallest.grownBy(margins));
+    m_chartForm->resize(placed.size().shrunkBy(margins));
+    m_chartForm->move(placed.topLeft());
 }
 
 void TMainFomr::LogButtonClick()

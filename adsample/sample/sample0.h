@@ -2,6 +2,7 @@
 
 #include "cardsession.h"
 #include "csvlog.h"
+#include "readinghistory.h"
 #include "tupdown.h"
 
 #include <QWidget>
@@ -63,6 +64,7 @@ protected:
 private:
     void LogButtonClick();
     void ChartButtonClick();
+    void placeChart();
     void logReading(const cardsession::Reading &reading);
     void showLogState();
 
@@ -73,8 +75,10 @@ private:
     std::unique_ptr<Ui::TMainFomr> m_ui;
     QTimer *m_timer;
     QLabel *m_portBadge;
+    QLabel *m_noCardLine;
     QPushButton *m_chartButton;
     TChartForm *m_chartForm = nullptr;
+    ReadingHistory m_history; // for the chart, opened at any time
     QPushButton *m_logButton;
     QLabel *m_logStatus;
     CsvLog m_log;

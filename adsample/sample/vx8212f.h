@@ -17,12 +17,21 @@ inline constexpr uint32_t LastRegister = TrimPort; // the highest offset the pro
 inline constexpr uint32_t LastIoPort = 0xFFFF;     // the end of the PC's I/O space
 
 // Configuration register bits.
-inline constexpr uint16_t SixteenChannels = 0x01; // 16 single-ended inputs, else 8
-inline constexpr uint16_t Bipolar = 0x02;         // zero at mid-scale
-inline constexpr uint16_t Span10V = 0x04;         // input span 10 V, else 20 V
-inline constexpr uint16_t InputModeMask = 0x07;   // bits 0-2 select the A/D calibration words
-inline constexpr int Dac1RangeBit = 3;            // DAC 1 runs 0 to 5 V, else 0 to 10 V
-inline constexpr int Dac0RangeBit = 4;            // DAC 0 runs 0 to 5 V, else 0 to 10 V
+inline constexpr uint16_t SixteenChannels = 0x01;  // 16 single-ended inputs, else 8
+inline constexpr uint16_t Bipolar = 0x02;          // zero at mid-scale
+inline constexpr uint16_t Span10V = 0x04;          // input span 10 V, else 20 V
+inline constexpr uint16_t InputModeMask = 0x07;    // bits 0-2 select the A/D calibration words
+inline constexpr int Dac1RangeBit = 3;             // DAC 1 runs 0 to 5 V, else 0 to 10 V
+inline constexpr int Dac0RangeBit = 4;             // DAC 0 runs 0 to 5 V, else 0 to 10 V
+inline constexpr uint16_t UnusedConfigBits = 0xE0; // bits 5-7: the card never sets them
+
+// True when the configuration register read has any of bits 5 to 7 set, which the card never
+// does: no VX-8212 seems to answer at the base address (an empty bus reads FF). A clone of the
+// card might set them, so this warns and refuses nothing.
+constexpr bool noCardAnswers(uint16_t configWord)
+{
+    return (configWord & UnusedConfigBits) != 0;
+}
 
 // Serial ports: one byte per bit, data on bit 7, chip select on bit 0.
 inline constexpr uint8_t BitOne = 0x81;     // a 1 with the chip selected

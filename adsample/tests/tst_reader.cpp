@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -13,20 +18,30 @@ struct Run
     QString err;
 };
 
-// Runs the program with no display of any kind and the port library on the given mode.
-Run runProgram(const QStringList &arguments, const QString &mode = QStringLiteral("sim"),
-               const QString &cardFile = QString())
+// How the program is started besides its arguments.
+struct Start
+{
+    QString mode = QStringLiteral("sim"); // of the port library
+    QString cardFile;                     // the simulated card's, when not the built-in one
+    QString trace;                        // the file every port operation is appended to
+    QString program = QStringLiteral(ADSAMPLE_PROGRAM);
+};
+
+// Runs the program with no display of any kind.
+Run runProgram(const QStringList &arguments, const Start &start = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
         env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("DALVEX32_MODE"), mode);
-    if (!cardFile.isEmpty())
-        env.insert(QStringLiteral("DALVEX32_SIM_CONFIG"), cardFile);
+    env.insert(QStringLiteral("DALVEX32_MODE"), start.mode);
+    if (!start.cardFile.isEmpty())
+        env.insert(QStringLiteral("DALVEX32_SIM_CONFIG"), start.cardFile);
+    if (!start.trace.isEmpty())
+        env.insert(QStringLiteral("DALVEX32_TRACE"), start.trace);
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ADSAMPLE_PROGRAM), arguments);
+    process.start(start.program, arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -37,6 +52,12 @@ Run runProgram(const QStringList &arguments, const QString &mode = QStringLitera
     run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString expectedHeader()
@@ -85,7 +106,14 @@ private slots:
     void eightChannelCardLeavesTheOtherColumnsEmpty();
     void badInputGivesOneLineAndAFailureStatus_data();
     void badInputGivesOneLineAndAFailureStatus();
+    void baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort_data();
+    void baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort();
+    void commandLineIsReadBeforeAnyDisplay_data();
+    void commandLineIsReadBeforeAnyDisplay();
     void helpAndVersionNeedNoDisplay();
+    void noCardIsToldOnceAndTheReadingGoesOn();
+    void stopBySignalEndsBetweenWholePolls_data();
+    void stopBySignalEndsBetweenWholePolls();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -149,7 +177,7 @@ void TestReader::eightChannelCardLeavesTheOtherColumnsEmpty()
     file.write("config 06   # 8 channels, bipolar, 10 V span\n");
     file.close();
 
-    const Run run = runProgram({"--read"}, "sim", card);
+    const Run run = runProgram({"--read"}, {.cardFile = card});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(run.out.size(), 2);
     const QString problem = checkRow(run.out[1], 8);
@@ -160,32 +188,37 @@ void TestReader::badInputGivesOneLineAndAFailureStatus_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("address not hex") << QStringList{"--read", "--address", "zz"} << "sim"
+    QTest::newRow("address not hex") << QStringList{"--read", "--address", "zz"} << "sim" << 2
                                      << "'$zz' is not a valid integer value.";
     QTest::newRow("address with prefix") << QStringList{"--read", "--address", "0x300"} << "sim"
-                                         << "'$0x300' is not a valid integer value.";
-    QTest::newRow("address past the I/O space")
-        << QStringList{"--read", "--address", "FFF5"} << "sim"
-        << "past the last I/O port FFFF";
-    QTest::newRow("count 0") << QStringList{"--read", "--count", "0"} << "sim"
-                             << "--count";
-    QTest::newRow("count not a number") << QStringList{"--read", "--count", "many"} << "sim"
-                                        << "--count";
-    QTest::newRow("negative interval") << QStringList{"--read", "--interval-ms", "-5"} << "sim"
-                                       << "--interval-ms";
-    QTest::newRow("unknown option") << QStringList{"--read", "--fast"} << "sim"
-                                    << "Unknown option 'fast'";
-    QTest::newRow("missing value") << QStringList{"--read", "--count"} << "sim"
-                                   << "Missing value after '--count'";
-    QTest::newRow("stray argument") << QStringList{"--read", "now"} << "sim"
-                                    << "unexpected argument 'now'";
-    QTest::newRow("refused ports") << QStringList{"--read"} << "simulator"
-                                   << "DALVEX32_MODE is 'simulator'";
+                                         << 2 << "'$0x300' is not a valid integer value.";
+    QTest::newRow("address past the I/O space") << QStringList{"--read", "--address", "FFF5"}
+                                                << "sim" << 2 << "past the last I/O port FFFF";
+    QTest::newRow("count 0") << QStringList{"--read", "--count", "0"} << "sim" << 2
+                             << "--count needs a whole number of polls from 1 to 1000000000, "
+                                "not '0'.";
+    QTest::newRow("count past its limit") << QStringList{"--read", "--count", "1000000001"} << "sim"
+                                          << 2 << "from 1 to 1000000000, not '1000000001'.";
+    QTest::newRow("count not a number")
+        << QStringList{"--read", "--count", "many"} << "sim" << 2 << "--count";
+    QTest::newRow("negative interval")
+        << QStringList{"--read", "--interval-ms", "-5"} << "sim" << 2 << "--interval-ms";
+    QTest::newRow("unknown option")
+        << QStringList{"--read", "--fast"} << "sim" << 2 << "Unknown option 'fast'";
+    QTest::newRow("missing value")
+        << QStringList{"--read", "--count"} << "sim" << 2 << "Missing value after '--count'";
+    QTest::newRow("stray argument")
+        << QStringList{"--read", "now"} << "sim" << 2 << "unexpected argument 'now'";
+    QTest::newRow("empty file name")
+        << QStringList{"--read", "--csv", ""} << "sim" << 2 << "--csv needs a file name.";
+    QTest::newRow("refused ports")
+        << QStringList{"--read"} << "simulator" << 1 << "DALVEX32_MODE is 'simulator'";
     QTest::newRow("folder missing") << QStringList{"--read", "--csv", "/nonexistent/r.csv"} << "sim"
-                                    << "/nonexistent/r.csv cannot be opened";
-    QTest::newRow("disk full") << QStringList{"--read", "--csv", "/dev/full"} << "sim"
+                                    << 1 << "/nonexistent/r.csv cannot be opened";
+    QTest::newRow("disk full") << QStringList{"--read", "--csv", "/dev/full"} << "sim" << 1
                                << "Writing /dev/full failed";
 }
 
@@ -193,14 +226,113 @@ void TestReader::badInputGivesOneLineAndAFailureStatus()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, mode);
+    QFETCH(int, status);
     QFETCH(QString, message);
 
-    const Run run = runProgram(arguments, mode);
-    QVERIFY2(run.status > 0, qPrintable(QString::number(run.status) + " " + run.err));
-    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err));
-    QVERIFY2(run.err.startsWith("adsample: ") && run.err.contains(message), qPrintable(run.err));
+    const Run run = runProgram(arguments, {.mode = mode});
+    QCOMPARE(run.status, status);
+    QStringList lines = run.err.split('\n');
+    QVERIFY2(lines.size() >= 2 && lines.takeLast().isEmpty(), qPrintable(run.err));
+    // A wrong command line adds the way to the help.
+    QCOMPARE(lines.size(), status == 2 ? 2 : 1);
+    if (status == 2)
+        QCOMPARE(lines[1], "Try 'adsample --help' for more information.");
+    QVERIFY2(lines[0].startsWith("adsample: ") && lines[0].contains(message), qPrintable(run.err));
     // At most the header went out before a failure of the output itself.
     QVERIFY(run.out.size() <= (message.startsWith("Writing") ? 1 : 0));
+}
+
+void TestReader::baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("message"); // empty: the address is taken
+
+    const QString pastFFFF = "adsample: Base address %1 lies past the last I/O port FFFF: use a "
+                             "base address from 0 to FFF4.";
+    QTest::newRow("highest base that fits") << "FFF4" << QString();
+    QTest::newRow("leading zeros") << "0000000300" << QString();
+    QTest::newRow("registers past FFFF") << "FFFF"
+                                         << "adsample: Base address FFFF puts the card's "
+                                            "registers up to port 1000A, past the last I/O port "
+                                            "FFFF: use a base address from 0 to FFF4.";
+    QTest::newRow("10000 would be port 0") << "10000" << pastFFFF.arg("10000");
+    QTest::newRow("1a300 would be A300") << "1a300" << pastFFFF.arg("1a300");
+    QTest::newRow("12345") << "12345" << pastFFFF.arg("12345");
+    QTest::newRow("FFFFFFFF") << "FFFFFFFF" << pastFFFF.arg("FFFFFFFF");
+}
+
+// The bus decodes 16 address bits: a higher base would reach the PC's own ports. Such a base is
+// refused as typed, before any port operation.
+void TestReader::baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("ports.log");
+    const Run run = runProgram({"--read", "--address", address}, {.trace = trace});
+    QFile traced(trace);
+    const QByteArray ops = traced.open(QIODevice::ReadOnly) ? traced.readAll() : QByteArray();
+    if (message.isEmpty()) {
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const uint base = address.toUInt(nullptr, 16);
+        const QString configRead = "inb " + QString::number(base + 8, 16).toUpper() + " ";
+        QVERIFY2(ops.startsWith(configRead.toLatin1()), ops.left(40).constData());
+        return;
+    }
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, message + "\nTry 'adsample --help' for more information.\n");
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(ops.isEmpty(), ops.constData());
+}
+
+void TestReader::commandLineIsReadBeforeAnyDisplay_data()
+{
+    QTest::addColumn<QString>("startedAs");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown option")
+        << "adsample" << QStringList{"--bogus"} << "adsample: Unknown option 'bogus'.";
+    QTest::newRow("unknown short option")
+        << "adsample" << QStringList{"-x"} << "adsample: Unknown option 'x'.";
+    QTest::newRow("stray argument")
+        << "adsample" << QStringList{"300"} << "adsample: unexpected argument '300'.";
+    QTest::newRow("--count without --read") << "adsample" << QStringList{"--count", "5"}
+                                            << "adsample: the option --count needs --read.";
+    QTest::newRow("--address without --read") << "adsample" << QStringList{"--address", "310"}
+                                              << "adsample: the option --address needs --read.";
+    QTest::newRow("--csv without --read") << "adsample" << QStringList{"--csv", "r.csv"}
+                                          << "adsample: the option --csv needs --read.";
+    QTest::newRow("--interval-ms without --read")
+        << "adsample" << QStringList{"--interval-ms", "10"}
+        << "adsample: the option --interval-ms needs --read.";
+    QTest::newRow("toolkit option taken, ours refused")
+        << "adsample" << QStringList{"-platform", "offscreen", "--count", "5"}
+        << "adsample: the option --count needs --read.";
+    QTest::newRow("installed name") << "vx8212-adsample" << QStringList{"--bogus"}
+                                    << "vx8212-adsample: Unknown option 'bogus'.";
+    QTest::newRow("installed name, reader")
+        << "vx8212-adsample" << QStringList{"--read", "--csv", ""}
+        << "vx8212-adsample: --csv needs a file name.";
+}
+
+// On a text console, with no display of any kind, a wrong command line is told by the name the
+// program was started by, with the way to the help, before any window system is reached.
+void TestReader::commandLineIsReadBeforeAnyDisplay()
+{
+    QFETCH(QString, startedAs);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString program = dir.filePath(startedAs);
+    QVERIFY(QFile::link(QStringLiteral(ADSAMPLE_PROGRAM), program));
+    const Run run = runProgram(arguments, {.program = program});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err,
+             QString("%1\nTry '%2 --help' for more information.\n").arg(message, startedAs));
+    QVERIFY(run.out.isEmpty());
 }
 
 void TestReader::helpAndVersionNeedNoDisplay()
@@ -215,6 +347,105 @@ void TestReader::helpAndVersionNeedNoDisplay()
     run = runProgram({"--version"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringList{"adsample 1.0"});
+}
+
+void TestReader::noCardIsToldOnceAndTheReadingGoesOn()
+{
+    // The built-in card sits at 300; at 310 the empty bus reads FF.
+    const Run run =
+        runProgram({"--read", "--address", "310", "--count", "3", "--interval-ms", "0"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, "adsample: No VX-8212 seems to answer at address 310: its configuration "
+                      "register reads FF.\n");
+    QCOMPARE(run.out.size(), 4);
+    QCOMPARE(run.out[3].split(',').size(), 35);
+}
+
+void TestReader::stopBySignalEndsBetweenWholePolls_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("duringPoll");
+
+    QTest::newRow("SIGINT during a poll") << SIGINT << true;
+    QTest::newRow("SIGTERM during a poll") << SIGTERM << true;
+    QTest::newRow("SIGHUP during a poll") << SIGHUP << true;
+    QTest::newRow("SIGINT in the pause") << SIGINT << false;
+    QTest::newRow("SIGTERM in the pause") << SIGTERM << false;
+}
+
+// A stop signal ends the reader between two polls: the card never gets half a frame, every row
+// written is whole, and the program ends by the signal, so a shell reports 128 + its number and
+// a script sees that it was interrupted.
+void TestReader::stopBySignalEndsBetweenWholePolls()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, duringPoll);
+
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("ports.fifo");
+    const QString csvPath = dir.filePath("readings.csv");
+    // Port operations are traced into a pipe that is not read: once it is full, the reader
+    // stands still inside a port operation, that is inside Begin or a poll.
+    QVERIFY(::mkfifo(QFile::encodeName(trace).constData(), 0600) == 0);
+    const int traced = ::open(QFile::encodeName(trace).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(traced >= 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_SIM_CONFIG"})
+        env.remove(QString::fromLatin1(name));
+    env.insert("DALVEX32_MODE", "sim");
+    env.insert("DALVEX32_TRACE", trace);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    // As from a terminal: a test run started in the background would pass SIGINT on ignored.
+    process.setChildProcessModifier([] {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+    });
+    process.start(ADSAMPLE_PROGRAM, {"--read", "--count", "1000000", "--interval-ms",
+                                     duringPoll ? "0" : "600000", "--csv", csvPath});
+    QVERIFY(process.waitForStarted());
+    const auto wchan = [&process] {
+        QFile file(QString("/proc/%1/wchan").arg(process.processId()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray ops;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(traced, buffer, sizeof buffer)) > 0;)
+            ops.append(buffer, n);
+    };
+    if (duringPoll) {
+        QTRY_VERIFY_WITH_TIMEOUT(wchan().contains("pipe_write"), 30000);
+    } else {
+        // The first row is written; the reader now waits for the next poll.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (drain(), ops.endsWith("out 309 02\n")) && readAll(csvPath).count('\n') == 2, 30000);
+    }
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    // The reader may finish its poll now; the pipe is read to its end.
+    QVERIFY(::fcntl(traced, F_SETFL, 0) == 0);
+    drain();
+    ::close(traced);
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QVERIFY2(process.readAllStandardError().isEmpty(), "no message");
+    const QByteArray csv = readAll(csvPath);
+    QVERIFY(csv.endsWith('\n'));
+    const QStringList lines = QString::fromUtf8(csv).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines[0], expectedHeader());
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString problem = checkRow(lines[i], 16);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    // Begin is 150 port operations, a poll of 16 channels 68; the last one closes DAC 1's frame.
+    const qsizetype count = ops.count('\n');
+    QVERIFY2(count >= 150 && (count - 150) % 68 == 0, qPrintable(QString::number(count)));
+    QCOMPARE((count - 150) / 68, lines.size() - 1);
+    QVERIFY(ops.endsWith("out 309 02\n"));
 }
 
 QTEST_APPLESS_MAIN(TestReader)

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 
 namespace SettingsCommandLine {
 namespace {
@@ -32,10 +31,14 @@ void printTo(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-void setUp(QCommandLineParser &parser)
+void setNames()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Settings"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VX_VERSION));
+}
+
+void setUp(QCommandLineParser &parser)
+{
     parser.setApplicationDescription(
         tr("Jumper setup of the Dalvex VX-8212 card: choose its settings on a picture of the "
            "card, save and open them as settings files, and print a jumper sheet for the bench."));
@@ -49,44 +52,18 @@ void setUp(QCommandLineParser &parser)
                       tr("pdf")});
 }
 
-// Reads the command line; gives an exit status when it is wrong or fully answered (help,
-// version).
-std::optional<int> parse(QCommandLineParser &parser, const QStringList &arguments)
+// "Settings: message", named as the program was started.
+void tell(const Options &options, const QString &message)
 {
-    setUp(parser);
-    if (!parser.parse(arguments)) {
-        printTo(stderr, tr("Settings: %1\nTry \"Settings --help\".\n").arg(parser.errorText()));
-        return kWrongCommandLine;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        printTo(stdout, parser.helpText());
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        printTo(stdout,
-                QStringLiteral("Settings %1\n").arg(QCoreApplication::applicationVersion()));
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        printTo(stderr, tr("Settings: unexpected argument \"%1\"\nTry \"Settings --help\".\n")
-                            .arg(parser.positionalArguments().first()));
-        return kWrongCommandLine;
-    }
-    for (const char *name : {kOpen, kExportSheet}) {
-        if (parser.isSet(QLatin1String(name)) && parser.value(QLatin1String(name)).isEmpty()) {
-            printTo(stderr, tr("Settings: --%1 needs a file name\n").arg(QLatin1String(name)));
-            return kWrongCommandLine;
-        }
-    }
-    return std::nullopt;
+    printTo(stderr, QStringLiteral("%1: %2\n").arg(options.program, message));
 }
 
 // Applies the settings file of --open, if any; gives the message when it cannot be used.
-QString openRequested(const QCommandLineParser &parser, TMainForm &window)
+QString openRequested(const Options &options, TMainForm &window)
 {
-    if (!parser.isSet(QLatin1String(kOpen)))
+    if (options.open.isEmpty())
         return QString();
-    auto read = readSettingsFile(parser.value(QLatin1String(kOpen)));
+    auto read = readSettingsFile(options.open);
     if (const auto *message = std::get_if<QString>(&read))
         return *message;
     applySettings(window, std::get<CardSettings>(read));
@@ -94,63 +71,70 @@ QString openRequested(const QCommandLineParser &parser, TMainForm &window)
 }
 } // namespace
 
-bool needsNoWindow(int argc, char **argv)
+std::optional<int> read(const QStringList &arguments, const QString &program, Options &options)
 {
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (std::strcmp(arg, "--") == 0)
-            break;
-        for (const char *option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
-            if (std::strcmp(arg, option) == 0)
-                return true;
-        }
-        if (std::strncmp(arg, "--export-sheet", 14) == 0 && (arg[14] == '\0' || arg[14] == '='))
-            return true;
-        // "--open" without its file is a wrong command line, told without opening a window.
-        if (i == argc - 1 && std::strcmp(arg, "--open") == 0)
-            return true;
+    options = Options();
+    options.program = program;
+    const auto wrong = [&program](const QString &message) {
+        printTo(stderr, tr("%1: %2\nTry \"%1 --help\".\n").arg(program, message));
+        return kWrongCommandLine;
+    };
+    QCommandLineParser parser;
+    setUp(parser);
+    if (!parser.parse(arguments))
+        return wrong(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        // Read before any application object exists, Qt cannot name the program itself.
+        printTo(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), program));
+        return 0;
     }
-    return false;
+    if (parser.isSet(QStringLiteral("version"))) {
+        printTo(stdout, QStringLiteral("Settings %1\n").arg(QStringLiteral(VX_VERSION)));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return wrong(tr("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+    for (const char *name : {kOpen, kExportSheet}) {
+        if (parser.isSet(QLatin1String(name)) && parser.value(QLatin1String(name)).isEmpty())
+            return wrong(tr("--%1 needs a file name").arg(QLatin1String(name)));
+    }
+    options.open = parser.value(QLatin1String(kOpen));
+    options.exportSheet = parser.value(QLatin1String(kExportSheet));
+    return std::nullopt;
 }
 
-int runWithoutWindow(int argc, char **argv)
+int exportSheet(int argc, char **argv, const Options &options)
 {
     // No window is ever shown: the offscreen platform needs no X server or Wayland compositor.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    if (const auto status = parse(parser, QCoreApplication::arguments()))
-        return *status;
-
+    setNames();
     TMainForm window;
-    const QString openFailure = openRequested(parser, window);
+    const QString openFailure = openRequested(options, window);
     if (!openFailure.isEmpty()) {
-        printTo(stderr, QStringLiteral("Settings: %1\n").arg(openFailure));
+        tell(options, openFailure);
         return kFailed;
     }
-    const QString sheetFailure = writeJumperSheetPdf(parser.value(QLatin1String(kExportSheet)),
-                                                     jumperSheetOf(window, QDate::currentDate()));
+    const QString sheetFailure =
+        writeJumperSheetPdf(options.exportSheet, jumperSheetOf(window, QDate::currentDate()));
     if (!sheetFailure.isEmpty()) {
-        printTo(stderr, QStringLiteral("Settings: %1\n").arg(sheetFailure));
+        tell(options, sheetFailure);
         return kFailed;
     }
     return 0;
 }
 
-std::optional<int> prepareWindow(TMainForm &window, const QStringList &arguments)
+void prepareWindow(TMainForm &window, const Options &options)
 {
-    QCommandLineParser parser;
-    if (const auto status = parse(parser, arguments))
-        return status;
-    const QString openFailure = openRequested(parser, window);
+    setNames();
+    const QString openFailure = openRequested(options, window);
     if (!openFailure.isEmpty()) {
-        printTo(stderr, QStringLiteral("Settings: %1\n").arg(openFailure));
+        tell(options, openFailure);
         // Told once the window is on the screen, over it.
         QTimer::singleShot(0, &window, [&window, openFailure] {
             QMessageBox::warning(&window, tr("Open Settings"), openFailure);
         });
     }
-    return std::nullopt;
 }
 
 } // namespace SettingsCommandLine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
 #include <optional>
 
 class TMainForm;
@@ -13,18 +15,25 @@ class TMainForm;
 // Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line.
 namespace SettingsCommandLine {
 
-// True when the command line asks only for output (help, version, a jumper sheet), decided from
-// the raw arguments before any application object exists: such a run needs no display and uses
-// the offscreen platform.
-bool needsNoWindow(int argc, char **argv);
+struct Options
+{
+    QString program;     // the name the program was started by, which every message starts with
+    QString open;        // the settings file to start with; empty for none
+    QString exportSheet; // the PDF to write without a window; empty to open the window
+};
 
-// Runs such a command line to its end; gives the exit status.
-int runWithoutWindow(int argc, char **argv);
+// Reads the program's own arguments (argv[0] first, without the toolkit's options) before any
+// application object exists, so that it needs no display. Help, version and a wrong command
+// line are answered here, on standard output or standard error, and give the exit status.
+std::optional<int> read(const QStringList &arguments, const QString &program, Options &options);
 
-// For a windowed start, once the application exists: reads the options and opens the settings
-// file into the window. Gives an exit status when the program should end at once (a wrong
-// command line). A settings file that cannot be used is told on standard error and in a message
-// box over the window, which then starts with its own settings.
-std::optional<int> prepareWindow(TMainForm &window, const QStringList &arguments);
+// Writes the jumper sheet of options.exportSheet, without any window or display; gives the exit
+// status. Creates the application object itself from argc and argv.
+int exportSheet(int argc, char **argv, const Options &options);
+
+// For a windowed start, once the application exists: opens the settings file of --open into the
+// window. A settings file that cannot be used is told on standard error and in a message box
+// over the window, which then starts with its own settings.
+void prepareWindow(TMainForm &window, const Options &options);
 
 } // namespace SettingsCommandLine

@@ -1,7 +1,9 @@
 #include "chartform.h"
+#include "readinghistory.h"
 #include "sample0.h"
 #include "samplewindowsupport.h"
 #include "simfixture.h"
+#include "windowplacement.h"
 
 #include <QChart>
 #include <QDateTimeAxis>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +71,11 @@ private slots:
     void eightChannelCardShowsEightEntries();
     void timeAxisShowsTheLastMinuteByDefault();
     void historyIsKeptForTheLongestSpanOnly();
+    void chartShowsThePollsFromBeforeItOpened();
+    void windowKeepsTheReadingsForTheLongestSpanOnly();
+    void chartIsPlacedBesideTheMainWindow_data();
+    void chartIsPlacedBesideTheMainWindow();
+    void chartOpensOnTheScreenBesideTheWindow();
 };
 
 void TestChartForm::chartButtonOpensOneChartWindow()
@@ -95,17 +103,17 @@ void TestChartForm::linesFollowThePollsWithoutPortOperations()
 
     for (int k = 0; k < 16; ++k) {
         const QList<QPointF> points = chart->series(k)->points();
-        QCOMPARE(points.size(), 2);
-        QCOMPARE(points[1].y(), c.window.channelEdit(k)->text().toDouble());
-        QCOMPARE(points[1].y(), (k - 8) * 0.625);
-        QVERIFY(points[1].x() >= points[0].x());
+        QCOMPARE(points.size(), 3); // the poll before it opened too
+        QCOMPARE(points[2].y(), c.window.channelEdit(k)->text().toDouble());
+        QCOMPARE(points[2].y(), (k - 8) * 0.625);
+        QVERIFY(points[2].x() >= points[1].x() && points[1].x() >= points[0].x());
         QVERIFY(chart->legendMarker(k)->isVisible());
     }
     QCOMPARE(chart->series(3)->name(), QStringLiteral("Channel 3"));
     // Hidden, it still follows the polls, so opening it again shows the time in between.
     chart->hide();
     pollOps(c);
-    QCOMPARE(chart->series(0)->count(), 3);
+    QCOMPARE(chart->series(0)->count(), 4);
 }
 
 void TestChartForm::legendEntriesSwitchChannelsOffAndOn()
@@ -172,6 +180,105 @@ void TestChartForm::historyIsKeptForTheLongestSpanOnly()
     // The volts axis covers the lines within the visible minute only.
     QVERIFY(chart.voltsAxis()->min() <= 4.0 && chart.voltsAxis()->max() >= 4.0);
     QVERIFY(chart.voltsAxis()->min() > 2.0);
+}
+
+void TestChartForm::chartShowsThePollsFromBeforeItOpened()
+{
+    ChartWindow c(0x07);
+    for (int i = 0; i < 3; ++i)
+        pollOps(c);
+    TChartForm *chart = c.open();
+    QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
+    for (int k = 0; k < 16; ++k) {
+        const QList<QPointF> points = chart->series(k)->points();
+        QCOMPARE(points.size(), 3);
+        QCOMPARE(points[2].y(), (k - 8) * 0.625);
+        QVERIFY(chart->legendMarker(k)->isVisible());
+    }
+    const qint64 latest = qint64(chart->series(0)->points().last().x());
+    QCOMPARE(chart->timeAxis()->max().toMSecsSinceEpoch(), latest);
+    QCOMPARE(chart->timeAxis()->min().toMSecsSinceEpoch(), latest - 60000);
+    QVERIFY(chart->series(0)->points().first().x() >= latest - 60000);
+    pollOps(c); // and it goes on from there
+    QCOMPARE(chart->series(0)->count(), 4);
+}
+
+void TestChartForm::windowKeepsTheReadingsForTheLongestSpanOnly()
+{
+    ReadingHistory history(TChartForm::KeptSeconds);
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int s = 0; s <= 4000; s += 100)
+        history.append(readingAt(start.addSecs(s), s / 1000.0));
+    QCOMPARE(history.readings().size(), 37);
+    QCOMPARE(history.readings().first().time, start.addSecs(400));
+    QCOMPARE(history.readings().last().time, start.addSecs(4000));
+
+    // A clock that stands still (or goes back) cannot make it grow without end.
+    for (int i = 0; i < 3 * TChartForm::KeptSeconds; ++i)
+        history.append(readingAt(start, 0));
+    QCOMPARE(history.readings().size(), 2 * TChartForm::KeptSeconds);
+}
+
+void TestChartForm::chartIsPlacedBesideTheMainWindow_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("mainWindow");
+    QTest::addColumn<QRect>("placed");
+
+    const QRect hd(0, 0, 1920, 1080);
+    const QRect sxga(0, 0, 1280, 1024);
+    QTest::newRow("right") << hd << QRect(100, 100, 440, 500) << QRect(548, 100, 722, 462);
+    QTest::newRow("left, the right too narrow")
+        << hd << QRect(1200, 100, 440, 500) << QRect(470, 100, 722, 462);
+    QTest::newRow("below, neither side wide enough")
+        << sxga << QRect(300, 20, 440, 500) << QRect(300, 528, 722, 462);
+    QTest::newRow("above, no room below")
+        << sxga << QRect(300, 520, 440, 500) << QRect(300, 50, 722, 462);
+    QTest::newRow("right, lined up as far as the screen allows")
+        << hd << QRect(100, 700, 440, 370) << QRect(548, 618, 722, 462);
+    // The designed place on a 1280x1024 screen leaves no side wide and high enough.
+    QTest::newRow("right, narrowed to the room")
+        << sxga << QRect(304, 146, 430, 497) << QRect(742, 146, 538, 462);
+    QTest::newRow("second screen below a panel")
+        << QRect(1920, 30, 1920, 1050) << QRect(2000, 100, 440, 500) << QRect(2448, 100, 722, 462);
+    QTest::newRow("no room anywhere: on the screen, over least of the window")
+        << QRect(0, 0, 800, 600) << QRect(304, 146, 430, 497) << QRect(78, 0, 722, 462);
+    QTest::newRow("screen smaller than the chart")
+        << QRect(0, 0, 640, 480) << QRect(100, 50, 300, 200) << QRect(0, 18, 640, 462);
+}
+
+void TestChartForm::chartIsPlacedBesideTheMainWindow()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, mainWindow);
+    QFETCH(QRect, placed);
+
+    const QRect result =
+        windowplacement::besideMainWindow(available, mainWindow, QSize(722, 462), QSize(422, 302));
+    QCOMPARE(result, placed);
+    QVERIFY(available.contains(result));
+}
+
+// As the user sees it: wholly on the screen and, where there is room, beside the main window,
+// so that its readings and buttons stay in view.
+void TestChartForm::chartOpensOnTheScreenBesideTheWindow()
+{
+    ChartWindow c(0x07);
+    TChartForm *chart = c.open();
+    QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
+    const QRect available = c.window.screen()->availableGeometry();
+    const QRect main = c.window.frameGeometry();
+    QTRY_VERIFY2(available.contains(chart->frameGeometry()),
+                 qPrintable(QString("chart %1,%2 %3x%4")
+                                .arg(chart->frameGeometry().x())
+                                .arg(chart->frameGeometry().y())
+                                .arg(chart->frameGeometry().width())
+                                .arg(chart->frameGeometry().height())));
+    const int roomRight = available.right() - main.right() - windowplacement::Gap;
+    if (roomRight >= TChartForm::SmallestSize.width() + main.width() - c.window.width())
+        QVERIFY(!chart->frameGeometry().intersects(main));
+    QVERIFY(chart->width() >= TChartForm::SmallestSize.width());
+    QVERIFY(chart->height() >= TChartForm::SmallestSize.height());
 }
 
 QTEST_MAIN(TestChartForm)

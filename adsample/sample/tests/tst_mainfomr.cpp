@@ -68,6 +68,9 @@ private slots:
     void addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks_data();
     void addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks();
     void stopAndBeginWorkInEitherState();
+    void noCardLineFollowsTheUnusedConfigurationBits_data();
+    void noCardLineFollowsTheUnusedConfigurationBits();
+    void noCardLineNamesTheAddressAndGoesWhenTheCardAnswers();
     void pollsComeByThemselvesUntilStop();
     void refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten();
 
@@ -405,10 +408,10 @@ void TestMainFomr::addressTextGivesTheBaseAddress_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("base");
 
-    QTest::newRow("12345") << "12345" << 0x2345;
     QTest::newRow("lower case") << "2a0" << 0x2A0;
     QTest::newRow("leading zeros") << "0000000300" << 0x300;
-    QTest::newRow("highest base that fits") << "FFFFFFF4" << 0xFFF4;
+    QTest::newRow("highest base that fits") << "FFF4" << 0xFFF4;
+    QTest::newRow("highest base, 32 bits written") << "0000FFF4" << 0xFFF4;
 }
 
 void TestMainFomr::addressTextGivesTheBaseAddress()
@@ -470,22 +473,27 @@ void TestMainFomr::badAddressIsReportedAndChangesNothing()
 void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("lastPort");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("FFF5") << "FFF5"
-                          << "10000";
-    QTest::newRow("FFFF") << "FFFF"
-                          << "1000A";
-    QTest::newRow("FFFFFFFF") << "FFFFFFFF"
-                              << "1000A";
-    QTest::newRow("low 16 bits FFF8") << "2FFF8"
-                                      << "10003";
+    const QString registersPast = "Base address %1 puts the card's registers up to port %2, past "
+                                  "the last I/O port FFFF: use a base address from 0 to FFF4.";
+    const QString basePast = "Base address %1 lies past the last I/O port FFFF: use a base "
+                             "address from 0 to FFF4.";
+    QTest::newRow("FFF5") << "FFF5" << registersPast.arg("FFF5", "10000");
+    QTest::newRow("FFFF") << "FFFF" << registersPast.arg("FFFF", "1000A");
+    QTest::newRow("0FFFF") << "0FFFF" << registersPast.arg("FFFF", "1000A");
+    // The bus decodes 16 address bits: these would reach ports 0 to B, A300 and 2345.
+    QTest::newRow("10000") << "10000" << basePast.arg("10000");
+    QTest::newRow("1a300") << "1a300" << basePast.arg("1a300");
+    QTest::newRow("12345") << "12345" << basePast.arg("12345");
+    QTest::newRow("2FFF8") << "2FFF8" << basePast.arg("2FFF8");
+    QTest::newRow("FFFFFFFF") << "FFFFFFFF" << basePast.arg("FFFFFFFF");
 }
 
 void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
 {
     QFETCH(QString, text);
-    QFETCH(QString, lastPort);
+    QFETCH(QString, message);
 
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
@@ -499,9 +507,7 @@ void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
     auto boxes = errorBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
-    QVERIFY2(boxes[0]->text().contains("port " + lastPort + ", past the last I/O port FFFF"),
-             qPrintable(boxes[0]->text()));
-    QVERIFY2(boxes[0]->text().contains("from 0 to FFF4"), qPrintable(boxes[0]->text()));
+    QCOMPARE(boxes[0]->text(), message);
     QVERIFY(sim.ops().empty()); // refused before any port is used
     QCOMPARE(int(vx8212f::BaseAddress), 0x310);
     QVERIFY(w.timer()->isActive());
@@ -537,6 +543,79 @@ void TestMainFomr::stopAndBeginWorkInEitherState()
     begin(w, "300");
     QVERIFY(w.timer()->isActive());
     QCOMPARE(w.dac1Step(), 1.0); // step counts survive Stop and Begin
+}
+
+void TestMainFomr::noCardLineFollowsTheUnusedConfigurationBits_data()
+{
+    QTest::addColumn<int>("configuration");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("00") << 0x00 << false;
+    QTest::newRow("1F: every bit the card uses") << 0x1F << false;
+    QTest::newRow("20: bit 5") << 0x20 << true;
+    QTest::newRow("40: bit 6") << 0x40 << true;
+    QTest::newRow("80: bit 7") << 0x80 << true;
+    QTest::newRow("FF: the empty bus") << 0xFF << true;
+}
+
+// The card never sets bits 5 to 7 of its configuration register. When one reads 1 the window
+// says that no card seems to answer, and goes on polling: a clone might set them.
+void TestMainFomr::noCardLineFollowsTheUnusedConfigurationBits()
+{
+    QFETCH(int, configuration);
+    QFETCH(bool, warned);
+
+    QCOMPARE(vx8212f::noCardAnswers(uint16_t(configuration)), warned);
+    SimulatedCardFixture sim(steppedCard(uint8_t(configuration)));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
+    begin(w, "300");
+    auto *line = child<QLabel>(w, "NoCardLine");
+    QCOMPARE(line->isVisible(), warned);
+    const QString read = QString::number(configuration, 16).toUpper().rightJustified(2, '0');
+    if (warned)
+        QCOMPARE(line->text(), "No VX-8212 seems to answer at address 300: its configuration "
+                               "register reads " +
+                                   read + ".");
+    QVERIFY(errorBoxes().isEmpty());
+    QVERIFY(w.timer()->isActive());
+    QCOMPARE(w.channelCount(), (configuration & 1) ? 16 : 8);
+    w.Timer1Timer();
+    QVERIFY(!w.channelEdit(0)->text().isEmpty());
+    QVERIFY(w.timer()->isActive());
+}
+
+void TestMainFomr::noCardLineNamesTheAddressAndGoesWhenTheCardAnswers()
+{
+    SimulatedCardFixture sim(steppedCard(0x07)); // at 300
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
+    auto *line = child<QLabel>(w, "NoCardLine");
+    QVERIFY(!line->isVisible());
+
+    begin(w, "310"); // the empty bus reads FF
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(),
+             "No VX-8212 seems to answer at address 310: its configuration register reads FF.");
+    // In free space: whole within the window, over no other control.
+    QVERIFY(w.rect().contains(line->geometry()));
+    QVERIFY(
+        line->fontMetrics().boundingRect(line->rect(), Qt::TextWordWrap, line->text()).height() <=
+        line->height());
+    for (QWidget *other : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != line && !other->isWindow())
+            QVERIFY2(!other->geometry().intersects(line->geometry()),
+                     qPrintable(other->objectName()));
+    }
+    QVERIFY(w.timer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.channelEdit(0)->text().isEmpty(), 3000); // polls go on
+    QVERIFY(line->isVisible());
+
+    begin(w, "300");
+    QVERIFY(!line->isVisible());
+    QVERIFY(errorBoxes().isEmpty());
 }
 
 void TestMainFomr::pollsComeByThemselvesUntilStop()

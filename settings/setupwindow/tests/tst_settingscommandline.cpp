@@ -22,7 +22,8 @@ struct Run
 };
 
 // The built program, run as a script would on a machine without any display.
-Run settings(const QStringList &arguments, const QString &folder)
+Run settings(const QStringList &arguments, const QString &folder,
+             const QString &program = QStringLiteral(SETTINGS_PROGRAM))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -30,7 +31,7 @@ Run settings(const QStringList &arguments, const QString &folder)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(SETTINGS_PROGRAM), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -50,6 +51,8 @@ private slots:
     void failuresTellWhyAndLeaveAnExistingSheet_data();
     void failuresTellWhyAndLeaveAnExistingSheet();
     void helpAndVersionNeedNoDisplay();
+    void wrongCommandLineIsToldWithoutADisplay_data();
+    void wrongCommandLineIsToldWithoutADisplay();
     void windowStartsWithTheOpenedSettings();
     void windowStartTellsAnUnusableFileOverTheWindow();
 };
@@ -133,21 +136,63 @@ void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
     QVERIFY2(version.out.startsWith("Settings "), qPrintable(version.out));
 }
 
+void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("startedAs");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("unknown option")
+        << "Settings" << QStringList{"--bogus"} << "Settings: Unknown option 'bogus'.";
+    QTest::newRow("unknown option beside --open")
+        << "Settings" << QStringList{"--open", "bench.vx8212", "-x"}
+        << "Settings: Unknown option 'x'.";
+    QTest::newRow("stray argument") << "Settings" << QStringList{"bench.vx8212"}
+                                    << "Settings: unexpected argument \"bench.vx8212\"";
+    QTest::newRow("empty file name")
+        << "Settings" << QStringList{"--open", ""} << "Settings: --open needs a file name";
+    QTest::newRow("toolkit option taken, ours refused")
+        << "Settings" << QStringList{"-platform", "offscreen", "--bogus"}
+        << "Settings: Unknown option 'bogus'.";
+    QTest::newRow("installed name") << "vx8212-settings" << QStringList{"--bogus"}
+                                    << "vx8212-settings: Unknown option 'bogus'.";
+}
+
+// Without any display, a wrong command line is told, with the way to the help, by the name the
+// program was started by; no window system is reached.
+void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay()
+{
+    QFETCH(QString, startedAs);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    const QString program = dir.filePath(startedAs);
+    QVERIFY(QFile::link(QStringLiteral(SETTINGS_PROGRAM), program));
+
+    const Run run = settings(arguments, dir.path(), program);
+    QCOMPARE(run.status, 2);
+    const QStringList lines = run.err.split('\n');
+    QCOMPARE(lines.size(), 3); // the message, the hint and the last line's end
+    QVERIFY2(lines[0].startsWith(says), qPrintable(run.err));
+    QCOMPARE(lines[1], QString("Try \"%1 --help\".").arg(startedAs));
+    QVERIFY(run.out.isEmpty());
+}
+
 void tst_SettingsCommandLine::windowStartsWithTheOpenedSettings()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("bench.vx8212");
     QVERIFY(writeFile(name, kBench));
-    TMainForm window;
-    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--open", name}),
+    SettingsCommandLine::Options options;
+    QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
+    TMainForm window;
+    SettingsCommandLine::prepareWindow(window, options);
     const CardSettings shown = settingsShownBy(window);
     QCOMPARE(shown.baseAddress, 0x2A0u);
     QCOMPARE(shown.irqItem, 7);
     QCOMPARE(shown.powerItem, 2);
-
-    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--bogus"}),
-             std::optional<int>(2));
 }
 
 void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
@@ -159,8 +204,10 @@ void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
     const CardSettings before = settingsShownBy(window);
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    QCOMPARE(SettingsCommandLine::prepareWindow(window, {"Settings", "--open", name}),
+    SettingsCommandLine::Options options;
+    QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
+    SettingsCommandLine::prepareWindow(window, options);
     window.show();
     QTRY_COMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.seen().first().text.contains("line 8"));

@@ -1,0 +1,169 @@
+#include "commandline.h"
+
+#include "cardsession.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace adsample {
+
+namespace {
+
+constexpr int MaxPolls = 1000000000;
+constexpr int MaxIntervalMs = 24 * 60 * 60 * 1000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("adsample", text);
+}
+
+// A mode is chosen by its option; the options listed with it belong to it alone.
+struct ModeOption
+{
+    Mode mode;
+    const char *name;
+    QStringList options;
+};
+
+const QList<ModeOption> &modeOptions()
+{
+    static const QList<ModeOption> modes = {
+        {Mode::Read,
+         "read",
+         {QStringLiteral("address"), QStringLiteral("count"), QStringLiteral("interval-ms"),
+          QStringLiteral("csv")}},
+    };
+    return modes;
+}
+
+CommandLine wrong(CommandLine command, const QString &message)
+{
+    command.mode = Mode::Wrong;
+    command.text = message;
+    return command;
+}
+
+bool parseWhole(const QString &text, int min, int max, int &value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok || v < min || v > max || text.startsWith(QLatin1Char('+')))
+        return false;
+    value = v;
+    return true;
+}
+
+// The options of --read, checked before any port is used.
+CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
+{
+    ReadOptions &read = command.read;
+    if (parser.isSet(QStringLiteral("address"))) {
+        QString error;
+        const std::optional<uint16_t> base =
+            cardsession::baseAddress(parser.value(QStringLiteral("address")), error);
+        if (!base)
+            return wrong(command, error);
+        read.base = *base;
+    }
+    const QString count = parser.value(QStringLiteral("count"));
+    if (parser.isSet(QStringLiteral("count")) && !parseWhole(count, 1, MaxPolls, read.polls))
+        return wrong(command, tr("--count needs a whole number of polls from 1 to %1, not '%2'.")
+                                  .arg(MaxPolls)
+                                  .arg(count));
+    const QString interval = parser.value(QStringLiteral("interval-ms"));
+    if (parser.isSet(QStringLiteral("interval-ms")) &&
+        !parseWhole(interval, 0, MaxIntervalMs, read.pauseMs))
+        return wrong(command, tr("--interval-ms needs a whole number of milliseconds from 0 to "
+                                 "%1, not '%2'.")
+                                  .arg(MaxIntervalMs)
+                                  .arg(interval));
+    if (parser.isSet(QStringLiteral("csv"))) {
+        read.csvPath = parser.value(QStringLiteral("csv"));
+        if (read.csvPath.isEmpty())
+            return wrong(command, tr("--csv needs a file name."));
+    }
+    return command;
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList &arguments, const QString &program)
+{
+    CommandLine command;
+    command.program = program;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        tr("Test program for the VX-8212 card. Without --read it opens its window; with --read "
+           "it polls the card's analog inputs without any window and prints comma-separated "
+           "values: one header line, then per poll the local time, each channel's raw result "
+           "and volts, and the volts written to both DACs (0 V, as the window's step 0)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({
+        {QStringLiteral("read"), tr("Read the card without a window and print the readings.")},
+        {QStringLiteral("address"), tr("The card's base I/O address in hexadecimal (300)."),
+         tr("HEX")},
+        {QStringLiteral("count"), tr("Number of polls (1, at most %1).").arg(MaxPolls), tr("N")},
+        {QStringLiteral("interval-ms"), tr("Milliseconds between polls (1000)."), tr("MS")},
+        {QStringLiteral("csv"), tr("Write the readings to FILE instead of standard output."),
+         tr("FILE")},
+    });
+
+    if (!parser.parse(arguments))
+        return wrong(command, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        command.mode = Mode::Help;
+        // Read before any application object exists, Qt cannot name the program itself.
+        command.text = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+        return command;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        command.mode = Mode::Version;
+        return command;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return wrong(
+            command,
+            tr("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+
+    const ModeOption *chosen = nullptr;
+    for (const ModeOption &mode : modeOptions()) {
+        if (!parser.isSet(QLatin1String(mode.name)))
+            continue;
+        if (chosen)
+            return wrong(command, tr("--%1 and --%2 cannot be given together.")
+                                      .arg(QLatin1String(chosen->name), QLatin1String(mode.name)));
+        chosen = &mode;
+    }
+    // An option of a mode without that mode would otherwise open the window, doing nothing of
+    // what was asked.
+    for (const QString &option : parser.optionNames()) {
+        QStringList modesOfOption;
+        for (const ModeOption &mode : modeOptions())
+            if (mode.options.contains(option))
+                modesOfOption << QStringLiteral("--") + QLatin1String(mode.name);
+        if (!modesOfOption.isEmpty() && !(chosen && chosen->options.contains(option)))
+            return wrong(
+                command,
+                tr("the option --%1 needs %2.").arg(option, modesOfOption.join(tr(" or "))));
+    }
+
+    command.mode = chosen ? chosen->mode : Mode::Window;
+    if (command.mode == Mode::Read)
+        return readOptions(command, parser);
+    return command;
+}
+
+int reportWrongCommandLine(const CommandLine &command)
+{
+    QString message = command.text;
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(command.program), qPrintable(message),
+                 qPrintable(tr("Try '%1 --help' for more information.").arg(command.program)));
+    return WrongCommandLine;
+}
+
+} // namespace adsample

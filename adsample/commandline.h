@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// adsample's command line, read before any application object exists, so that a wrong one is
+// told on a text console too:
+//   (no mode)   the window, with the toolkit's own options
+//   --read [--address HEX] [--count N] [--interval-ms MS] [--csv FILE]
+//   --help, --version
+namespace adsample {
+
+inline constexpr int WrongCommandLine = 2; // exit status of a wrong command line
+
+enum class Mode { Window, Read, Help, Version, Wrong };
+
+// What --read does: Begin at the base address, then the polls, one row each.
+struct ReadOptions
+{
+    uint16_t base = 0x300;
+    int polls = 1;
+    int pauseMs = 1000; // between two polls
+    QString csvPath;    // standard output when empty
+};
+
+struct CommandLine
+{
+    Mode mode = Mode::Window;
+    QString program; // the name the program was started by, which every message starts with
+    QString text;    // Help: the help text; Wrong: what is wrong, without the program's name
+    ReadOptions read;
+};
+
+// Reads the program's own arguments (argv[0] first, without the toolkit's options). program is
+// the name the user started the program by.
+CommandLine readCommandLine(const QStringList &arguments, const QString &program);
+
+// Prints the message of a wrong command line, with a hint to --help, on standard error; gives
+// its exit status.
+int reportWrongCommandLine(const CommandLine &command);
+
+} // namespace adsample

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+// Where a second window of the program opens so that it and the main window can both be seen.
+// All rectangles are outer ones, window frames included, in screen coordinates.
+namespace windowplacement {
+
+inline constexpr int Gap = 8; // between the two windows' frames
+
+// The rectangle for a window of the preferred size beside the main window, within the screen's
+// available area: to the right of it where there is room, else to the left, else below, else
+// above, aligned with the main window's top (left) edge as far as the screen allows. Where none
+// of these has room for the preferred size, the first side with room for the smallest size
+// takes the window narrowed to that room. Where not even that fits, the window is kept within
+// the available area, on the side where it covers least of the main window.
+QRect besideMainWindow(const QRect &available, const QRect &mainWindow, const QSize &preferred,
+                       const QSize &smallest);
+
+} // namespace windowplacement

@@ -1,0 +1,104 @@
+#include "programarguments.h"
+
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+// argv as main() gets it, for a list of arguments.
+struct Argv
+{
+    explicit Argv(const QStringList &arguments)
+    {
+        for (const QString &argument : arguments)
+            bytes.push_back(argument.toLocal8Bit());
+        for (QByteArray &b : bytes)
+            pointers.push_back(b.data());
+        pointers.push_back(nullptr);
+    }
+    int argc() const { return int(bytes.size()); }
+    char **argv() { return pointers.data(); }
+
+    std::vector<QByteArray> bytes;
+    std::vector<char *> pointers;
+};
+
+} // namespace
+
+class TestProgramArguments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toolkitOptionsAreLeftToTheToolkit_data();
+    void toolkitOptionsAreLeftToTheToolkit();
+    void programIsNamedAsItWasStarted_data();
+    void programIsNamedAsItWasStarted();
+};
+
+void TestProgramArguments::toolkitOptionsAreLeftToTheToolkit_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("own");
+
+    QTest::newRow("none") << QStringList{"adsample"} << QStringList{"adsample"};
+    QTest::newRow("platform and its value")
+        << QStringList{"adsample", "-platform", "offscreen", "--count", "5"}
+        << QStringList{"adsample", "--count", "5"};
+    QTest::newRow("two dashes") << QStringList{"adsample", "--platform", "xcb", "--read"}
+                                << QStringList{"adsample", "--read"};
+    QTest::newRow("style both ways")
+        << QStringList{"Settings", "-style", "fusion",  "-style=windows",
+                       "-reverse", "--open", "a.vx8212"}
+        << QStringList{"Settings", "--open", "a.vx8212"};
+    QTest::newRow("X options") << QStringList{"adsample", "-display", ":1",     "-geometry",
+                                              "400x300",  "-sync",    "--bogus"}
+                               << QStringList{"adsample", "--bogus"};
+    QTest::newRow("value that looks like ours")
+        << QStringList{"adsample", "-title", "--read"} << QStringList{"adsample"};
+    QTest::newRow("own options alike but different")
+        << QStringList{"adsample", "--platforms", "-stylex", "--reversed"}
+        << QStringList{"adsample", "--platforms", "-stylex", "--reversed"};
+    QTest::newRow("nothing taken after --")
+        << QStringList{"adsample", "--", "-platform", "x", "-reverse"}
+        << QStringList{"adsample", "--", "-platform", "x", "-reverse"};
+    QTest::newRow("value missing at the end")
+        << QStringList{"adsample", "--read", "-platform"} << QStringList{"adsample", "--read"};
+    QTest::newRow("program name is never taken")
+        << QStringList{"-platform", "--read"} << QStringList{"-platform", "--read"};
+}
+
+void TestProgramArguments::toolkitOptionsAreLeftToTheToolkit()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, own);
+
+    Argv argv(arguments);
+    QCOMPARE(startup::ownArguments(argv.argc(), argv.argv()), own);
+}
+
+void TestProgramArguments::programIsNamedAsItWasStarted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("installed") << QStringList{"/usr/bin/vx8212-adsample", "--read"}
+                               << "vx8212-adsample";
+    QTest::newRow("build tree") << QStringList{"./adsample"} << "adsample";
+    QTest::newRow("found on the PATH") << QStringList{"vx8212-settings"} << "vx8212-settings";
+    QTest::newRow("empty argv[0]") << QStringList{""} << "fallback";
+    QTest::newRow("no argv[0]") << QStringList{} << "fallback";
+}
+
+void TestProgramArguments::programIsNamedAsItWasStarted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+
+    Argv argv(arguments);
+    QCOMPARE(startup::programName(argv.argc(), argv.argv(), "fallback"), name);
+}
+
+QTEST_APPLESS_MAIN(TestProgramArguments)
+#include "tst_programarguments.moc"
