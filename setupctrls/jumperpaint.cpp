@@ -1,6 +1,5 @@
 #include "jumperpaint.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 #include <QtMath>
@@ -68,18 +67,4 @@ void drawFocusFrame(QPainter &painter, const QRect &rect)
     painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
     painter.drawRect(ring);
     painter.restore();
-}
-
-void ClickGesture::press(const QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-bool ClickGesture::release(const QWidget *control, const QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return false;
-    const bool click = m_pressed && control->rect().contains(event->position().toPoint());
-    m_pressed = false;
-    return click;
 }

@@ -5,7 +5,6 @@
 #include <QImage>
 
 class QWidget;
-class QMouseEvent;
 class QPainter;
 
 // What both jumper drawings share when they paint: their colours and the two images they own.
@@ -33,18 +32,6 @@ void exchangeSizeIfDue(QWidget *jumper, bool &sizeExchange, bool painted);
 // The keyboard focus frame: a dotted ring on the control's outermost pixels, black over white so
 // that it shows on the background, the base and the cap alike.
 void drawFocusFrame(QPainter &painter, const QRect &rect);
-
-// A left press and release over the control: the platform's click.
-class ClickGesture
-{
-public:
-    void press(const QMouseEvent *event);
-    // True when this release completes a click.
-    bool release(const QWidget *control, const QMouseEvent *event);
-
-private:
-    bool m_pressed = false;
-};
 
 // Stores value when it differs from field; true when it did, so the caller repaints.
 template <typename T> bool assignChanged(T &field, const T &value)

@@ -1,5 +1,6 @@
 #include "tboardhighlight.h"
 
+#include "clickwatch.h"
 #include "tboardimage.h"
 #include "tmenuitem.h"
 #include "tpopupform.h"
@@ -51,9 +52,18 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
 {
     resize(65, 65);
     setHighlightType(htSettings);
+    new ClickWatch(this, [this] { Click(); });
 }
 
 TBoardHighlight::~TBoardHighlight() = default;
+
+void TBoardHighlight::setCreatePopup(bool create)
+{
+    if (m_createPopup == create)
+        return;
+    m_createPopup = create;
+    emit createPopupChanged(create);
+}
 
 void TBoardHighlight::setHighlightType(THighlightType type)
 {
@@ -63,6 +73,7 @@ void TBoardHighlight::setHighlightType(THighlightType type)
     // The ring's colour follows the type; take the looks again at the next paint.
     m_looks.clear();
     update();
+    emit highlightTypeChanged(type);
 }
 
 TRadioPanel *TBoardHighlight::RadioPanel() const
@@ -86,6 +97,7 @@ void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
         }
     }
     m_radioPanel = panel;
+    emit radioPanelChanged(panel);
 }
 
 void TBoardHighlight::setTitle(const QString &title)
@@ -95,6 +107,7 @@ void TBoardHighlight::setTitle(const QString &title)
     m_title = title;
     m_popupCaption = QString(title).remove(u'&');
     m_titleIdent = titleIdentOf(title);
+    emit titleChanged(title);
 }
 
 bool TBoardHighlight::isMember(const QObject *other) const
@@ -363,6 +376,16 @@ void TBoardHighlight::invalidateLooks()
     update();
 }
 
+void TBoardHighlight::adoptedByBoard(QMenuBar *menu)
+{
+    if (m_adopted)
+        return;
+    m_adopted = true;
+    m_menu = menu;
+    if (m_menu)
+        RegisterMenuEntry();
+}
+
 // Taken at the screen's resolution, so that the ring is computed for every screen pixel rather
 // than scaled up from a 1x look.
 QImage TBoardHighlight::photographBeneath() const
@@ -392,14 +415,6 @@ void TBoardHighlight::paintEvent(QPaintEvent *)
         m_looks.clear(); // moved to a screen of another resolution
     if (!m_looks.isTaken())
         m_looks.take(photographBeneath(), m_highlightType);
-    if (!m_firstPaintDone) {
-        m_firstPaintDone = true;
-        m_menu = isExactClass(parent(), "TBoardImage")
-                     ? static_cast<TBoardImage *>(parentWidget())->Menu()
-                     : nullptr;
-        if (m_menu)
-            RegisterMenuEntry();
-    }
     const QImage &look = (m_lit && m_popupActive)   ? m_looks.glow()
                          : (m_lit || m_popupActive) ? m_looks.lit()
                                                     : m_looks.rest();
@@ -425,18 +440,4 @@ void TBoardHighlight::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     CMMouseLeave(0);
-}
-
-void TBoardHighlight::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-    QWidget::mousePressEvent(event);
-}
-
-void TBoardHighlight::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_click.release(this, event);
-    QWidget::mouseReleaseEvent(event);
-    if (click)
-        Click();
 }

@@ -2,7 +2,6 @@
 
 #include "controltypes.h"
 #include "highlightring.h"
-#include "jumperpaint.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,10 +19,11 @@ QString titleIdentOf(const QString &title);
 class TBoardHighlight : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(bool CreatePopup READ CreatePopup WRITE setCreatePopup)
-    Q_PROPERTY(SetupCtrls::THighlightType HighlightType READ HighlightType WRITE setHighlightType)
-    Q_PROPERTY(TRadioPanel *RadioPanel READ RadioPanel WRITE setRadioPanel)
-    Q_PROPERTY(QString Title READ Title WRITE setTitle)
+    Q_PROPERTY(bool CreatePopup READ CreatePopup WRITE setCreatePopup NOTIFY createPopupChanged)
+    Q_PROPERTY(SetupCtrls::THighlightType HighlightType READ HighlightType WRITE setHighlightType
+                   NOTIFY highlightTypeChanged)
+    Q_PROPERTY(TRadioPanel *RadioPanel READ RadioPanel WRITE setRadioPanel NOTIFY radioPanelChanged)
+    Q_PROPERTY(QString Title READ Title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
     Q_MOC_INCLUDE("tradiopanel.h")
 
@@ -32,7 +32,7 @@ public:
     ~TBoardHighlight() override;
 
     bool CreatePopup() const { return m_createPopup; }
-    void setCreatePopup(bool create) { m_createPopup = create; }
+    void setCreatePopup(bool create);
     SetupCtrls::THighlightType HighlightType() const { return m_highlightType; }
     void setHighlightType(SetupCtrls::THighlightType type);
     TRadioPanel *RadioPanel() const;
@@ -67,16 +67,24 @@ public:
 
     // The photograph under the circle changed; the looks are taken again at the next paint.
     void invalidateLooks();
+    // Called once by the board image that carries the circle, when the circle first shows on
+    // it: menu is the main menu that takes the per-type menus (none: no entry), where the
+    // circle lists its group.
+    void adoptedByBoard(QMenuBar *menu);
 
     const TNotifyEvent &onClick() const { return m_onClick; }
     void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
+
+signals:
+    void createPopupChanged(bool create);
+    void highlightTypeChanged(SetupCtrls::THighlightType type);
+    void radioPanelChanged(TRadioPanel *panel);
+    void titleChanged(const QString &title);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -103,11 +111,10 @@ private:
     QString m_titleIdent;
     int m_tag = 0;
     HighlightLooks m_looks;
-    bool m_firstPaintDone = false;
+    bool m_adopted = false;
     bool m_lit = false;
     bool m_popupActive = false;
     bool m_pinned = false;
-    ClickGesture m_click;
     TPopupForm *m_popup = nullptr; // owned as a child object
     QPointer<QMenuBar> m_menu;
     TNotifyEvent m_onClick;

@@ -1,17 +1,22 @@
 #include "tboardimage.h"
 
 #include "boardstart.h"
+#include "clickwatch.h"
 #include "tboardhighlight.h"
 
+#include <QChildEvent>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
 
 TBoardImage::TBoardImage(QWidget *parent)
     : QWidget(parent)
 {
     resize(105, 105);
+    new ClickWatch(this, [this] {
+        if (m_onClick)
+            m_onClick(this);
+    });
 }
 
 TBoardImage::~TBoardImage() = default;
@@ -23,7 +28,10 @@ TBoardHighlight *TBoardImage::First() const
 
 void TBoardImage::setFirst(TBoardHighlight *first)
 {
+    if (m_first == first)
+        return;
     m_first = first;
+    emit firstChanged(first);
 }
 
 QMenuBar *TBoardImage::Menu() const
@@ -33,7 +41,10 @@ QMenuBar *TBoardImage::Menu() const
 
 void TBoardImage::setMenu(QMenuBar *menu)
 {
+    if (m_menu == menu)
+        return;
     m_menu = menu;
+    emit menuChanged(menu);
 }
 
 void TBoardImage::setCenterOnForm(bool center)
@@ -41,7 +52,9 @@ void TBoardImage::setCenterOnForm(bool center)
     if (m_centerOnForm == center)
         return;
     m_centerOnForm = center;
+    centerOnParent();
     update();
+    emit centerOnFormChanged(center);
 }
 
 void TBoardImage::setScale(bool scale)
@@ -50,6 +63,7 @@ void TBoardImage::setScale(bool scale)
         return;
     m_scale = scale;
     PictureChanged();
+    emit scaleChanged(scale);
 }
 
 void TBoardImage::setAutoSize(bool autoSize)
@@ -59,6 +73,7 @@ void TBoardImage::setAutoSize(bool autoSize)
     m_autoSize = autoSize;
     if (m_autoSize && !m_picture.isNull())
         resize(m_picture.size());
+    emit autoSizeChanged(autoSize);
 }
 
 void TBoardImage::setCenter(bool center)
@@ -67,6 +82,7 @@ void TBoardImage::setCenter(bool center)
         return;
     m_center = center;
     PictureChanged();
+    emit centerChanged(center);
 }
 
 void TBoardImage::setStretch(bool stretch)
@@ -75,6 +91,7 @@ void TBoardImage::setStretch(bool stretch)
         return;
     m_stretch = stretch;
     PictureChanged();
+    emit stretchChanged(stretch);
 }
 
 void TBoardImage::setTransparent(bool transparent)
@@ -83,12 +100,18 @@ void TBoardImage::setTransparent(bool transparent)
         return;
     m_transparent = transparent;
     PictureChanged();
+    emit transparentChanged(transparent);
 }
 
+// Assigning always takes the picture in anew (size, ratio, the circles' looks), as a copy does;
+// only a different picture is announced.
 void TBoardImage::setPicture(const QImage &picture)
 {
+    const bool changed = m_picture != picture;
     m_picture = picture;
     PictureChanged();
+    if (changed)
+        emit pictureChanged(m_picture);
 }
 
 void TBoardImage::PictureChanged()
@@ -183,39 +206,67 @@ QPoint TBoardImage::centredPos() const
     return {(outer.width() - width()) / 2, (outer.height() - height()) / 2};
 }
 
+// Once shown, the image stays centred: whenever its window's outer size or its own size
+// changes, and when it is moved away from the centre.
 void TBoardImage::centerOnParent()
 {
-    if (m_centerOnForm && parentWidget())
-        move(centredPos());
+    if (!m_shown || !m_centerOnForm || !parentWidget())
+        return;
+    if (const QPoint centred = centredPos(); centred != pos())
+        move(centred);
+}
+
+void TBoardImage::firstShown()
+{
+    m_shown = true;
+    m_designLeft = x();
+    m_designTop = y();
+    // From now on follow the window's size, and its frame, which the window manager adds (or
+    // changes) after the window is shown, even while the image is out of sight.
+    m_watchedParent = parentWidget() ? sizeSource() : nullptr;
+    if (m_watchedParent)
+        m_watchedParent->installEventFilter(this);
+    centerOnParent();
 }
 
 void TBoardImage::paintEvent(QPaintEvent *)
 {
-    if (!m_painted) {
-        m_painted = true;
-        m_designLeft = x();
-        m_designTop = y();
-        // From now on follow the window's size even while the image is out of sight.
-        m_watchedParent = parentWidget() ? sizeSource() : nullptr;
-        if (m_watchedParent)
-            m_watchedParent->installEventFilter(this);
-    }
-    // A move made while the window is being painted would not reach the screen: centre as soon
-    // as this paint is over, and the toolkit paints the image again at its new place.
-    if (m_centerOnForm && parentWidget() && centredPos() != pos())
-        QMetaObject::invokeMethod(this, &TBoardImage::centerOnParent, Qt::QueuedConnection);
-
     const bool wasDrawing = m_drawing;
     m_drawing = true;
     QPainter painter(this);
     drawPicture(painter);
     m_drawing = wasDrawing;
+    m_painted = true;
+}
+
+// Children are announced while they are still being built; whether one is a circle is known
+// when it shows.
+void TBoardImage::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    else if (event->removed())
+        event->child()->removeEventFilter(this);
+}
+
+// A circle lists its group in the menu when it first shows on the image: with the image, in
+// the order of the image's children, before anything is painted.
+void TBoardImage::adoptCircle(QObject *child)
+{
+    if (!isExactClass(this, "TBoardImage"))
+        return; // only the board image itself hands its menu to its circles
+    if (auto *circle = qobject_cast<TBoardHighlight *>(child))
+        circle->adoptedByBoard(m_menu);
 }
 
 bool TBoardImage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedParent && event->type() == QEvent::Resize)
+    if (watched == m_watchedParent &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         centerOnParent();
+    else if (watched->parent() == this && event->type() == QEvent::Show)
+        adoptCircle(watched);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -231,7 +282,20 @@ bool TBoardImage::event(QEvent *event)
         if (CanAutoSize(w, h) && QSize(w, h) != size())
             resize(w, h);
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!m_shown)
+            firstShown();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        centerOnParent();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void TBoardImage::boardStart(qintptr wParam)
@@ -247,18 +311,4 @@ void TBoardImage::boardStart(qintptr wParam)
         first->Click();
     if (first)
         first->CMMouseLeave(param);
-}
-
-void TBoardImage::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-    QWidget::mousePressEvent(event);
-}
-
-void TBoardImage::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_click.release(this, event);
-    QWidget::mouseReleaseEvent(event);
-    if (click && m_onClick)
-        m_onClick(this);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controltypes.h"
-#include "jumperpaint.h"
 
 #include <QImage>
 #include <QPointer>
@@ -13,19 +12,20 @@ class TBoardHighlight;
 // The photograph of the card, carrying the marker circles as children in the photograph's
 // coordinates. It keeps itself centred in its window, remembers where it stood before it first
 // moved (the popups are placed relative to that), names the main menu that receives the
-// per-type menus and the circle that the start message presents.
+// per-type menus and the circle that the start message presents. Each circle is handed the menu
+// when it first shows on the image, in the order of the image's children.
 class TBoardImage : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(TBoardHighlight *First READ First WRITE setFirst)
-    Q_PROPERTY(QMenuBar *Menu READ Menu WRITE setMenu)
-    Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE setCenterOnForm)
-    Q_PROPERTY(bool Scale READ Scale WRITE setScale)
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
-    Q_PROPERTY(bool Center READ Center WRITE setCenter)
-    Q_PROPERTY(QImage Picture READ Picture WRITE setPicture)
-    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
-    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(TBoardHighlight *First READ First WRITE setFirst NOTIFY firstChanged)
+    Q_PROPERTY(QMenuBar *Menu READ Menu WRITE setMenu NOTIFY menuChanged)
+    Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE setCenterOnForm NOTIFY centerOnFormChanged)
+    Q_PROPERTY(bool Scale READ Scale WRITE setScale NOTIFY scaleChanged)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize NOTIFY autoSizeChanged)
+    Q_PROPERTY(bool Center READ Center WRITE setCenter NOTIFY centerChanged)
+    Q_PROPERTY(QImage Picture READ Picture WRITE setPicture NOTIFY pictureChanged)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch NOTIFY stretchChanged)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent NOTIFY transparentChanged)
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
     Q_MOC_INCLUDE("tboardhighlight.h")
     Q_MOC_INCLUDE(<QMenuBar>)
@@ -58,7 +58,7 @@ public:
 
     // Picture height / width; 1.0 until a picture with both sides gives it.
     double AspectRatio() const { return m_aspectRatio; }
-    // Where the image stood at its first paint, before any centring.
+    // Where the image stood when it was first shown, before any centring.
     int DesignLeft() const { return m_designLeft; }
     int DesignTop() const { return m_designTop; }
     bool Painted() const { return m_painted; }
@@ -73,15 +73,27 @@ public:
     const TNotifyEvent &onClick() const { return m_onClick; }
     void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
 
+signals:
+    void firstChanged(TBoardHighlight *first);
+    void menuChanged(QMenuBar *menu);
+    void centerOnFormChanged(bool center);
+    void scaleChanged(bool scale);
+    void autoSizeChanged(bool autoSize);
+    void centerChanged(bool center);
+    void pictureChanged(const QImage &picture);
+    void stretchChanged(bool stretch);
+    void transparentChanged(bool transparent);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void PictureChanged();
+    void firstShown();
+    void adoptCircle(QObject *child);
     void centerOnParent();
     QWidget *sizeSource() const;
     QSize parentOuterSize() const;
@@ -101,9 +113,9 @@ private:
     double m_aspectRatio = 1.0;
     int m_designLeft = 0;
     int m_designTop = 0;
+    bool m_shown = false;
     bool m_painted = false;
     bool m_drawing = false;
-    ClickGesture m_click;
     int m_tag = 0;
     QPointer<QWidget> m_watchedParent;
     TNotifyEvent m_onClick;

@@ -1,10 +1,12 @@
 #include "tjumper.h"
 
+#include "clickwatch.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QtMath>
 
 using namespace SetupCtrls;
@@ -84,6 +86,7 @@ TJumper::TJumper(QSize size, int pins, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Reached with Tab inside its panel; a click with the pointer does not take the focus.
     setFocusPolicy(Qt::TabFocus);
+    new ClickWatch(this, [this] { Click(); });
 }
 
 void TJumper::setOrientation(TOrientationType orientation)
@@ -94,36 +97,51 @@ void TJumper::setOrientation(TOrientationType orientation)
         m_sizeExchange = true;
     m_orientation = orientation;
     update();
+    emit orientationChanged(orientation);
 }
 
 void TJumper::setBaseColor(TColor color)
 {
-    if (assignChanged(m_baseColor, color))
-        update();
+    if (!assignChanged(m_baseColor, color))
+        return;
+    update();
+    emit baseColorChanged(color);
 }
 
 void TJumper::setPinColor(TColor color)
 {
-    if (assignChanged(m_pinColor, color))
-        update();
+    if (!assignChanged(m_pinColor, color))
+        return;
+    update();
+    emit pinColorChanged(color);
 }
 
 void TJumper::setJumperColor(TColor color)
 {
-    if (assignChanged(m_jumperColor, color))
-        update();
+    if (!assignChanged(m_jumperColor, color))
+        return;
+    update();
+    emit jumperColorChanged(color);
 }
 
 void TJumper::setBorderStyle(TBorderStyle style)
 {
-    if (assignChanged(m_borderStyle, style))
-        update();
+    if (!assignChanged(m_borderStyle, style))
+        return;
+    update();
+    emit borderStyleChanged(style);
 }
 
 void TJumper::Click()
 {
+    // A jumper clicked by the program before it was ever shown has not told its parent that it
+    // is a jumper yet (the parent learns that when the child is polished): a panel that groups
+    // its jumpers then hears this click as well.
+    ensurePolished();
+    const QPointer<TJumper> self(this);
     stepOnClick();
-    if (m_onClick)
+    emit clicked();
+    if (self && m_onClick)
         m_onClick(this);
 }
 
@@ -152,27 +170,25 @@ void TJumper::paintEvent(QPaintEvent *)
         this, figure(frame.width(), frame.height()),
         {m_baseColor, m_pinColor, m_jumperColor, m_borderStyle, m_orientation, m_pins == 3}, ratio,
         m_drawing, m_output);
-    exchangeSizeIfDue(this, m_sizeExchange, m_painted);
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_output,
                       QRect(0, 0, qCeil(width() * ratio), qCeil(height() * ratio)));
     if (m_keyboardFocus && hasFocus())
         drawFocusFrame(painter, rect());
-    m_painted = true;
 }
 
-void TJumper::mousePressEvent(QMouseEvent *event)
+// A turn across the axis exchanges width and height once the picture for the old outline has
+// been painted, and only for a jumper painted before: one sized and turned before it is first
+// shown, as a stored layout does, keeps the size it was given. The new size asks for a paint of
+// its own.
+bool TJumper::event(QEvent *event)
 {
-    m_click.press(event);
-    QWidget::mousePressEvent(event);
-}
-
-void TJumper::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_click.release(this, event);
-    QWidget::mouseReleaseEvent(event);
-    if (click)
-        Click();
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint) {
+        exchangeSizeIfDue(this, m_sizeExchange, m_painted);
+        m_painted = true;
+    }
+    return handled;
 }
 
 // Space does what a click does, as on a check box.

@@ -13,11 +13,13 @@
 class TJumper : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(SetupCtrls::TOrientationType Orientation READ Orientation WRITE setOrientation)
-    Q_PROPERTY(TColor BaseColor READ BaseColor WRITE setBaseColor)
-    Q_PROPERTY(TColor PinColor READ PinColor WRITE setPinColor)
-    Q_PROPERTY(TColor JumperColor READ JumperColor WRITE setJumperColor)
-    Q_PROPERTY(SetupCtrls::TBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(SetupCtrls::TOrientationType Orientation READ Orientation WRITE setOrientation NOTIFY
+                   orientationChanged)
+    Q_PROPERTY(TColor BaseColor READ BaseColor WRITE setBaseColor NOTIFY baseColorChanged)
+    Q_PROPERTY(TColor PinColor READ PinColor WRITE setPinColor NOTIFY pinColorChanged)
+    Q_PROPERTY(TColor JumperColor READ JumperColor WRITE setJumperColor NOTIFY jumperColorChanged)
+    Q_PROPERTY(SetupCtrls::TBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle NOTIFY
+                   borderStyleChanged)
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
 
 public:
@@ -37,13 +39,23 @@ public:
     const TNotifyEvent &onClick() const { return m_onClick; }
     void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
 
-    // The platform's click: the drawing's own step, then OnClick.
+    // The platform's click: the drawing's own step, then clicked(), then OnClick.
     virtual void Click();
 
     // The cap's position in words, as a screen reader says it ("closed", "left").
     virtual QString positionText() const = 0;
     // Two pins: bridged or open, read out as a check box. Three: a cap that steps along them.
     int pinCount() const { return m_pins; }
+
+signals:
+    // A click has moved the cap; raised before OnClick, so that a panel grouping its jumpers
+    // has done so when the window's handler reads them.
+    void clicked();
+    void orientationChanged(SetupCtrls::TOrientationType orientation);
+    void baseColorChanged(TColor color);
+    void pinColorChanged(TColor color);
+    void jumperColorChanged(TColor color);
+    void borderStyleChanged(SetupCtrls::TBorderStyle style);
 
 protected:
     TJumper(QSize size, int pins, QWidget *parent);
@@ -55,9 +67,8 @@ protected:
     // Repaints and tells assistive technology after the cap has moved.
     void positionChanged();
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -75,6 +86,5 @@ private:
     const int m_pins;
     bool m_keyboardFocus = false;
     int m_tag = 0;
-    ClickGesture m_click;
     TNotifyEvent m_onClick;
 };

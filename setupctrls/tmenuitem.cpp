@@ -8,8 +8,11 @@ TMenuItem::TMenuItem(QObject *owner)
 
 void TMenuItem::setChecked(bool checked)
 {
+    const bool was = Checked();
     setCheckable(checked);
     QAction::setChecked(checked);
+    if (was != checked)
+        emit checkedChanged(checked);
 }
 
 void TMenuItem::chosen()

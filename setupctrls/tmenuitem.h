@@ -11,7 +11,7 @@ class TMenuItem : public QAction
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
+    Q_PROPERTY(bool Checked READ Checked WRITE setChecked NOTIFY checkedChanged)
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
 
 public:
@@ -27,6 +27,10 @@ public:
 
     const TNotifyEvent &onClick() const { return m_onClick; }
     void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
+
+signals:
+    // The program's check mark changed (a choice by the user, which leaves it, is no change).
+    void checkedChanged(bool checked);
 
 private:
     void chosen();

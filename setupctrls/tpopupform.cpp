@@ -78,10 +78,13 @@ TPopupForm::TPopupForm(QWidget *owner)
 
 void TPopupForm::setEntered(bool entered)
 {
+    const bool changed = m_entered != entered;
     m_entered = entered;
     // Entering happens with the pointer inside the window.
     m_pointerInside = entered;
     updatePointerWatch();
+    if (changed)
+        emit enteredChanged(entered);
 }
 
 void TPopupForm::adoptPanel(TRadioPanel *panel)

@@ -26,7 +26,7 @@ class TPopupForm : public QWidget
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
-    Q_PROPERTY(bool Entered READ Entered WRITE setEntered)
+    Q_PROPERTY(bool Entered READ Entered WRITE setEntered NOTIFY enteredChanged)
 
 public:
     // Called with true when the window becomes the active window, false when it stops being it.
@@ -63,6 +63,9 @@ public:
     // True when the screen point lies in the window's rectangle, frame included (left and top
     // edges in, right and bottom edges out), or in a list that a control of the window has open.
     bool containsScreenPoint(const QPoint &point) const;
+
+signals:
+    void enteredChanged(bool entered);
 
 protected:
     bool event(QEvent *event) override;

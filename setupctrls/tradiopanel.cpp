@@ -4,6 +4,7 @@
 #include "ttwojumper.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QPainter>
 
 using namespace SetupCtrls;
@@ -37,17 +38,56 @@ void TRadioPanel::focusMoved(QWidget *now)
         m_onEnter(this);
 }
 
+void TRadioPanel::setRadioEnabled(bool enabled)
+{
+    if (m_radioEnabled == enabled)
+        return;
+    m_radioEnabled = enabled;
+    emit radioEnabledChanged(enabled);
+}
+
+void TRadioPanel::setLines(const QStringList &lines)
+{
+    if (m_lines == lines)
+        return;
+    m_lines = lines;
+    emit linesChanged(m_lines);
+}
+
+void TRadioPanel::setMemoHeight(int height)
+{
+    if (m_memoHeight == height)
+        return;
+    m_memoHeight = height;
+    emit memoHeightChanged(height);
+}
+
 void TRadioPanel::setFinalAnchors(TAnchors anchors)
 {
     if (m_inPopup)
         setAnchors(anchors);
+    if (m_finalAnchors == anchors)
+        return;
     m_finalAnchors = anchors;
+    emit finalAnchorsChanged(anchors);
 }
 
 void TRadioPanel::setAnchors(TAnchors anchors)
 {
-    m_anchors = anchors;
+    // The keeper takes the distances to the parent's sides anew on every write.
     AnchorKeeper::setAnchors(this, anchors);
+    if (m_anchors == anchors)
+        return;
+    m_anchors = anchors;
+    emit anchorsChanged(anchors);
+}
+
+void TRadioPanel::setInPopup()
+{
+    if (m_inPopup)
+        return;
+    m_inPopup = true;
+    emit inPopupChanged(true);
 }
 
 void TRadioPanel::setColor(TColor color)
@@ -56,6 +96,40 @@ void TRadioPanel::setColor(TColor color)
         return;
     m_color = color;
     update();
+    emit colorChanged(color);
+}
+
+// A child is announced while it is still being built, before it is a jumper: a two-pin jumper
+// built in the panel is recognised when it is polished (before it is first shown, or when it is
+// clicked), one moved in from elsewhere when it is added.
+void TRadioPanel::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->removed()) {
+        if (const auto it = m_jumpers.find(event->child()); it != m_jumpers.end()) {
+            disconnect(*it);
+            m_jumpers.erase(it);
+        }
+    } else {
+        listenTo(event->child());
+    }
+}
+
+void TRadioPanel::listenTo(QObject *child)
+{
+    auto *jumper = qobject_cast<TTwoJumper *>(child);
+    if (!jumper || m_jumpers.contains(jumper))
+        return;
+    m_jumpers.insert(jumper, connect(jumper, &TJumper::clicked, this,
+                                     [this, jumper] { jumperClicked(jumper); }));
+}
+
+// The jumper has already inverted itself; its OnClick follows once the grouping is done. Only a
+// panel of exactly this class groups: one derived from it has its own rules.
+void TRadioPanel::jumperClicked(TTwoJumper *jumper)
+{
+    if (m_radioEnabled && isExactClass(this, "TRadioPanel"))
+        RadioSelect(jumper);
 }
 
 void TRadioPanel::RadioSelect(TTwoJumper *jumper)

@@ -3,17 +3,12 @@
 #include "anchors.h"
 #include "errorreport.h"
 #include "idlehook.h"
-#include "llhalvor.h"
 #include "rtfreader.h"
 #include "thelpform.h"
-#include "tmenuitem.h"
-#include "tpciform.h"
 #include "ttechform.h"
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -33,13 +28,6 @@ QWidget *clientArea(QWidget *window)
     if (auto *main = qobject_cast<QMainWindow *>(window); main && main->centralWidget())
         return main->centralWidget();
     return window;
-}
-
-QMenuBar *mainMenuOf(QWidget *window)
-{
-    if (auto *main = qobject_cast<QMainWindow *>(window))
-        return qobject_cast<QMenuBar *>(main->menuWidget());
-    return window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -94,22 +82,26 @@ QByteArray buildHelpRtf(const QString &companyName, const QString &cardName, boo
 TSetupSupporter::TSetupSupporter(QObject *owner)
     : QObject(owner)
     , m_timer(new QTimer(this))
+    , m_cardListing(new CardListing(std::make_unique<LLHALVOR::LibraryCardDriver>(), this))
+    , m_calibration(new CalibrationRunner(this))
 {
     m_timer->setObjectName(QStringLiteral("SupporterTimer"));
     m_timer->setInterval(TimerPeriodMs);
     connect(m_timer, &QTimer::timeout, this, &TSetupSupporter::TimerTick);
+    connect(m_calibration, &CalibrationRunner::calibratingChanged, this,
+            &TSetupSupporter::UpdateTimer);
 }
 
 TSetupSupporter::~TSetupSupporter()
 {
-    m_calibrating = false;
     m_helpPending = false;
+    m_calibration->SetCalibrating(false);
     UpdateTimer();
 }
 
 void TSetupSupporter::setOnBeginCalib(TNotifyEvent handler)
 {
-    m_onBeginCalib = std::move(handler);
+    m_calibration->setOnBeginCalib(std::move(handler));
     UpdateTimer();
 }
 
@@ -146,9 +138,8 @@ void TSetupSupporter::BuildSupportWindows()
     // driver library is never touched and the title reads as found.
     bool found = true;
     if (m_onGetCardString) {
-        addDisplayPCIEntry(main, card);
-        buildPCIForm(main, card);
-        found = listInstalledCards();
+        found = m_cardListing->build(
+            main, card, [this](qint32 CardIndex) { return m_onGetCardString(this, CardIndex); });
     }
     showTitle(card, found);
 
@@ -196,62 +187,12 @@ void TSetupSupporter::buildTechForm(QWidget *main)
             [this, button = tech->CloseButton()] { CloseButtonClick(button); });
 }
 
-void TSetupSupporter::addDisplayPCIEntry(QWidget *main, const QString &card)
-{
-    QMenuBar *menuBar = mainMenuOf(main);
-    if (!menuBar)
-        return;
-    for (QAction *top : menuBar->actions()) {
-        if (top->text() != QLatin1String("&File") || !top->menu())
-            continue;
-        QMenu *file = top->menu();
-        auto *entry = new TMenuItem(file);
-        entry->setObjectName(QStringLiteral("DisplayPCI"));
-        entry->setCaption(QStringLiteral("Display ") + card + QStringLiteral(" Cards Installed"));
-        entry->setOnClick([this](QObject *Sender) { DisplayPCIClick(Sender); });
-        file->insertAction(file->actions().value(0), entry); // above "&Exit"
-        return;
-    }
-}
-
-void TSetupSupporter::buildPCIForm(QWidget *main, const QString &card)
-{
-    auto *pci = new TPCIForm(main);
-    m_pciForm = pci;
-    pci->setWindowTitle(card + QStringLiteral(" Cards installed"));
-    connect(pci->CloseButton(), &QPushButton::clicked, this,
-            [this, button = pci->CloseButton()] { CloseButtonClick(button); });
-    pci->show();
-}
-
-bool TSetupSupporter::listInstalledCards()
-{
-    LLHALVOR::BindDriverLibrary();
-    // Without the library or its count function there is no card to list.
-    const qint32 count = LLHALVOR::GetNumCards ? LLHALVOR::GetNumCards() : 0;
-    if (count <= 0)
-        return false;
-    QPlainTextEdit *memo = m_pciForm->PCIMemo();
-    memo->clear();
-    bool found = false;
-    for (qint32 index = 0; index < count; ++index) {
-        const QString text = m_onGetCardString(this, index);
-        if (text.isEmpty())
-            continue;
-        memo->appendPlainText(text);
-        found = true;
-    }
-    return found;
-}
-
 void TSetupSupporter::showTitle(const QString &card, bool found)
 {
     const QString series = m_bSeries ? QStringLiteral(" Series") : QString();
     if (found) {
         m_headerLabel->setText(card + series + QStringLiteral(" Settings Program"));
     } else {
-        if (m_pciForm)
-            m_pciForm->PCIMemo()->setPlainText(QStringLiteral("No Card Found"));
         m_headerLabel->setText(QStringLiteral("No ") + card +
                                (m_bSeries ? QStringLiteral(" Series Card") : QString()) +
                                QStringLiteral(" Found"));
@@ -263,10 +204,7 @@ void TSetupSupporter::showTitle(const QString &card, bool found)
 
 void TSetupSupporter::DisplayPCIClick(QObject *)
 {
-    if (m_pciForm) {
-        m_pciForm->show();
-        m_pciForm->raise();
-    }
+    m_cardListing->showForm();
 }
 
 void TSetupSupporter::CloseButtonClick(QObject *Sender)
@@ -278,7 +216,7 @@ void TSetupSupporter::CloseButtonClick(QObject *Sender)
 void TSetupSupporter::UpdateTimer()
 {
     m_timer->stop();
-    if (m_helpPending || m_calibrating)
+    if (m_helpPending || m_calibration->Calibrating())
         m_timer->start(TimerPeriodMs);
 }
 
@@ -297,7 +235,7 @@ void TSetupSupporter::TimerTick()
             UpdateTimer();
         };
     } else {
-        work = [this] { calibrationPass(); };
+        work = [this] { m_calibration->runPass(); };
     }
     QPointer<TSetupSupporter> self(this);
     QString error;

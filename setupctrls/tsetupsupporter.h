@@ -1,49 +1,35 @@
 #pragma once
 
+#include "calibrationrunner.h"
+#include "carddriver.h"
+#include "cardlisting.h"
 #include "controltypes.h"
 
 #include "thelpform.h"
 #include "tpciform.h"
 #include "ttechform.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QList>
-#include <QListWidget>
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QTimer;
 
 // Text of one installed card, asked for by its index.
 using TPCIEvent = std::function<QString(QObject *Sender, qint32 CardIndex)>;
-// Text of one channel in a calibration pass; the handler clears ItsAllBad when its channel's
-// reading shows that the card answers. ItsAllBad is shared by all channels of one pass.
-using TCalibEvent = std::function<QString(QObject *Sender, quint8 Channel, bool &ItsAllBad)>;
-
-// One calibration entry of the host: a list with one line per channel, the button that runs
-// the calibration and a control that every pass hides. The controls stay the host's; one that
-// has been destroyed is passed over.
-struct TCalibEntry
-{
-    QPointer<QListWidget> ResultList;
-    QPointer<QAbstractButton> RunButton;
-    QPointer<QWidget> HideControl;
-};
-
-// Gives a button its click handler in place of the one it had; the button is the Sender.
-void setButtonOnClick(QAbstractButton *button, TNotifyEvent handler);
-TNotifyEvent buttonOnClick(const QAbstractButton *button);
 
 // The help text for the names and options given, as rich text; the names are escaped.
 QByteArray buildHelpRtf(const QString &companyName, const QString &cardName, bool series,
                         bool multiPort, bool cardListing);
 
 // Gives a card setup window its title line, help window, technical-support window and, when the
-// host supplies card texts, the installed-cards window, all built at the first idle moment and
-// owned by the window the supporter sits on. Also runs calibration passes for a host that
-// registers calibration entries, on the same 100 ms timer that shows the help window.
+// host supplies card texts, the installed-cards listing (a CardListing), all built at the first
+// idle moment and owned by the window the supporter sits on. Its 100 ms timer shows the help
+// window once and runs the passes of its CalibrationRunner for a host that registers calibration
+// entries.
 class TSetupSupporter : public QObject
 {
     Q_OBJECT
@@ -74,23 +60,40 @@ public:
     void setCallHow(const QString &callHow) { m_callHow = callHow; }
     bool MultiPort() const { return m_multiPort; }
     void setMultiPort(bool multiPort) { m_multiPort = multiPort; }
-    quint8 Channels() const { return m_channels; }
-    void setChannels(quint8 channels) { m_channels = channels; }
-    bool ChangeButtons() const { return m_changeButtons; }
-    void setChangeButtons(bool change) { m_changeButtons = change; }
+    quint8 Channels() const { return m_calibration->Channels(); }
+    void setChannels(quint8 channels) { m_calibration->setChannels(channels); }
+    bool ChangeButtons() const { return m_calibration->ChangeButtons(); }
+    void setChangeButtons(bool change) { m_calibration->setChangeButtons(change); }
     bool bSeries() const { return m_bSeries; }
     void setBSeries(bool series) { m_bSeries = series; }
 
-    const TNotifyEvent &onBeginCalib() const { return m_onBeginCalib; }
+    const TNotifyEvent &onBeginCalib() const { return m_calibration->onBeginCalib(); }
     void setOnBeginCalib(TNotifyEvent handler);
     const TPCIEvent &onGetCardString() const { return m_onGetCardString; }
     void setOnGetCardString(TPCIEvent handler) { m_onGetCardString = std::move(handler); }
-    const TCalibEvent &onGetCalibString() const { return m_onGetCalibString; }
-    void setOnGetCalibString(TCalibEvent handler) { m_onGetCalibString = std::move(handler); }
-    const TNotifyEvent &onStopButtonClick() const { return m_onStopButtonClick; }
-    void setOnStopButtonClick(TNotifyEvent handler) { m_onStopButtonClick = std::move(handler); }
-    const TNotifyEvent &onStartButtonClick() const { return m_onStartButtonClick; }
-    void setOnStartButtonClick(TNotifyEvent handler) { m_onStartButtonClick = std::move(handler); }
+    const TCalibEvent &onGetCalibString() const { return m_calibration->onGetCalibString(); }
+    void setOnGetCalibString(TCalibEvent handler)
+    {
+        m_calibration->setOnGetCalibString(std::move(handler));
+    }
+    const TNotifyEvent &onStopButtonClick() const { return m_calibration->onStopButtonClick(); }
+    void setOnStopButtonClick(TNotifyEvent handler)
+    {
+        m_calibration->setOnStopButtonClick(std::move(handler));
+    }
+    const TNotifyEvent &onStartButtonClick() const { return m_calibration->onStartButtonClick(); }
+    void setOnStartButtonClick(TNotifyEvent handler)
+    {
+        m_calibration->setOnStartButtonClick(std::move(handler));
+    }
+
+    // Where the installed-cards listing gets its count: the maker's driver library unless the
+    // host gives another. Asked only when card texts are supplied.
+    LLHALVOR::CardDriver *cardDriver() const { return m_cardListing->driver(); }
+    void setCardDriver(std::unique_ptr<LLHALVOR::CardDriver> driver)
+    {
+        m_cardListing->setDriver(std::move(driver));
+    }
 
     // The card name in use: CardNameB when UseCardNameB, else CardNameA.
     QString cardName() const { return m_useCardNameB ? m_cardNameB : m_cardNameA; }
@@ -108,22 +111,30 @@ public:
     void UpdateTimer();
     void TimerTick();
 
-    // Calibration.
-    bool Calibrating() const { return m_calibrating; }
-    void SetCalibrating(bool value);
-    void StopCalibration();
-    void ShowChannelResult(quint8 Channel, const QString &Text);
+    // Calibration, run by the supporter's CalibrationRunner on the supporter's timer.
+    bool Calibrating() const { return m_calibration->Calibrating(); }
+    void SetCalibrating(bool value) { m_calibration->SetCalibrating(value); }
+    void StopCalibration() { m_calibration->StopCalibration(); }
+    void ShowChannelResult(quint8 Channel, const QString &Text)
+    {
+        m_calibration->ShowChannelResult(Channel, Text);
+    }
     // The host's way to start a run: registers the entries (each result list is given one line
     // per channel if it has fewer), turns their buttons into Stop buttons when ChangeButtons is
     // set, and starts the passes.
-    void StartCalibration(const QList<TCalibEntry> &entries);
-    const QList<TCalibEntry> &CalibEntries() const { return m_calibEntries; }
+    void StartCalibration(const QList<TCalibEntry> &entries)
+    {
+        m_calibration->StartCalibration(entries);
+    }
+    const QList<TCalibEntry> &CalibEntries() const { return m_calibration->CalibEntries(); }
+    CalibrationRunner *calibration() const { return m_calibration; }
+    CardListing *cardListing() const { return m_cardListing; }
 
     bool HelpPending() const { return m_helpPending; }
     QLabel *HeaderLabel() const { return m_headerLabel; }
     THelpForm *HelpForm() const { return m_helpForm; }
     TTechForm *TechForm() const { return m_techForm; }
-    TPCIForm *PCIForm() const { return m_pciForm; }
+    TPCIForm *PCIForm() const { return m_cardListing->form(); }
 
     // The window the supporter sits on, or none.
     QWidget *mainWindow() const;
@@ -133,13 +144,7 @@ private:
     void buildHeaderLabel(QWidget *main);
     void buildHelpForm(QWidget *main, const QString &card);
     void buildTechForm(QWidget *main);
-    void addDisplayPCIEntry(QWidget *main, const QString &card);
-    void buildPCIForm(QWidget *main, const QString &card);
-    // Asks the driver library for the count and the host for each card's text; true when
-    // some card gave a text.
-    bool listInstalledCards();
     void showTitle(const QString &card, bool found);
-    void calibrationPass();
 
     QString m_companyName;
     QString m_cardNameA;
@@ -147,22 +152,15 @@ private:
     bool m_useCardNameB = false;
     QString m_callHow;
     bool m_multiPort = false;
-    quint8 m_channels = 8;
-    bool m_changeButtons = true;
     bool m_bSeries = true;
-    TNotifyEvent m_onBeginCalib;
     TPCIEvent m_onGetCardString;
-    TCalibEvent m_onGetCalibString;
-    TNotifyEvent m_onStopButtonClick;
-    TNotifyEvent m_onStartButtonClick;
 
     bool m_helpPending = false;
-    bool m_calibrating = false;
     bool m_reportingError = false; // an error box of a tick is open: later ticks wait for it
     QTimer *m_timer = nullptr;
     QPointer<QLabel> m_headerLabel;
-    QPointer<TPCIForm> m_pciForm;
     QPointer<THelpForm> m_helpForm;
     QPointer<TTechForm> m_techForm;
-    QList<TCalibEntry> m_calibEntries;
+    CardListing *m_cardListing = nullptr;       // a child of the supporter
+    CalibrationRunner *m_calibration = nullptr; // a child of the supporter
 };

@@ -13,6 +13,7 @@ void TThreeJumper::setJumperState(TJumperState state)
         return;
     m_state = state;
     positionChanged();
+    emit jumperStateChanged(state);
 }
 
 void TThreeJumper::setAllowOpen(bool allow)
@@ -23,6 +24,7 @@ void TThreeJumper::setAllowOpen(bool allow)
     if (!allow && m_state == jsOpen)
         setJumperState(jsLeft);
     update();
+    emit allowOpenChanged(allow);
 }
 
 QString TThreeJumper::positionText() const

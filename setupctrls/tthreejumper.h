@@ -7,8 +7,9 @@
 class TThreeJumper : public TJumper
 {
     Q_OBJECT
-    Q_PROPERTY(SetupCtrls::TJumperState JumperState READ JumperState WRITE setJumperState)
-    Q_PROPERTY(bool AllowOpen READ AllowOpen WRITE setAllowOpen)
+    Q_PROPERTY(SetupCtrls::TJumperState JumperState READ JumperState WRITE setJumperState NOTIFY
+                   jumperStateChanged)
+    Q_PROPERTY(bool AllowOpen READ AllowOpen WRITE setAllowOpen NOTIFY allowOpenChanged)
 
 public:
     explicit TThreeJumper(QWidget *parent = nullptr);
@@ -19,6 +20,10 @@ public:
     void setAllowOpen(bool allow);
 
     QString positionText() const override;
+
+signals:
+    void jumperStateChanged(SetupCtrls::TJumperState state);
+    void allowOpenChanged(bool allow);
 
 protected:
     JumperFigure figure(int w, int h) const override;

@@ -1,7 +1,5 @@
 #include "ttwojumper.h"
 
-#include "tradiopanel.h"
-
 TTwoJumper::TTwoJumper(QWidget *parent)
     : TJumper(QSize(34, 18), 2, parent)
 {
@@ -9,8 +7,10 @@ TTwoJumper::TTwoJumper(QWidget *parent)
 
 void TTwoJumper::setClosed(bool closed)
 {
-    if (assignChanged(m_closed, closed))
-        positionChanged();
+    if (!assignChanged(m_closed, closed))
+        return;
+    positionChanged();
+    emit closedChanged(closed);
 }
 
 QString TTwoJumper::positionText() const
@@ -28,7 +28,5 @@ void TTwoJumper::stepOnClick()
     // A click always inverts and repaints; the equal-value rule of a write does not apply.
     m_closed = !m_closed;
     positionChanged();
-    QWidget *panel = parentWidget();
-    if (isExactClass(panel, "TRadioPanel") && panel->property("RadioEnabled").toBool())
-        static_cast<TRadioPanel *>(panel)->RadioSelect(this);
+    emit closedChanged(m_closed);
 }

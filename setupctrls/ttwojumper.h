@@ -2,12 +2,12 @@
 
 #include "tjumper.h"
 
-// Drawing of a two-pin header: bridged by a cap (Closed) or open. A click toggles it; in a
-// radio panel with radio grouping on, the panel then makes it the only closed one.
+// Drawing of a two-pin header: bridged by a cap (Closed) or open. A click toggles it; a radio
+// panel with radio grouping on hears the click and makes it the only closed one.
 class TTwoJumper : public TJumper
 {
     Q_OBJECT
-    Q_PROPERTY(bool Closed READ Closed WRITE setClosed)
+    Q_PROPERTY(bool Closed READ Closed WRITE setClosed NOTIFY closedChanged)
 
 public:
     explicit TTwoJumper(QWidget *parent = nullptr);
@@ -17,9 +17,11 @@ public:
 
     QString positionText() const override;
 
+signals:
+    void closedChanged(bool closed);
+
 protected:
     JumperFigure figure(int w, int h) const override;
-    // Invert, then let a radio panel group its two-pin jumpers.
     void stepOnClick() override;
 
 private:

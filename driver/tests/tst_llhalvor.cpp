@@ -1,5 +1,7 @@
-// Binding the driver library. Built once per stand-in library: with the complete one, with one
-// that lacks its last export, and with none on the search path.
+// Binding the driver library, and the card count the installed-cards listing asks of it. Built
+// once per stand-in library: with the complete one, with one that lacks its last export, and
+// with none on the search path.
+#include "carddriver.h"
 #include "llhalvor.h"
 
 #include <QDir>
@@ -65,6 +67,16 @@ private slots:
         QVERIFY(GetNumCards == nullptr);
         GetNumCards = bound;
     }
+
+    void libraryCardDriverReportsTheLibrarysCount()
+    {
+        LibraryCardDriver driver;
+        QCOMPARE(driver.cardCount(), std::optional<std::int32_t>(3));
+        QVERIFY(DriverLoaded);
+        qputenv("HALVOR_FIXTURE_CARDS", "0");
+        QCOMPARE(driver.cardCount(), std::optional<std::int32_t>(0));
+        qputenv("HALVOR_FIXTURE_CARDS", "3");
+    }
 #endif
 
 #if defined(FIXTURE_PARTIAL)
@@ -87,6 +99,12 @@ private slots:
         BindDriverLibrary();
         QVERIFY(GetNumCards != nullptr);
         QVERIFY(WDGPet != nullptr);
+        QVERIFY(!DriverLoaded);
+    }
+
+    void libraryCardDriverCountsWithTheCountFunctionAlone()
+    {
+        QCOMPARE(LibraryCardDriver().cardCount(), std::optional<std::int32_t>(3));
         QVERIFY(!DriverLoaded);
     }
 #endif
@@ -142,6 +160,14 @@ private slots:
         BindDriverLibrary();
         QVERIFY(!DriverLoaded);
         QCOMPARE(boundCount(), 0);
+    }
+
+    // Before any test of this program loads the library: once loaded, it stays.
+    void libraryCardDriverHasNoCountWithoutTheLibrary()
+    {
+        QFile::remove(installedPath());
+        QCOMPARE(LibraryCardDriver().cardCount(), std::nullopt);
+        QVERIFY(!loadedDriver());
     }
 
     void libraryInstalledAfterAFailedAttemptIsFoundByTheNextCall()

@@ -1,5 +1,6 @@
-// Calibration runs of the setup supporter, driven by a small host window with two calibration
-// entries (result list, run button, hide control), and message boxes answered as a user would.
+// Calibration runs of the setup supporter, passes following on its timer, driven by a small host
+// window with two calibration entries (result list, run button, hide control), and message boxes
+// answered as a user would.
 #include "messageboxanswerer.h"
 #include "tsetupsupporter.h"
 
@@ -168,22 +169,6 @@ private slots:
         }
         QCOMPARE(startSenders,
                  (QList<QObject *>{host.entries[0].RunButton, host.entries[1].RunButton}));
-    }
-
-    void withoutChangeButtonsStoppingLeavesTheButtonsAlone()
-    {
-        CalibHost host;
-        host.supporter->setChangeButtons(false);
-        host.supporter->setOnGetCalibString([](QObject *, quint8, bool &) { return QString(); });
-        int hostClicks = 0;
-        setButtonOnClick(host.entries[0].RunButton, [&](QObject *) { ++hostClicks; });
-        MessageBoxAnswerer answerer;
-        answerer.answer(QMessageBox::Cancel);
-        host.supporter->StartCalibration(host.entries);
-        QTRY_VERIFY(!host.supporter->Calibrating() && answerer.openBoxes() == 0);
-        QCOMPARE(host.entries[0].RunButton->text(), QStringLiteral("Run"));
-        QTest::mouseClick(host.entries[0].RunButton, Qt::LeftButton);
-        QCOMPARE(hostClicks, 1);
     }
 
     void stopButtonEndsTheRun_data()

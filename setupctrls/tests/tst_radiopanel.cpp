@@ -18,6 +18,7 @@ private slots:
     void finalAnchorsReachAnchorsOnlyInsideThePopup();
     void radioClickClosesOnlyTheClickedJumperThenRaisesChangeThenClick();
     void threePinAndDisabledRadioNeverGroup();
+    void jumpersAddedLaterJoinTheGroupAndLeaveItWhenMovedOut();
     void enterIsRaisedWhenFocusComesFromOutside();
     void anchoredChildFollowsItsParentsSides_data();
     void anchoredChildFollowsItsParentsSides();
@@ -132,6 +133,54 @@ void tst_RadioPanel::threePinAndDisabledRadioNeverGroup()
     QVERIFY(other->Closed());
     QVERIFY(closed->Closed());
     QCOMPARE(changes, 0);
+}
+
+void tst_RadioPanel::jumpersAddedLaterJoinTheGroupAndLeaveItWhenMovedOut()
+{
+    QWidget window;
+    auto *panel = new TRadioPanel(&window);
+    panel->setRadioEnabled(true);
+    auto *first = new TTwoJumper(panel);
+    first->setObjectName("first");
+    first->setClosed(true);
+    panel->show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList changes;
+    panel->setOnRadioChange([&](QObject *s) { changes << s->objectName(); });
+
+    // Built in the shown panel, then clicked with the pointer.
+    auto *built = new TTwoJumper(panel);
+    built->setObjectName("built");
+    built->move(0, 20);
+    built->show();
+    QTest::mouseClick(built, Qt::LeftButton);
+    QVERIFY(built->Closed() && !first->Closed());
+
+    // Built elsewhere and moved in.
+    QWidget elsewhere;
+    auto *moved = new TTwoJumper(&elsewhere);
+    moved->setObjectName("moved");
+    moved->setParent(panel);
+    moved->move(0, 40);
+    moved->show();
+    QTest::mouseClick(moved, Qt::LeftButton);
+    QVERIFY(moved->Closed() && !built->Closed() && !first->Closed());
+
+    // Built in the panel and clicked by the program before it was ever shown.
+    auto *unseen = new TTwoJumper(panel);
+    unseen->setObjectName("unseen");
+    unseen->Click();
+    QVERIFY(unseen->Closed() && !moved->Closed());
+    QCOMPARE(changes, (QStringList{"built", "moved", "unseen"}));
+
+    // Moved out, a jumper is neither opened by the panel's grouping nor groups the panel.
+    unseen->setParent(&elsewhere);
+    first->Click();
+    QVERIFY(first->Closed() && unseen->Closed());
+    unseen->Click();
+    QVERIFY(!unseen->Closed() && first->Closed());
+    QCOMPARE(changes, (QStringList{"built", "moved", "unseen"}));
 }
 
 void tst_RadioPanel::enterIsRaisedWhenFocusComesFromOutside()

@@ -1,5 +1,6 @@
 #include "tboardimage.h"
 
+#include "boardhost.h"
 #include "jpegimage.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@ private slots:
     void firstPaintRecordsPlaceThenCentres_data();
     void firstPaintRecordsPlaceThenCentres();
     void centresInTheMainWindowsOuterSizeAndFollowsResizes();
+    void circlesAreListedWhenTheyShowOnTheBoardNotWhenPainted();
     void pictureRectFollowsStretchAndCenter_data();
     void pictureRectFollowsStretchAndCenter();
     void largerPictureIsDrawnTopLeftAndClipped();
@@ -103,6 +105,48 @@ void tst_TBoardImage::centresInTheMainWindowsOuterSizeAndFollowsResizes()
     const QSize grown = window.frameGeometry().size();
     QTRY_COMPARE(image->pos(), QPoint((grown.width() - 400) / 2, (grown.height() - 391) / 2));
     QCOMPARE(QPoint(image->DesignLeft(), image->DesignTop()), QPoint(223, 130));
+}
+
+namespace {
+QStringList settingsEntries(QMenuBar *bar)
+{
+    QStringList entries;
+    for (QAction *top : bar->actions()) {
+        if (top->text() == QLatin1String("&Settings")) {
+            for (QAction *entry : top->menu()->actions())
+                entries << entry->text();
+        }
+    }
+    return entries;
+}
+} // namespace
+
+// Painting the board (as a picture of it is taken) neither lists its circles in the menu nor
+// moves it; showing it lists them, in the order of the board's children, before any paint.
+void tst_TBoardImage::circlesAreListedWhenTheyShowOnTheBoardNotWhenPainted()
+{
+    BoardHost host;
+    host.addCircle("IRQCircle", QRect(10, 10, 40, 40), QStringLiteral("&IRQ"));
+    host.addCircle("BaseCircle", QRect(60, 10, 40, 40), QStringLiteral("&Base Address"));
+    TBoardHighlight *hidden =
+        host.addCircle("TimerCircle", QRect(110, 10, 40, 40), QStringLiteral("Timer Jumpers"));
+    hidden->hide();
+
+    const QImage picture = host.board->grab().toImage();
+    QVERIFY(!picture.isNull());
+    QCoreApplication::processEvents();
+    QVERIFY(settingsEntries(host.bar).isEmpty());
+    QCOMPARE(host.board->pos(), QPoint(80, 60));
+
+    host.window.show();
+    QCOMPARE(settingsEntries(host.bar), (QStringList{"&IRQ", "&Base Address"}));
+    QStringList menus;
+    for (QAction *top : host.bar->actions())
+        menus << top->text();
+    QCOMPARE(menus, (QStringList{"&File", "&Settings", "&Help"}));
+
+    hidden->show();
+    QCOMPARE(settingsEntries(host.bar), (QStringList{"&IRQ", "&Base Address", "Timer Jumpers"}));
 }
 
 void tst_TBoardImage::pictureRectFollowsStretchAndCenter_data()

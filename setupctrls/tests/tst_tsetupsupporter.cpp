@@ -1,8 +1,9 @@
 #include "boardstart.h"
 #include "eventloop.h"
+#include "fakecarddriver.h"
 #include "idlehook.h"
-#include "llhalvor.h"
 #include "messageboxanswerer.h"
+#include "smallsetupwindow.h"
 #include "supporterwatch.h"
 #include "tboardimage.h"
 #include "tmenuitem.h"
@@ -16,37 +17,15 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// What the driver library reports in these tests: the references are set directly, as a
-// complete binding would leave them, so no library is loaded.
-int g_cardCount = 0;
-int g_countCalls = 0;
-std::int32_t fakeGetNumCards()
+// The small setup window with its supporter.
+struct Host : SmallSetupWindow
 {
-    ++g_countCalls;
-    return g_cardCount;
-}
-
-void driverReports(int count)
-{
-    g_cardCount = count;
-    g_countCalls = 0;
-    LLHALVOR::DriverLoaded = true;
-    LLHALVOR::GetNumCards = &fakeGetNumCards;
-}
-
-// A setup window in small: a File menu with Exit, a Help menu and a client area.
-struct Host
-{
-    explicit Host(const QString &fileCaption = QStringLiteral("&File"))
+    Host()
     {
-        window.resize(640, 480);
-        window.setCentralWidget(new QWidget);
-        QMenu *file = window.menuBar()->addMenu(fileCaption);
-        file->addAction(QStringLiteral("&Exit"));
-        window.menuBar()->addMenu(QStringLiteral("&Help"));
         supporter = new TSetupSupporter(&window);
         supporter->setObjectName(QStringLiteral("SetSup"));
         supporter->setCompanyName(QStringLiteral("Dalvex"));
@@ -55,10 +34,14 @@ struct Host
         supporter->setCallHow(QStringLiteral("on weekdays from 8 to 17 at 555-0142"));
     }
 
-    QMenu *fileMenu() const { return window.menuBar()->actions().first()->menu(); }
+    // The driver the installed-cards listing asks; none as count: the library is missing.
+    void driverReports(std::optional<int> count)
+    {
+        supporter->setCardDriver(std::make_unique<FakeCardDriver>(count, countCalls));
+    }
 
-    QMainWindow window;
     TSetupSupporter *supporter;
+    int countCalls = 0;
 };
 
 QTimer *timerOf(TSetupSupporter *supporter)
@@ -95,17 +78,13 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<int>)
+
 class tst_TSetupSupporter : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        LLHALVOR::DriverLoaded = false;
-        LLHALVOR::GetNumCards = nullptr;
-    }
-
     void initialValuesAreThePublishedDefaults()
     {
         TSetupSupporter supporter;
@@ -118,6 +97,13 @@ private slots:
         QVERIFY(!supporter.HelpPending());
         QVERIFY(!supporter.Calibrating());
         QVERIFY(!timerOf(&supporter)->isActive());
+        // The listing asks the maker's driver library unless given another driver.
+        QVERIFY(dynamic_cast<LLHALVOR::LibraryCardDriver *>(supporter.cardDriver()));
+        // The calibration settings are the runner's.
+        supporter.setProperty("ChangeButtons", false);
+        supporter.setProperty("Channels", 3);
+        QVERIFY(!supporter.calibration()->ChangeButtons());
+        QCOMPARE(supporter.calibration()->Channels(), 3);
     }
 
     void helpWindowGrowsWithTheScreen_data()
@@ -142,8 +128,7 @@ private slots:
     void withoutCardTextsTheWindowGetsTitleHelpAndSupportOnly()
     {
         Host host;
-        driverReports(2); // would be asked if the listing ran
-        LLHALVOR::DriverLoaded = true;
+        host.driverReports(2); // would be asked if the listing ran
         host.window.show();
         host.supporter->BuildSupportWindows();
 
@@ -160,7 +145,7 @@ private slots:
         QVERIFY(!host.supporter->PCIForm());
         QVERIFY(!host.window.findChild<QWidget *>(QStringLiteral("PCIForm")));
         QCOMPARE(host.fileMenu()->actions().size(), 1);
-        QCOMPARE(g_countCalls, 0);
+        QCOMPARE(host.countCalls, 0);
         const QString help = host.supporter->HelpForm()->HelpRich()->toPlainText();
         QVERIFY(help.startsWith(QStringLiteral("Dalvex VX-8212 Series Settings Program")));
         QVERIFY(!help.contains(QStringLiteral("To see a list")));
@@ -293,38 +278,34 @@ private slots:
         QVERIFY(!help->isVisible());
     }
 
-    void cardListing_data()
+    // What the listing shows for each count is the listing's own test; here the supporter
+    // switches it on, asks the host in its own name and takes the title from the outcome.
+    void cardTextsBringTheListingAndDecideTheTitle_data()
     {
-        QTest::addColumn<int>("count");
+        QTest::addColumn<std::optional<int>>("count"); // none: the library is missing
         QTest::addColumn<QStringList>("texts");
-        QTest::addColumn<bool>("libraryBound");
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("title");
         const QString found = QStringLiteral("VX-8212 Series Settings Program");
         const QString none = QStringLiteral("No VX-8212 Series Card Found");
         QTest::newRow("three cards, the middle one without text")
-            << 3 << QStringList{"Card at slot 1", "", "Card at slot 4\nrevision B"} << true
+            << std::optional<int>(3)
+            << QStringList{"Card at slot 1", "", "Card at slot 4\nrevision B"}
             << QStringLiteral("Card at slot 1\nCard at slot 4\nrevision B") << found;
-        QTest::newRow("no card") << 0 << QStringList{} << true << QStringLiteral("No Card Found")
-                                 << none;
-        QTest::newRow("negative count")
-            << -1 << QStringList{} << true << QStringLiteral("No Card Found") << none;
-        QTest::newRow("only empty texts")
-            << 2 << QStringList{"", ""} << true << QStringLiteral("No Card Found") << none;
-        QTest::newRow("library not found")
-            << 3 << QStringList{"x", "y", "z"} << false << QStringLiteral("No Card Found") << none;
+        QTest::newRow("no card") << std::optional<int>(0) << QStringList{}
+                                 << QStringLiteral("No Card Found") << none;
+        QTest::newRow("library not found") << std::optional<int>() << QStringList{"x", "y", "z"}
+                                           << QStringLiteral("No Card Found") << none;
     }
 
-    void cardListing()
+    void cardTextsBringTheListingAndDecideTheTitle()
     {
-        QFETCH(int, count);
+        QFETCH(std::optional<int>, count);
         QFETCH(QStringList, texts);
-        QFETCH(bool, libraryBound);
         QFETCH(QString, memo);
         QFETCH(QString, title);
-        if (libraryBound)
-            driverReports(count);
         Host host;
+        host.driverReports(count);
         QList<int> asked;
         host.supporter->setOnGetCardString([&](QObject *Sender, qint32 index) {
             [&] { QCOMPARE(Sender, host.supporter); }();
@@ -334,36 +315,38 @@ private slots:
         host.window.show();
         host.supporter->BuildSupportWindows();
 
+        QCOMPARE(host.countCalls, 1);
         TPCIForm *pci = host.supporter->PCIForm();
         QVERIFY(pci);
+        QCOMPARE(pci, host.supporter->cardListing()->form());
         QCOMPARE(pci->objectName(), QStringLiteral("PCIForm"));
         QCOMPARE(pci->parentWidget(), &host.window);
         QCOMPARE(pci->windowTitle(), QStringLiteral("VX-8212 Cards installed"));
         QVERIFY(pci->isVisible());
-        QCOMPARE(pci->CloseButton()->geometry(), QRect(115, 97, 73, 25));
-        QCOMPARE(pci->PCIMemo()->font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(pci->PCIMemo()->toPlainText(), memo);
         QCOMPARE(host.supporter->HeaderLabel()->text(), title);
         QList<int> expectedAsked;
-        for (int i = 0; libraryBound && i < count; ++i)
+        for (int i = 0; i < count.value_or(0); ++i)
             expectedAsked.append(i);
         QCOMPARE(asked, expectedAsked);
 
         QAction *entry = host.fileMenu()->actions().value(0);
-        QVERIFY(entry && isExactClass(entry, "TMenuItem"));
+        QVERIFY(entry);
         QCOMPARE(entry->objectName(), QStringLiteral("DisplayPCI"));
-        QCOMPARE(entry->text(), QStringLiteral("Display VX-8212 Cards Installed"));
-        QCOMPARE(host.fileMenu()->actions().value(1)->text(), QStringLiteral("&Exit"));
         QVERIFY(host.supporter->HelpForm()->HelpRich()->toPlainText().contains(
             QStringLiteral("To see a list of VX-8212 cards installed, click \"Display VX-8212 "
                            "Cards Installed\" under the File menu.")));
 
-        // Close hides it; the menu entry brings the same window back.
+        // Close hides it; the menu entry and DisplayPCIClick bring the same window back.
         QTest::mouseClick(pci->CloseButton(), Qt::LeftButton);
         QVERIFY(!pci->isVisible());
         entry->trigger();
         QVERIFY(pci->isVisible());
+        QTest::mouseClick(pci->CloseButton(), Qt::LeftButton);
+        host.supporter->DisplayPCIClick(host.supporter);
+        QVERIFY(pci->isVisible());
         QCOMPARE(pci->PCIMemo()->toPlainText(), memo);
+        QCOMPARE(host.countCalls, 1);
     }
 
     void namesFollowTheCardNameChoiceAndSeries_data()
@@ -390,8 +373,8 @@ private slots:
         QFETCH(int, cards);
         QFETCH(QString, title);
         QFETCH(QString, helpTitle);
-        driverReports(cards);
         Host host;
+        host.driverReports(cards);
         host.supporter->setCardNameA(QStringLiteral("A"));
         host.supporter->setCardNameB(QStringLiteral("B"));
         host.supporter->setUseCardNameB(useB);
@@ -407,41 +390,6 @@ private slots:
                  name + QStringLiteral(" Cards installed"));
         QCOMPARE(host.fileMenu()->actions().value(0)->text(),
                  QStringLiteral("Display ") + name + QStringLiteral(" Cards Installed"));
-    }
-
-    void listingWithoutAFileMenuStillShowsTheWindow_data()
-    {
-        QTest::addColumn<QString>("fileCaption");
-        QTest::addColumn<bool>("menuBar");
-        QTest::newRow("menu captioned without ampersand") << QStringLiteral("File") << true;
-        QTest::newRow("other case") << QStringLiteral("&file") << true;
-        QTest::newRow("no main menu") << QString() << false;
-    }
-
-    void listingWithoutAFileMenuStillShowsTheWindow()
-    {
-        QFETCH(QString, fileCaption);
-        QFETCH(bool, menuBar);
-        driverReports(1);
-        std::unique_ptr<Host> host;
-        std::unique_ptr<QWidget> plain;
-        TSetupSupporter *supporter;
-        if (menuBar) {
-            host = std::make_unique<Host>(fileCaption);
-            supporter = host->supporter;
-        } else {
-            plain = std::make_unique<QWidget>();
-            supporter = new TSetupSupporter(plain.get());
-            supporter->setCardNameA(QStringLiteral("VX-8212"));
-        }
-        supporter->setOnGetCardString([](QObject *, qint32) { return QStringLiteral("card"); });
-        supporter->BuildSupportWindows();
-        QVERIFY(supporter->PCIForm() && supporter->PCIForm()->isVisible());
-        QCOMPARE(supporter->PCIForm()->PCIMemo()->toPlainText(), QStringLiteral("card"));
-        if (host) {
-            QCOMPARE(host->fileMenu()->actions().size(), 1);
-            QVERIFY(!host->window.findChild<QAction *>(QStringLiteral("DisplayPCI")));
-        }
     }
 
     void idleHookBuildsOnceAtTheFirstIdleMomentAndShowsHelpLater()
@@ -484,8 +432,8 @@ private slots:
 
     void errorFromTheHostDuringTheBuildIsReported()
     {
-        driverReports(1);
         Host host;
+        host.driverReports(1);
         host.supporter->setOnGetCardString([](QObject *, qint32) -> QString {
             throw std::runtime_error("Card text unavailable");
         });

@@ -1,6 +1,4 @@
-// The calibration side of the setup supporter: passes on the supporter's timer that ask the
-// host for one text per channel and write them into the result lists of every entry.
-#include "tsetupsupporter.h"
+#include "calibrationrunner.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -67,15 +65,21 @@ TNotifyEvent buttonOnClick(const QAbstractButton *button)
     return binding ? binding->m_handler : TNotifyEvent();
 }
 
-void TSetupSupporter::SetCalibrating(bool value)
+CalibrationRunner::CalibrationRunner(QObject *sender)
+    : QObject(sender)
+    , m_sender(sender)
+{
+}
+
+void CalibrationRunner::SetCalibrating(bool value)
 {
     if (value == m_calibrating)
         return;
     m_calibrating = value;
-    UpdateTimer();
+    emit calibratingChanged(value);
 }
 
-void TSetupSupporter::StopCalibration()
+void CalibrationRunner::StopCalibration()
 {
     if (m_changeButtons) {
         for (const TCalibEntry &entry : std::as_const(m_calibEntries)) {
@@ -88,7 +92,7 @@ void TSetupSupporter::StopCalibration()
     SetCalibrating(false);
 }
 
-void TSetupSupporter::ShowChannelResult(quint8 Channel, const QString &Text)
+void CalibrationRunner::ShowChannelResult(quint8 Channel, const QString &Text)
 {
     const QString line = QStringLiteral("Channel %1\t%2").arg(Channel).arg(Text);
     for (const TCalibEntry &entry : std::as_const(m_calibEntries)) {
@@ -102,7 +106,7 @@ void TSetupSupporter::ShowChannelResult(quint8 Channel, const QString &Text)
     }
 }
 
-void TSetupSupporter::StartCalibration(const QList<TCalibEntry> &entries)
+void CalibrationRunner::StartCalibration(const QList<TCalibEntry> &entries)
 {
     m_calibEntries = entries;
     for (const TCalibEntry &entry : std::as_const(m_calibEntries)) {
@@ -112,12 +116,14 @@ void TSetupSupporter::StartCalibration(const QList<TCalibEntry> &entries)
         }
         if (m_changeButtons && entry.RunButton) {
             // The running entry's button stops the run: through the host's handler when it has
-            // one, else directly.
-            setButtonOnClick(entry.RunButton, [this](QObject *Sender) {
-                if (m_onStopButtonClick)
-                    m_onStopButtonClick(Sender);
+            // one, else directly. A button that outlives the runner does nothing.
+            setButtonOnClick(entry.RunButton, [self = QPointer(this)](QObject *Sender) {
+                if (!self)
+                    return;
+                if (self->m_onStopButtonClick)
+                    self->m_onStopButtonClick(Sender);
                 else
-                    StopCalibration();
+                    self->StopCalibration();
             });
             entry.RunButton->setText(QStringLiteral("Stop"));
         }
@@ -125,12 +131,12 @@ void TSetupSupporter::StartCalibration(const QList<TCalibEntry> &entries)
     SetCalibrating(true);
 }
 
-void TSetupSupporter::calibrationPass()
+void CalibrationRunner::runPass()
 {
-    QPointer<TSetupSupporter> self(this);
+    QPointer<CalibrationRunner> self(this);
 
     if (m_onBeginCalib)
-        m_onBeginCalib(this);
+        m_onBeginCalib(eventSender());
     if (!self)
         return;
 
@@ -151,7 +157,7 @@ void TSetupSupporter::calibrationPass()
 
     bool itsAllBad = true;
     for (int channel = 0; channel < m_channels; ++channel) {
-        const QString text = m_onGetCalibString(this, quint8(channel), itsAllBad);
+        const QString text = m_onGetCalibString(eventSender(), quint8(channel), itsAllBad);
         if (!self)
             return;
         ShowChannelResult(quint8(channel), text);
