@@ -2,6 +2,7 @@
 #include "programarguments.h"
 #include "quitonsignal.h"
 #include "settingscommandline.h"
+#include "settingsfilemenu.h"
 #include "tmainform.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
     startup::quitOnTerminationSignals();
     TMainForm mainForm;
-    SettingsCommandLine::prepareWindow(mainForm, options);
+    new SettingsFileMenu(&mainForm, mainForm); // the File menu's settings-file entries
+    SettingsCommandLine::prepareWindow(mainForm, mainForm, options);
     mainForm.showMaximized();
     return app.exec();
 }

@@ -23,6 +23,13 @@ class TJumper : public QWidget
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
 
 public:
+    // The look a jumper starts with; drawings of the card's jumpers elsewhere (a printed sheet)
+    // take it from here.
+    static constexpr TColor DefaultBaseColor = clGray;
+    static constexpr TColor DefaultJumperColor = clMaroon;
+    static constexpr TColor DefaultPinColor = clYellow;
+    static constexpr SetupCtrls::TBorderStyle DefaultBorderStyle = SetupCtrls::bsSingle;
+
     SetupCtrls::TOrientationType Orientation() const { return m_orientation; }
     void setOrientation(SetupCtrls::TOrientationType orientation);
     TColor BaseColor() const { return m_baseColor; }
@@ -79,10 +86,10 @@ private:
     QImage m_drawing;
     bool m_sizeExchange = false;
     bool m_painted = false;
-    TColor m_baseColor = clGray;
-    TColor m_jumperColor = clMaroon;
-    TColor m_pinColor = clYellow;
-    SetupCtrls::TBorderStyle m_borderStyle = SetupCtrls::bsSingle;
+    TColor m_baseColor = DefaultBaseColor;
+    TColor m_jumperColor = DefaultJumperColor;
+    TColor m_pinColor = DefaultPinColor;
+    SetupCtrls::TBorderStyle m_borderStyle = DefaultBorderStyle;
     const int m_pins;
     bool m_keyboardFocus = false;
     int m_tag = 0;

@@ -1,19 +1,16 @@
 #include "jumpersheet.h"
 
 #include "baseaddress.h"
+#include "jumpercaps.h"
 #include "jumpergeometry.h"
+#include "jumperlayout.h"
+#include "listitems.h"
 #include "sheetcheck.h"
-#include "tboardhighlight.h"
-#include "tmainform.h"
-#include "tradiopanel.h"
-#include "tsetupsupporter.h"
-#include "windowsettings.h"
+#include "tjumper.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -33,65 +30,59 @@ QString tr(const char *text)
 constexpr QRgb kHatch = 0xFFE6E6E6;
 constexpr double kHatchStep = 3.0; // drawing pixels between hatch lines
 
-// The title of a panel's group: the caption of the popup of the first circle showing the panel.
-QString groupTitle(const TMainForm &window, const TRadioPanel *panel)
+JumperSheet::Group groupOf(const jumpermodel::Group &layout, const CardSettings &settings,
+                           const QStringList &value)
 {
-    for (const TBoardHighlight *circle : window.findChildren<TBoardHighlight *>()) {
-        if (circle->RadioPanel() == panel)
-            return circle->PopupCaption();
-    }
-    return panel->objectName();
-}
-
-QColor colourOf(const QWidget *jumper, const char *property)
-{
-    return toQColor(jumper->property(property).value<TColor>(), jumper->palette());
-}
-
-JumperSheet::Group groupOf(const TMainForm &window, const char *panelName, const QStringList &value)
-{
-    const auto *panel = window.findChild<TRadioPanel *>(QLatin1String(panelName));
-    if (!panel)
-        qFatal("The setup window has no %s", panelName);
     JumperSheet::Group group;
-    group.title = groupTitle(window, panel);
+    group.title = layout.title;
     group.value = value;
-    for (const QObject *child : panel->children()) {
-        const auto *widget = qobject_cast<const QWidget *>(child);
-        if (!widget)
+    for (const jumpermodel::Jumper &drawn : layout.jumpers) {
+        JumperSheet::Jumper jumper;
+        jumper.geometry = drawn.rect;
+        jumper.threePin = drawn.pins == 3;
+        const jumpermodel::Cap cap = jumpermodel::capFor(settings, drawn);
+        jumper.closed = cap == jumpermodel::Cap::Closed;
+        jumper.state = jumperState(cap);
+        jumper.orientation = orientationType(drawn.orientation);
+        // The window's jumpers keep the look they start with.
+        jumper.base = toQColor(TJumper::DefaultBaseColor);
+        jumper.pin = toQColor(TJumper::DefaultPinColor);
+        jumper.cap = toQColor(TJumper::DefaultJumperColor);
+        jumper.outlined = TJumper::DefaultBorderStyle != bsNone;
+        group.jumpers.append(jumper);
+    }
+    for (const jumpermodel::Label &label : layout.labels) {
+        if (label.text.trimmed().isEmpty())
             continue;
-        const bool two = isExactClass(widget, "TTwoJumper");
-        const bool three = isExactClass(widget, "TThreeJumper");
-        if (two || three) {
-            JumperSheet::Jumper jumper;
-            jumper.geometry = widget->geometry();
-            jumper.threePin = three;
-            jumper.closed = two && widget->property("Closed").toBool();
-            if (three)
-                jumper.state = widget->property("JumperState").value<TJumperState>();
-            jumper.orientation = widget->property("Orientation").value<TOrientationType>();
-            jumper.base = colourOf(widget, "BaseColor");
-            jumper.pin = colourOf(widget, "PinColor");
-            jumper.cap = colourOf(widget, "JumperColor");
-            jumper.outlined = widget->property("BorderStyle").value<TBorderStyle>() != bsNone;
-            group.jumpers.append(jumper);
-        } else if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-            // The feedback beside the address edit belongs to the edit, not to the jumpers.
-            if (label->text().trimmed().isEmpty() ||
-                label->objectName() == QLatin1String("BaseLabelFeedback"))
-                continue;
-            group.labels.append({sheetLabelBox(label->geometry(), label->alignment(),
-                                               label->wordWrap(), label->text()),
-                                 label->text(), label->alignment(), label->wordWrap()});
-        }
+        // A label without a size of its own is as large as its text.
+        QRect box = label.rect;
+        if (box.size().isEmpty())
+            box.setSize(QFontMetricsF(sheetLabelFont()).size(0, label.text).toSize());
+        group.labels.append({sheetLabelBox(box, label.alignment, label.wordWrap, label.text),
+                             label.text, label.alignment, label.wordWrap});
     }
     return group;
 }
 
-QString itemText(const TMainForm &window, const char *boxName, int item)
+QStringList valueOf(jumpermodel::GroupId id, const CardSettings &s)
 {
-    const auto *box = window.findChild<QComboBox *>(QLatin1String(boxName));
-    return box ? box->itemText(item) : QString();
+    using jumpermodel::GroupId;
+    switch (id) {
+    case GroupId::Base:
+        return {tr("I/O address %1 hex").arg(hexText(s.baseAddress & kBaseAddressMask))};
+    case GroupId::Irq:
+        return {listitems::text(listitems::irq(), s.irqItem)};
+    case GroupId::DacRange:
+        return {listitems::text(listitems::dacARange(), s.dacARangeItem),
+                listitems::text(listitems::dacBRange(), s.dacBRangeItem)};
+    case GroupId::InputMode:
+        return {listitems::text(listitems::inputMode(), s.inputModeItem)};
+    case GroupId::AdRange:
+        return {listitems::text(listitems::adRange(), s.adRangeItem)};
+    case GroupId::Power:
+        return {listitems::text(listitems::power(), s.powerItem)};
+    }
+    return {};
 }
 
 // Maps the unrotated drawing frame (w x h) onto the control, as the pixel rotation does.
@@ -239,27 +230,16 @@ QMarginsF sheetMarginsOnPrinter(const QMarginsF &printer)
         inset(kMarginsMm.right(), printer.right()), inset(kMarginsMm.bottom(), printer.bottom()));
 }
 
-JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date, const QString &settingsFile)
+JumperSheet jumperSheetOf(const CardSettings &settings, const QDate &date,
+                          const QString &settingsFile)
 {
     JumperSheet sheet;
-    const TSetupSupporter *sup = window.SetSup();
-    sheet.cardName = sup ? QStringLiteral("%1 %2").arg(sup->CompanyName(), sup->CardNameA())
-                         : QStringLiteral("VX-8212");
+    sheet.cardName =
+        QStringLiteral("%1 %2").arg(jumpermodel::companyName(), jumpermodel::cardName());
     sheet.date = date;
-
-    const CardSettings s = settingsShownBy(window);
-    sheet.groups = {
-        groupOf(window, "BasePanel",
-                {tr("I/O address %1 hex").arg(hexText(s.baseAddress & kBaseAddressMask))}),
-        groupOf(window, "IRQPanel", {itemText(window, "IRQCombo", s.irqItem)}),
-        groupOf(window, "DACRangePanel",
-                {itemText(window, "DACRangeBoxA", s.dacARangeItem),
-                 itemText(window, "DACRangeBoxB", s.dacBRangeItem)}),
-        groupOf(window, "SEDiffPanel", {itemText(window, "SEDiffBox", s.inputModeItem)}),
-        groupOf(window, "ADRangePanel", {itemText(window, "ADRangeBox", s.adRangeItem)}),
-        groupOf(window, "powerPanel", {itemText(window, "ComboBox1", s.powerItem)}),
-    };
-    sheet.checkLines = cardCheckLines(s, settingsFile);
+    for (const jumpermodel::Group &group : jumpermodel::layout())
+        sheet.groups.append(groupOf(group, settings, valueOf(group.id, settings)));
+    sheet.checkLines = cardCheckLines(settings, settingsFile);
     return sheet;
 }
 

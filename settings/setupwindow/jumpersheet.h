@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardsettings.h"
 #include "controltypes.h"
 #include "userfile.h"
 
@@ -13,7 +14,6 @@
 
 class QPainter;
 class QPrinter;
-class TMainForm;
 
 // A one-page sheet for the bench: the card's name, the date and, for each option group with a
 // value, its title, the value in words and its jumpers drawn as the popup draws them, with the
@@ -53,9 +53,9 @@ struct JumperSheet
     QStringList checkLines; // how to check the fitted card (see cardCheckLines)
 };
 
-// The sheet of the settings the window shows (see settingsShownBy); settingsFile is the file they
-// were saved to or opened from, if any.
-JumperSheet jumperSheetOf(const TMainForm &window, const QDate &date,
+// The sheet of the settings, drawn from the jumper model's layout of the window's panels;
+// settingsFile is the file they were saved to or opened from, if any.
+JumperSheet jumperSheetOf(const CardSettings &settings, const QDate &date,
                           const QString &settingsFile = QString());
 
 // The font of the panels' labels on the sheet, in panel pixels.

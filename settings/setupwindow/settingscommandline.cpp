@@ -1,12 +1,12 @@
 #include "settingscommandline.h"
 
 #include "cardsettings.h"
+#include "jumperlayout.h"
 #include "jumpersheet.h"
-#include "tmainform.h"
-#include "windowsettings.h"
+#include "settingsview.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -57,18 +57,6 @@ void tell(const Options &options, const QString &message)
 {
     printTo(stderr, QStringLiteral("%1: %2\n").arg(options.program, message));
 }
-
-// Applies the settings file of --open, if any; gives the message when it cannot be used.
-QString openRequested(const Options &options, TMainForm &window)
-{
-    if (options.open.isEmpty())
-        return QString();
-    auto read = readSettingsFile(options.open);
-    if (const auto *message = std::get_if<QString>(&read))
-        return *message;
-    applySettings(window, std::get<CardSettings>(read));
-    return QString();
-}
 } // namespace
 
 std::optional<int> read(const QStringList &arguments, const QString &program, Options &options)
@@ -107,17 +95,20 @@ int exportSheet(int argc, char **argv, const Options &options)
 {
     // No window is ever shown: the offscreen platform needs no X server or Wayland compositor.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     setNames();
-    TMainForm window;
-    const QString openFailure = openRequested(options, window);
-    if (!openFailure.isEmpty()) {
-        tell(options, openFailure);
-        return kFailed;
+    CardSettings settings = jumpermodel::settingsAtStart();
+    if (!options.open.isEmpty()) {
+        auto read = readSettingsFile(options.open);
+        if (const auto *message = std::get_if<QString>(&read)) {
+            tell(options, *message);
+            return kFailed;
+        }
+        settings = std::get<CardSettings>(read);
     }
     // A FIFO is waited on until its reader comes, as a shell's redirection would.
     const QString sheetFailure = writeJumperSheetPdf(
-        options.exportSheet, jumperSheetOf(window, QDate::currentDate(), options.open),
+        options.exportSheet, jumperSheetOf(settings, QDate::currentDate(), options.open),
         fileio::NoReader::Wait);
     if (!sheetFailure.isEmpty()) {
         tell(options, sheetFailure);
@@ -126,17 +117,22 @@ int exportSheet(int argc, char **argv, const Options &options)
     return 0;
 }
 
-void prepareWindow(TMainForm &window, const Options &options)
+void prepareWindow(QWidget &window, SettingsView &view, const Options &options)
 {
     setNames();
-    const QString openFailure = openRequested(options, window);
-    if (!openFailure.isEmpty()) {
-        tell(options, openFailure);
-        // Told once the window is on the screen, over it.
-        QTimer::singleShot(0, &window, [&window, openFailure] {
-            QMessageBox::warning(&window, tr("Open Settings"), openFailure);
-        });
+    if (options.open.isEmpty())
+        return;
+    auto read = readSettingsFile(options.open);
+    if (const auto *settings = std::get_if<CardSettings>(&read)) {
+        view.applySettings(*settings);
+        return;
     }
+    const QString openFailure = std::get<QString>(read);
+    tell(options, openFailure);
+    // Told once the window is on the screen, over it.
+    QTimer::singleShot(0, &window, [&window, openFailure] {
+        QMessageBox::warning(&window, tr("Open Settings"), openFailure);
+    });
 }
 
 } // namespace SettingsCommandLine

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-class TMainForm;
+class QWidget;
+class SettingsView;
 
 // The program's command line:
 //   --open FILE            start with the settings of FILE
@@ -28,13 +29,14 @@ struct Options
 // line are answered here, on standard output or standard error, and give the exit status.
 std::optional<int> read(const QStringList &arguments, const QString &program, Options &options);
 
-// Writes the jumper sheet of options.exportSheet, without any window or display; gives the exit
-// status. Creates the application object itself from argc and argv.
+// Writes the jumper sheet of options.exportSheet from the settings of options.open, or else those
+// the window shows when it opens, without any window or display; gives the exit status. Creates
+// the application object itself from argc and argv.
 int exportSheet(int argc, char **argv, const Options &options);
 
 // For a windowed start, once the application exists: opens the settings file of --open into the
-// window. A settings file that cannot be used is told on standard error and in a message box
-// over the window, which then starts with its own settings.
-void prepareWindow(TMainForm &window, const Options &options);
+// window through view, its side of the settings. A settings file that cannot be used is told on
+// standard error and in a message box over the window, which then starts with its own settings.
+void prepareWindow(QWidget &window, SettingsView &view, const Options &options);
 
 } // namespace SettingsCommandLine

@@ -1,8 +1,7 @@
 #include "settingsfilemenu.h"
 
 #include "jumpersheet.h"
-#include "tmainform.h"
-#include "windowsettings.h"
+#include "settingsview.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -18,9 +17,10 @@ const char kSuffix[] = "vx8212";
 const char kPdfFilter[] = QT_TRANSLATE_NOOP("SettingsFileMenu", "PDF documents (*.pdf)");
 } // namespace
 
-SettingsFileMenu::SettingsFileMenu(TMainForm *window)
+SettingsFileMenu::SettingsFileMenu(QWidget *window, SettingsView &view)
     : QObject(window)
     , m_window(window)
+    , m_view(view)
 {
     if (auto *open = window->findChild<QAction *>(QStringLiteral("OpenSettings1")))
         connect(open, &QAction::triggered, this, [this, open] { OpenSettings1Click(open); });
@@ -41,16 +41,16 @@ bool SettingsFileMenu::openSettings(const QString &fileName)
         tellFailure(tr("Open Settings"), *message);
         return false;
     }
-    applySettings(*m_window, std::get<CardSettings>(read));
+    m_view.applySettings(std::get<CardSettings>(read));
     remember(fileName);
     m_settingsFile = fileName;
-    m_settingsFileHolds = settingsShownBy(*m_window);
+    m_settingsFileHolds = m_view.settingsShown();
     return true;
 }
 
 bool SettingsFileMenu::saveSettings(const QString &fileName)
 {
-    const CardSettings settings = settingsShownBy(*m_window);
+    const CardSettings settings = m_view.settingsShown();
     const QString message = writeSettingsFile(fileName, settings);
     if (!message.isEmpty()) {
         tellFailure(tr("Save Settings"), message);
@@ -64,7 +64,7 @@ bool SettingsFileMenu::saveSettings(const QString &fileName)
 
 QString SettingsFileMenu::settingsFileShown() const
 {
-    if (m_settingsFile.isEmpty() || settingsShownBy(*m_window) != m_settingsFileHolds)
+    if (m_settingsFile.isEmpty() || m_view.settingsShown() != m_settingsFileHolds)
         return QString();
     return m_settingsFile;
 }
@@ -88,7 +88,8 @@ void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 
 bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
 {
-    const JumperSheet sheet = jumperSheetOf(*m_window, QDate::currentDate(), settingsFileShown());
+    const JumperSheet sheet =
+        jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown());
     const QString message = writeJumperSheetPdf(fileName, sheet);
     if (!message.isEmpty()) {
         tellFailure(tr("Export Jumper Sheet"), message);
@@ -114,7 +115,7 @@ void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString message = printJumperSheet(
-        printer, jumperSheetOf(*m_window, QDate::currentDate(), settingsFileShown()));
+        printer, jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown()));
     if (!message.isEmpty())
         tellFailure(tr("Print Jumper Sheet"), message);
 }

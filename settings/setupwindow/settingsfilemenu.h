@@ -5,7 +5,8 @@
 #include <QObject>
 #include <QString>
 
-class TMainForm;
+class QWidget;
+class SettingsView;
 
 // The File menu's additions: open a settings file into the window, save the window's settings
 // to one, export or print the jumper sheet of those settings. Failures are told in a message box
@@ -15,8 +16,9 @@ class SettingsFileMenu : public QObject
     Q_OBJECT
 
 public:
-    // Connects the window's menu entries to this object, which the window owns.
-    explicit SettingsFileMenu(TMainForm *window);
+    // Connects the window's menu entries to this object, which the window owns; view is the
+    // window's side of the settings.
+    SettingsFileMenu(QWidget *window, SettingsView &view);
 
     // What the entries do once a file is chosen; true on success.
     bool openSettings(const QString &fileName);
@@ -41,7 +43,8 @@ private:
     void remember(const QString &fileName);
     void tellFailure(const QString &title, const QString &message);
 
-    TMainForm *m_window;
+    QWidget *m_window;
+    SettingsView &m_view;
     QString m_lastFolder;
     QString m_settingsFile;
     CardSettings m_settingsFileHolds;

@@ -2,7 +2,8 @@
 
 #include "baseaddress.h"
 #include "jpegimage.h"
-#include "settingsfilemenu.h"
+#include "jumpercaps.h"
+#include "jumperlayout.h"
 #include "tboardhighlight.h"
 #include "tboardimage.h"
 #include "tradiopanel.h"
@@ -18,12 +19,9 @@
 #include <QSet>
 
 using namespace SetupCtrls;
+namespace model = jumpermodel;
 
 namespace {
-// The base-address jumpers by address bit: a closed jumper is a 0 bit.
-constexpr int kFirstBaseBit = 5;
-constexpr int kLastBaseBit = 9;
-
 void setJumpers(std::initializer_list<TThreeJumper *> jumpers, TJumperState state)
 {
     for (TThreeJumper *jumper : jumpers)
@@ -64,7 +62,6 @@ TMainForm::TMainForm(QWidget *parent)
     nameJumpers();
     connectHandlers();
     createSetSup();
-    new SettingsFileMenu(this); // the File menu's settings-file entries, owned by the window
     FormCreate(this);
 }
 
@@ -132,47 +129,31 @@ void TMainForm::finishLayout()
 }
 
 // Each panel's keyboard order: the value's edit or list first, then its jumpers as they are read,
-// each named after what it sets on the card, so that a screen reader says which jumper it is.
+// each named after what it sets on the card (the jumper model's label), so that a screen reader
+// says which jumper it is.
 void TMainForm::nameJumpers()
 {
-    using Named = std::pair<TJumper *, const char *>;
-    const auto chain = [](QWidget *first, std::initializer_list<Named> jumpers) {
+    const auto chain = [](QWidget *first, std::initializer_list<TJumper *> jumpers) {
         QWidget *previous = first;
-        for (const auto &[jumper, name] : jumpers) {
-            jumper->setAccessibleName(QString::fromUtf8(name));
+        for (TJumper *jumper : jumpers) {
+            if (const model::Jumper *known = model::findJumper(jumper->objectName()))
+                jumper->setAccessibleName(known->label);
             QWidget::setTabOrder(previous, jumper);
             previous = jumper;
         }
     };
-    chain(ui->BaseEdit, {{ui->BaseJumper9, "Jumper A9"},
-                         {ui->BaseJumper8, "Jumper A8"},
-                         {ui->BaseJumper7, "Jumper A7"},
-                         {ui->BaseJumper6, "Jumper A6"},
-                         {ui->BaseJumper5, "Jumper A5"}});
-    chain(ui->IRQCombo, {{ui->IRQJumper9, "IRQ 9 jumper"},
-                         {ui->IRQJumper10, "IRQ 10 jumper"},
-                         {ui->IRQJumper11, "IRQ 11 jumper"},
-                         {ui->IRQJumper12, "IRQ 12 jumper"},
-                         {ui->IRQJumper14, "IRQ 14 jumper"},
-                         {ui->IRQJumper15, "IRQ 15 jumper"},
-                         {ui->IRQJumper7, "IRQ 7 jumper"},
-                         {ui->IRQJumper6, "IRQ 6 jumper"},
-                         {ui->IRQJumper5, "IRQ 5 jumper"},
-                         {ui->IRQJumper4, "IRQ 4 jumper"},
-                         {ui->IRQJumper3, "IRQ 3 jumper"}});
-    chain(ui->DACRangeBoxA, {{ui->DARangeJumperAA, "DAC A 0-5V jumper"},
-                             {ui->DARangeJumperA5, "DAC A 0-10V jumper"}});
+    chain(ui->BaseEdit,
+          {ui->BaseJumper9, ui->BaseJumper8, ui->BaseJumper7, ui->BaseJumper6, ui->BaseJumper5});
+    chain(ui->IRQCombo, {ui->IRQJumper9, ui->IRQJumper10, ui->IRQJumper11, ui->IRQJumper12,
+                         ui->IRQJumper14, ui->IRQJumper15, ui->IRQJumper7, ui->IRQJumper6,
+                         ui->IRQJumper5, ui->IRQJumper4, ui->IRQJumper3});
+    chain(ui->DACRangeBoxA, {ui->DARangeJumperAA, ui->DARangeJumperA5});
     QWidget::setTabOrder(ui->DARangeJumperA5, ui->DACRangeBoxB);
-    chain(ui->DACRangeBoxB, {{ui->DARangeJumperBA, "DAC B 0-5V jumper"},
-                             {ui->DARangeJumperB5, "DAC B 0-10V jumper"}});
-    chain(ui->SEDiffBox, {{ui->SeDiff1, "Single ended/differential jumper 1"},
-                          {ui->SeDiff2, "Single ended/differential jumper 2"}});
-    chain(ui->ADRangeBox, {{ui->ADRangeJumperU1, "Unipolar/bipolar jumper U1"},
-                           {ui->ADRangeJumperU0, "Unipolar/bipolar jumper U0"},
-                           {ui->ADRangeJumperA1, "A/D gain jumper A1"},
-                           {ui->ADRangeJumperA0, "A/D gain jumper A0"}});
-    chain(ui->ComboBox1, {{ui->powerJumper2, "Power source jumper 2"},
-                          {ui->powerJumper1, "Power source jumper 1"}});
+    chain(ui->DACRangeBoxB, {ui->DARangeJumperBA, ui->DARangeJumperB5});
+    chain(ui->SEDiffBox, {ui->SeDiff1, ui->SeDiff2});
+    chain(ui->ADRangeBox,
+          {ui->ADRangeJumperU1, ui->ADRangeJumperU0, ui->ADRangeJumperA1, ui->ADRangeJumperA0});
+    chain(ui->ComboBox1, {ui->powerJumper2, ui->powerJumper1});
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -247,48 +228,45 @@ void TMainForm::BaseEditChange(QObject *)
     if (ui->BaseEdit->text().isEmpty())
         ui->BaseEdit->setText(QStringLiteral("0")); // runs this handler for "0" right away
 
-    const QString text = ui->BaseEdit->text();
-    const std::optional<quint32> value = parseHexAddress(text);
+    const std::optional<model::BaseEntry> entry = model::baseEntry(ui->BaseEdit->text());
     QPalette palette = ui->BaseEdit->palette();
-    if (!value) {
+    if (!entry) {
         // An entry that is no address only shows as the edit taking its panel's colour.
         palette.setColor(QPalette::Base,
                          toQColor(ui->BasePanel->Color(), ui->BasePanel->palette()));
         ui->BaseEdit->setPalette(palette);
         return;
     }
-    const quint32 settable = *value & kBaseAddressMask;
-    const QString canonical = hexText(settable);
-    ui->BaseLabelFeedback->setText(canonical == normalisedHexText(text) ? QString() : canonical);
-
-    TTwoJumper *const jumpers[] = {ui->BaseJumper5, ui->BaseJumper6, ui->BaseJumper7,
-                                   ui->BaseJumper8, ui->BaseJumper9};
-    for (int bit = kFirstBaseBit; bit <= kLastBaseBit; ++bit)
-        jumpers[bit - kFirstBaseBit]->setClosed(!(settable & (1u << bit)));
+    ui->BaseLabelFeedback->setText(entry->feedback);
+    const model::BaseJumpers closed = model::baseJumpers(entry->address);
+    const auto jumpers = baseJumpers();
+    for (size_t i = 0; i < jumpers.size(); ++i)
+        jumpers[i]->setClosed(closed[i]);
     // The standard edit background comes from the desktop scheme: the edit's own palette may
     // still carry the panel's colour from an invalid entry.
     palette.setColor(QPalette::Base, toQColor(clWindow, QApplication::palette(ui->BaseEdit)));
     ui->BaseEdit->setPalette(palette);
 }
 
-void TMainForm::BaseJumperClick(QObject *)
+std::array<TTwoJumper *, 5> TMainForm::baseJumpers() const
 {
-    const TTwoJumper *jumpers[] = {ui->BaseJumper5, ui->BaseJumper6, ui->BaseJumper7,
-                                   ui->BaseJumper8, ui->BaseJumper9};
-    quint32 value = 0;
-    for (int bit = kFirstBaseBit; bit <= kLastBaseBit; ++bit) {
-        if (!jumpers[bit - kFirstBaseBit]->Closed())
-            value |= 1u << bit;
-    }
-    ui->BaseEdit->setText(hexText(value));
+    return {ui->BaseJumper5, ui->BaseJumper6, ui->BaseJumper7, ui->BaseJumper8, ui->BaseJumper9};
 }
 
-// IRQ: item k (1..11) of the list closes only IRQ jumper k-1; "IRQs Disabled" opens them all.
+void TMainForm::BaseJumperClick(QObject *)
+{
+    model::BaseJumpers closed{};
+    const auto jumpers = baseJumpers();
+    for (size_t i = 0; i < jumpers.size(); ++i)
+        closed[i] = jumpers[i]->Closed();
+    ui->BaseEdit->setText(hexText(model::baseAddressOf(closed)));
+}
+
 void TMainForm::IRQComboChange(QObject *)
 {
-    const int index = ui->IRQCombo->currentIndex();
-    for (int i = 0; i < m_irqJumpers.size(); ++i)
-        m_irqJumpers[i]->setClosed(index == i + 1);
+    const model::IrqJumpers closed = model::irqJumpers(ui->IRQCombo->currentIndex());
+    for (int i = 0; i < m_irqJumpers.size() && i < model::kIrqLines; ++i)
+        m_irqJumpers[i]->setClosed(closed[i]);
 }
 
 void TMainForm::IRQJumperClick(QObject *Sender)
@@ -296,53 +274,56 @@ void TMainForm::IRQJumperClick(QObject *Sender)
     auto *jumper = qobject_cast<TTwoJumper *>(Sender);
     if (!jumper)
         return;
-    ui->IRQCombo->setCurrentIndex(jumper->Closed() ? jumper->Tag() : 0);
+    ui->IRQCombo->setCurrentIndex(model::irqItemOnClick(jumper->Tag(), jumper->Closed()));
     IRQComboChange(Sender);
 }
 
 void TMainForm::IRQPanelEnter(QObject *)
 {
-    ui->IRQCombo->setCurrentIndex(3); // "IRQ 5", the card's factory setting
+    ui->IRQCombo->setCurrentIndex(model::kIrqItemOnEnter);
 }
 
-// DAC ranges: the first item (0-10 V) closes the "5" jumper, anything else the other one.
+namespace {
+void showDacRange(TTwoJumper *tenVolt, TTwoJumper *fiveVolt, int item)
+{
+    const model::DacJumpers closed = model::dacJumpers(item);
+    tenVolt->setClosed(closed.tenVoltClosed);
+    fiveVolt->setClosed(closed.fiveVoltClosed);
+}
+} // namespace
+
 void TMainForm::DACRangeBoxAChange(QObject *)
 {
-    const bool tenVolts = ui->DACRangeBoxA->currentIndex() == 0;
-    ui->DARangeJumperA5->setClosed(tenVolts);
-    ui->DARangeJumperAA->setClosed(!tenVolts);
+    showDacRange(ui->DARangeJumperA5, ui->DARangeJumperAA, ui->DACRangeBoxA->currentIndex());
 }
 
 void TMainForm::DACRangeBoxBChange(QObject *)
 {
-    const bool tenVolts = ui->DACRangeBoxB->currentIndex() == 0;
-    ui->DARangeJumperB5->setClosed(tenVolts);
-    ui->DARangeJumperBA->setClosed(!tenVolts);
+    showDacRange(ui->DARangeJumperB5, ui->DARangeJumperBA, ui->DACRangeBoxB->currentIndex());
 }
 
 void TMainForm::DARangeJumperAClick(QObject *Sender)
 {
-    ui->DACRangeBoxA->setCurrentIndex(componentTag(Sender));
+    ui->DACRangeBoxA->setCurrentIndex(model::dacItemOnClick(componentTag(Sender)));
     DACRangeBoxAChange(Sender);
 }
 
 void TMainForm::DARangeJumperBClick(QObject *Sender)
 {
-    ui->DACRangeBoxB->setCurrentIndex(componentTag(Sender));
+    ui->DACRangeBoxB->setCurrentIndex(model::dacItemOnClick(componentTag(Sender)));
     DACRangeBoxBChange(Sender);
 }
 
 void TMainForm::DACRangePanelEnter(QObject *)
 {
-    ui->DACRangeBoxA->setCurrentIndex(0);
-    ui->DACRangeBoxB->setCurrentIndex(0);
+    ui->DACRangeBoxA->setCurrentIndex(model::kDacItemOnEnter);
+    ui->DACRangeBoxB->setCurrentIndex(model::kDacItemOnEnter);
 }
 
-// Input mode: both jumpers left for 8 differential channels, right for 16 single-ended.
 void TMainForm::SEDiffBoxChange(QObject *)
 {
-    const TJumperState state = ui->SEDiffBox->currentIndex() == 0 ? jsLeft : jsRight;
-    setJumpers({ui->SeDiff1, ui->SeDiff2}, state);
+    setJumpers({ui->SeDiff1, ui->SeDiff2},
+               jumperState(model::inputModeCap(ui->SEDiffBox->currentIndex())));
 }
 
 void TMainForm::SeDiffClick(QObject *Sender)
@@ -350,87 +331,83 @@ void TMainForm::SeDiffClick(QObject *Sender)
     auto *jumper = qobject_cast<TThreeJumper *>(Sender);
     if (!jumper)
         return;
-    ui->SEDiffBox->setCurrentIndex(jumper->JumperState() == jsRight ? 1 : 0);
+    ui->SEDiffBox->setCurrentIndex(model::inputModeItemOf(capOf(jumper->JumperState())));
     SEDiffBoxChange(Sender);
 }
 
 void TMainForm::SEDiffPanelEnter(QObject *)
 {
-    ui->SEDiffBox->setCurrentIndex(0);
+    ui->SEDiffBox->setCurrentIndex(model::kInputModeItemOnEnter);
 }
 
-// A/D range: bit 1 of the item puts the U pair (unipolar) left, bit 0 the A pair (gain) left.
 void TMainForm::ADRangeBoxChange(QObject *)
 {
     if (ui->ADRangeBox->currentIndex() < 0)
-        ui->ADRangeBox->setCurrentIndex(0);
-    const int index = ui->ADRangeBox->currentIndex();
-    setJumpers({ui->ADRangeJumperU0, ui->ADRangeJumperU1}, (index & 2) ? jsLeft : jsRight);
-    setJumpers({ui->ADRangeJumperA0, ui->ADRangeJumperA1}, (index & 1) ? jsLeft : jsRight);
+        ui->ADRangeBox->setCurrentIndex(model::kAdRangeItemOnEnter);
+    showAdRange(model::adRangeCaps(ui->ADRangeBox->currentIndex()));
 }
 
-void TMainForm::adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partner, bool uPair)
+model::AdRangeCaps TMainForm::adRangeShown() const
+{
+    return {capOf(ui->ADRangeJumperU0->JumperState()), capOf(ui->ADRangeJumperA0->JumperState())};
+}
+
+// The unipolar pair first, then the gain pair; a jumper already in place does not change.
+void TMainForm::showAdRange(const model::AdRangeCaps &caps)
+{
+    setJumpers({ui->ADRangeJumperU0, ui->ADRangeJumperU1}, jumperState(caps.unipolar));
+    setJumpers({ui->ADRangeJumperA0, ui->ADRangeJumperA1}, jumperState(caps.gain));
+}
+
+void TMainForm::adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partner,
+                                     model::AdPair pair)
 {
     partner->setJumperState(clicked->JumperState());
-    // Both pairs left (low-resolution 0-10 V) is only chosen from the list: the pair clicked
-    // last keeps its state and the other goes right.
-    if (ui->ADRangeJumperU0->JumperState() == jsLeft &&
-        ui->ADRangeJumperA0->JumperState() == jsLeft) {
-        if (uPair)
-            setJumpers({ui->ADRangeJumperA0, ui->ADRangeJumperA1}, jsRight);
-        else
-            setJumpers({ui->ADRangeJumperU0, ui->ADRangeJumperU1}, jsRight);
-    }
+    showAdRange(model::adRangeCapsOnClick(adRangeShown(), pair));
     selectAdRangeFromJumpers();
 }
 
 void TMainForm::selectAdRangeFromJumpers()
 {
-    const int index = (ui->ADRangeJumperA0->JumperState() == jsLeft ? 1 : 0) +
-                      (ui->ADRangeJumperU0->JumperState() == jsLeft ? 2 : 0);
-    ui->ADRangeBox->setCurrentIndex(index);
+    ui->ADRangeBox->setCurrentIndex(model::adRangeItemOf(adRangeShown()));
 }
 
 void TMainForm::ADRangeJumperU0Click(QObject *)
 {
-    adRangeJumperClicked(ui->ADRangeJumperU0, ui->ADRangeJumperU1, true);
+    adRangeJumperClicked(ui->ADRangeJumperU0, ui->ADRangeJumperU1, model::AdPair::Unipolar);
 }
 
 void TMainForm::ADRangeJumperU1Click(QObject *)
 {
-    adRangeJumperClicked(ui->ADRangeJumperU1, ui->ADRangeJumperU0, true);
+    adRangeJumperClicked(ui->ADRangeJumperU1, ui->ADRangeJumperU0, model::AdPair::Unipolar);
 }
 
 void TMainForm::ADRangeJumperA0Click(QObject *)
 {
-    adRangeJumperClicked(ui->ADRangeJumperA0, ui->ADRangeJumperA1, false);
+    adRangeJumperClicked(ui->ADRangeJumperA0, ui->ADRangeJumperA1, model::AdPair::Gain);
 }
 
 void TMainForm::ADRangeJumperA1Click(QObject *)
 {
-    adRangeJumperClicked(ui->ADRangeJumperA1, ui->ADRangeJumperA0, false);
+    adRangeJumperClicked(ui->ADRangeJumperA1, ui->ADRangeJumperA0, model::AdPair::Gain);
 }
 
 void TMainForm::ADRangePanelEnter(QObject *Sender)
 {
-    ui->ADRangeBox->setCurrentIndex(0);
+    ui->ADRangeBox->setCurrentIndex(model::kAdRangeItemOnEnter);
     ADRangeBoxChange(Sender);
 }
 
-// Power source: both jumpers right for bus power, left for external, open for the DC/DC option.
 void TMainForm::ComboBox1Change(QObject *)
 {
-    static constexpr TJumperState kByItem[] = {jsRight, jsLeft, jsOpen};
-    const int index = ui->ComboBox1->currentIndex();
-    if (index < 0 || index > 2)
-        return; // a typed text that is no item leaves the drawing as it is
-    setJumpers({ui->powerJumper1, ui->powerJumper2}, kByItem[index]);
+    // A typed text that is no item leaves the drawing as it is.
+    if (const auto cap = model::powerCap(ui->ComboBox1->currentIndex()))
+        setJumpers({ui->powerJumper1, ui->powerJumper2}, jumperState(*cap));
 }
 
 void TMainForm::powerJumper1Click(QObject *)
 {
-    const int index = ui->ComboBox1->currentIndex();
-    ui->ComboBox1->setCurrentIndex(index == 2 ? 0 : index + 1);
+    ui->ComboBox1->setCurrentIndex(model::powerItemOnClick(ui->ComboBox1->currentIndex()));
     ComboBox1Change(nullptr);
 }
 
@@ -457,9 +434,9 @@ void TMainForm::createSetSup()
 {
     m_setSup = new TSetupSupporter(this);
     m_setSup->setObjectName(QStringLiteral("SetSup"));
-    m_setSup->setCompanyName(QStringLiteral("Dalvex"));
-    m_setSup->setCardNameA(QStringLiteral("VX-8212"));
-    m_setSup->setCardNameB(QStringLiteral("VX-8212"));
+    m_setSup->setCompanyName(model::companyName());
+    m_setSup->setCardNameA(model::cardName());
+    m_setSup->setCardNameB(model::cardName());
     m_setSup->setChangeButtons(true);
     m_setSup->setCallHow(
         QStringLiteral("Monday to Friday from 8:00 a.m. to 5:00 p.m. at (555) 555-0147"));
@@ -483,4 +460,50 @@ void TMainForm::TechnicalSupport1Click(QObject *)
         tech->show();
         tech->raise();
     }
+}
+
+CardSettings TMainForm::settingsShown() const
+{
+    CardSettings settings;
+    model::BaseJumpers base{};
+    const auto jumpers = baseJumpers();
+    for (size_t i = 0; i < jumpers.size(); ++i)
+        base[i] = jumpers[i]->Closed();
+    settings.baseAddress = model::baseAddressOf(base);
+
+    model::IrqJumpers irq{};
+    for (int i = 0; i < m_irqJumpers.size() && i < model::kIrqLines; ++i)
+        irq[i] = m_irqJumpers[i]->Closed();
+    settings.irqItem = model::irqItemOf(irq);
+
+    settings.dacARangeItem =
+        model::dacItemOf({ui->DARangeJumperA5->Closed(), ui->DARangeJumperAA->Closed()});
+    settings.dacBRangeItem =
+        model::dacItemOf({ui->DARangeJumperB5->Closed(), ui->DARangeJumperBA->Closed()});
+    settings.inputModeItem = model::inputModeItemOf(capOf(ui->SeDiff1->JumperState()));
+    settings.adRangeItem = model::adRangeItemOf(adRangeShown());
+    settings.powerItem = model::powerItemOf(capOf(ui->powerJumper1->JumperState()));
+    return settings;
+}
+
+void TMainForm::applySettings(const CardSettings &settings)
+{
+    const QString address = hexText(settings.baseAddress & kBaseAddressMask);
+    if (ui->BaseEdit->text() == address)
+        BaseEditChange(ui->BaseEdit); // an equal text raises no change of its own
+    else
+        ui->BaseEdit->setText(address);
+
+    ui->IRQCombo->setCurrentIndex(settings.irqItem);
+    IRQComboChange(ui->IRQCombo);
+    ui->DACRangeBoxA->setCurrentIndex(settings.dacARangeItem);
+    DACRangeBoxAChange(ui->DACRangeBoxA);
+    ui->DACRangeBoxB->setCurrentIndex(settings.dacBRangeItem);
+    DACRangeBoxBChange(ui->DACRangeBoxB);
+    ui->SEDiffBox->setCurrentIndex(settings.inputModeItem);
+    SEDiffBoxChange(ui->SEDiffBox);
+    ui->ADRangeBox->setCurrentIndex(settings.adRangeItem);
+    ADRangeBoxChange(ui->ADRangeBox);
+    ui->ComboBox1->setCurrentIndex(settings.powerItem);
+    ComboBox1Change(ui->ComboBox1);
 }

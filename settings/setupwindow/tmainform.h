@@ -1,7 +1,11 @@
 #pragma once
 
+#include "jumperrules.h"
+#include "settingsview.h"
+
 #include <QList>
 #include <QMainWindow>
+#include <array>
 #include <memory>
 
 namespace Ui {
@@ -13,8 +17,9 @@ class TRadioPanel;
 class TSetupSupporter;
 
 // The setup window of the VX-8212: nine option groups whose values (a typed base address or a
-// chosen list item) and jumper drawings follow each other both ways.
-class TMainForm : public QMainWindow
+// chosen list item) and jumper drawings follow each other both ways, by the rules of the jumper
+// model.
+class TMainForm : public QMainWindow, public SettingsView
 {
     Q_OBJECT
 
@@ -26,6 +31,9 @@ public:
     const QList<TTwoJumper *> &IRQJumpers() const { return m_irqJumpers; }
     // The setup supporter: title line, help and technical-support windows.
     TSetupSupporter *SetSup() const { return m_setSup; }
+
+    CardSettings settingsShown() const override;
+    void applySettings(const CardSettings &settings) override;
 
 public slots:
     void FormCreate(QObject *Sender);
@@ -64,7 +72,11 @@ private:
     void connectHandlers();
     void createSetSup();
     void powerTextEdited(const QString &text);
-    void adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partner, bool uPair);
+    std::array<TTwoJumper *, 5> baseJumpers() const; // address bit 5 first
+    jumpermodel::AdRangeCaps adRangeShown() const;
+    void showAdRange(const jumpermodel::AdRangeCaps &caps);
+    void adRangeJumperClicked(TThreeJumper *clicked, TThreeJumper *partner,
+                              jumpermodel::AdPair pair);
     void selectAdRangeFromJumpers();
 
     std::unique_ptr<Ui::TMainForm> ui;

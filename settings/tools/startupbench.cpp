@@ -5,6 +5,7 @@
 // Either way the program ends as soon as the window's first frame is painted, so that the count
 // covers loading, building and the first paint, and nothing after.
 
+#include "settingsfilemenu.h"
 #include "tmainform.h"
 
 #include <QApplication>
@@ -72,7 +73,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QPointer<QMainWindow> window;
     if (settings) {
-        window = new TMainForm;
+        auto *mainForm = new TMainForm;
+        new SettingsFileMenu(mainForm, *mainForm); // as the program wires it
+        window = mainForm;
     } else {
         window = new QMainWindow;
         window->menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));

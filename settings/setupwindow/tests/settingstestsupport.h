@@ -1,5 +1,8 @@
 #pragma once
 
+#include "settingsfilemenu.h"
+#include "tmainform.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -38,6 +41,12 @@ inline QByteArray readFile(const QString &name)
 {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Adds the File menu's settings-file entries to the window, as the program does.
+inline SettingsFileMenu *addFileMenu(TMainForm &window)
+{
+    return new SettingsFileMenu(&window, window);
 }
 
 // The setup window's File menu, or null.

@@ -1,14 +1,19 @@
+#include "jumperlayout.h"
 #include "jumpersheet.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
 #include "sheetcheck.h"
+#include "tboardhighlight.h"
 #include "tmainform.h"
+#include "tradiopanel.h"
 #include "tthreejumper.h"
 #include "ttwojumper.h"
-#include "windowsettings.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -17,6 +22,8 @@
 #include <QtTest>
 
 using namespace SetupCtrls;
+
+Q_DECLARE_METATYPE(CardSettings)
 
 namespace {
 CardSettings benchSettings()
@@ -98,6 +105,8 @@ class tst_JumperSheet : public QObject
 
 private slots:
     void sheetHoldsEveryGroupsValueAndJumpers();
+    void sheetShowsWhatTheWindowsPanelsShow_data();
+    void sheetShowsWhatTheWindowsPanelsShow();
     void pdfIsOnePageOfVectorsWithTheTexts();
     void capSitsWhereThePopupDrawsIt_data();
     void capSitsWhereThePopupDrawsIt();
@@ -119,8 +128,9 @@ private slots:
 void tst_JumperSheet::sheetHoldsEveryGroupsValueAndJumpers()
 {
     TMainForm window;
-    applySettings(window, benchSettings());
-    const JumperSheet sheet = jumperSheetOf(window, QDate(2026, 3, 4));
+    SettingsTest::addFileMenu(window);
+    window.applySettings(benchSettings());
+    const JumperSheet sheet = jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4));
     QCOMPARE(sheet.cardName, QString("Dalvex VX-8212"));
 
     QStringList titles, values;
@@ -156,6 +166,89 @@ void tst_JumperSheet::sheetHoldsEveryGroupsValueAndJumpers()
     QVERIFY(baseLabels.contains("A9") && baseLabels.contains("A5"));
 }
 
+void tst_JumperSheet::sheetShowsWhatTheWindowsPanelsShow_data()
+{
+    QTest::addColumn<CardSettings>("settings");
+    QTest::newRow("as the window opens") << jumpermodel::settingsAtStart();
+    QTest::newRow("bench") << benchSettings();
+    CardSettings other;
+    other.baseAddress = 0x3E0;
+    other.irqItem = 0;
+    other.dacBRangeItem = 1;
+    other.adRangeItem = 3;
+    other.powerItem = 1;
+    QTest::newRow("no IRQ, low-res A/D, external power") << other;
+    other.baseAddress = 0;
+    other.irqItem = 11;
+    other.inputModeItem = 1;
+    other.adRangeItem = 1;
+    QTest::newRow("address 0, IRQ 15, +-10V") << other;
+}
+
+// The sheet is drawn from the jumper model without a window; for the same settings its groups
+// must show what the window's panels show.
+void tst_JumperSheet::sheetShowsWhatTheWindowsPanelsShow()
+{
+    QFETCH(CardSettings, settings);
+    TMainForm window;
+    if (settings == jumpermodel::settingsAtStart())
+        QVERIFY(window.settingsShown() == settings); // the window as it opens, untouched
+    window.applySettings(settings);
+    QVERIFY(window.settingsShown() == settings);
+    const JumperSheet sheet = jumperSheetOf(settings, QDate(2026, 3, 4));
+    QCOMPARE(sheet.cardName, QString("Dalvex VX-8212"));
+    QCOMPARE(sheet.groups.size(), jumpermodel::layout().size());
+
+    for (int g = 0; g < sheet.groups.size(); ++g) {
+        const JumperSheet::Group &group = sheet.groups[g];
+        const auto *panel = window.findChild<TRadioPanel *>(jumpermodel::layout()[g].panel);
+        QVERIFY(panel);
+        QString caption;
+        for (const TBoardHighlight *circle : window.findChildren<TBoardHighlight *>()) {
+            if (circle->RadioPanel() == panel && caption.isEmpty())
+                caption = circle->PopupCaption();
+        }
+        QCOMPARE(group.title, caption);
+
+        QStringList shownValue;
+        QList<const QWidget *> jumpers;
+        QStringList labels;
+        for (const QObject *child : panel->children()) {
+            if (const auto *box = qobject_cast<const QComboBox *>(child))
+                shownValue << box->currentText();
+            else if (const auto *edit = qobject_cast<const QLineEdit *>(child))
+                shownValue << "I/O address " + edit->text() + " hex";
+            else if (isExactClass(child, "TTwoJumper") || isExactClass(child, "TThreeJumper"))
+                jumpers << static_cast<const QWidget *>(child);
+            else if (const auto *label = qobject_cast<const QLabel *>(child);
+                     label && !label->text().trimmed().isEmpty() &&
+                     label->objectName() != "BaseLabelFeedback")
+                labels << label->text();
+        }
+        QCOMPARE(group.value, shownValue);
+
+        QCOMPARE(group.jumpers.size(), jumpers.size());
+        for (int j = 0; j < jumpers.size(); ++j) {
+            const JumperSheet::Jumper &drawn = group.jumpers[j];
+            const QWidget *shown = jumpers[j];
+            const QString where = group.title + ": " + shown->objectName();
+            QVERIFY2(drawn.geometry == shown->geometry(), qPrintable(where));
+            QVERIFY2(drawn.orientation == shown->property("Orientation").value<TOrientationType>(),
+                     qPrintable(where));
+            QVERIFY2(drawn.threePin == isExactClass(shown, "TThreeJumper"), qPrintable(where));
+            if (drawn.threePin)
+                QVERIFY2(drawn.state == shown->property("JumperState").value<TJumperState>(),
+                         qPrintable(where));
+            else
+                QVERIFY2(drawn.closed == shown->property("Closed").toBool(), qPrintable(where));
+        }
+        QStringList sheetLabels;
+        for (const auto &label : group.labels)
+            sheetLabels << label.text;
+        QCOMPARE(sheetLabels, labels);
+    }
+}
+
 void tst_JumperSheet::pdfIsOnePageOfVectorsWithTheTexts()
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -163,8 +256,10 @@ void tst_JumperSheet::pdfIsOnePageOfVectorsWithTheTexts()
     QTemporaryDir dir;
     const QString name = dir.filePath("sheet.pdf");
     TMainForm window;
-    applySettings(window, benchSettings());
-    QCOMPARE(writeJumperSheetPdf(name, jumperSheetOf(window, QDate(2026, 3, 4))), QString());
+    SettingsTest::addFileMenu(window);
+    window.applySettings(benchSettings());
+    QCOMPARE(writeJumperSheetPdf(name, jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4))),
+             QString());
 
     QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = run("pdftotext", {"-layout", name, "-"});
@@ -248,11 +343,13 @@ void tst_JumperSheet::printerGetsTheSameSheet()
     QTemporaryDir dir;
     const QString name = dir.filePath("printed.pdf");
     TMainForm window;
-    applySettings(window, benchSettings());
+    SettingsTest::addFileMenu(window);
+    window.applySettings(benchSettings());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(name);
-    QCOMPARE(printJumperSheet(printer, jumperSheetOf(window, QDate(2026, 3, 4))), QString());
+    QCOMPARE(printJumperSheet(printer, jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4))),
+             QString());
     QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
     QVERIFY(run("pdftotext", {name, "-"}).contains("IRQ 10"));
 }
@@ -260,10 +357,11 @@ void tst_JumperSheet::printerGetsTheSameSheet()
 void tst_JumperSheet::everyLabelIsWholeInTheSheetsFont()
 {
     TMainForm window;
-    applySettings(window, benchSettings());
+    SettingsTest::addFileMenu(window);
+    window.applySettings(benchSettings());
     const QFontMetricsF metrics(sheetLabelFont());
     int labels = 0;
-    for (const auto &group : jumperSheetOf(window, QDate(2026, 3, 4)).groups) {
+    for (const auto &group : jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4)).groups) {
         for (const auto &label : group.labels) {
             ++labels;
             const int flags = int(label.alignment) | (label.wordWrap ? Qt::TextWordWrap : 0);
@@ -351,8 +449,9 @@ void tst_JumperSheet::textStaysInsideItsRowAndTheMargins()
     QTemporaryDir dir;
     const QString name = dir.filePath("sheet.pdf");
     TMainForm window;
-    applySettings(window, benchSettings());
-    const JumperSheet sheet = jumperSheetOf(window, QDate(2026, 3, 4));
+    SettingsTest::addFileMenu(window);
+    window.applySettings(benchSettings());
+    const JumperSheet sheet = jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4));
     if (printed) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -414,7 +513,9 @@ void tst_JumperSheet::failedExportTellsWhyAndWritesNothing()
     QTemporaryDir dir;
     const QString name = dir.filePath("missing-folder/sheet.pdf");
     TMainForm window;
-    const QString message = writeJumperSheetPdf(name, jumperSheetOf(window, QDate::currentDate()));
+    SettingsTest::addFileMenu(window);
+    const QString message =
+        writeJumperSheetPdf(name, jumperSheetOf(window.settingsShown(), QDate::currentDate()));
     QVERIFY(message.contains(QDir::toNativeSeparators(name)));
     QVERIFY(!QFileInfo::exists(name));
 }
@@ -424,6 +525,7 @@ void tst_JumperSheet::exportEntryWritesTheFileChosenInItsDialog()
     QTemporaryDir dir;
     const QString name = dir.filePath("chosen.pdf");
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("ExportJumperSheet1"),
@@ -464,8 +566,9 @@ void tst_JumperSheet::sheetStatesTheConfigurationTheCardWillReport()
     settings.dacARangeItem = dacA;
     settings.dacBRangeItem = dacB;
     TMainForm window;
-    applySettings(window, settings);
-    const JumperSheet sheet = jumperSheetOf(window, QDate(2026, 3, 4));
+    SettingsTest::addFileMenu(window);
+    window.applySettings(settings);
+    const JumperSheet sheet = jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4));
     QCOMPARE(sheet.checkLines.value(0), "Configuration register: " + line + " hex (bits 0-4)");
     QCOMPARE(sheet.checkLines.value(1),
              QStringLiteral("Check a fitted card: vx8212-adsample --check FILE"));
@@ -481,6 +584,7 @@ void tst_JumperSheet::checkCommandNamesTheFileOnlyWhileTheWindowShowsIt()
     const QString pdf = dir.filePath("sheet.pdf");
     QVERIFY(SettingsTest::writeFile(plan, SettingsTest::BenchFile));
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     auto *menu = window.findChild<SettingsFileMenu *>();
     const auto sheetText = [&] {
         // The sheet's face sets "fi" as one ligature.
@@ -499,7 +603,7 @@ void tst_JumperSheet::checkCommandNamesTheFileOnlyWhileTheWindowShowsIt()
     // One jumper moved: the file no longer holds what the sheet shows.
     CardSettings changed = benchSettings();
     changed.dacBRangeItem = 1;
-    applySettings(window, changed);
+    window.applySettings(changed);
     text = sheetText();
     QVERIFY2(text.contains("vx8212-adsample --check FILE"), qPrintable(text));
     QVERIFY(text.contains("Configuration register: 1D hex (bits 0-4)"));

@@ -2,7 +2,6 @@
 #include "settingscommandline.h"
 #include "settingstestsupport.h"
 #include "tmainform.h"
-#include "windowsettings.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -259,8 +258,8 @@ void tst_SettingsCommandLine::windowStartsWithTheOpenedSettings()
     QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
     TMainForm window;
-    SettingsCommandLine::prepareWindow(window, options);
-    const CardSettings shown = settingsShownBy(window);
+    SettingsCommandLine::prepareWindow(window, window, options);
+    const CardSettings shown = window.settingsShown();
     QCOMPARE(shown.baseAddress, 0x2A0u);
     QCOMPARE(shown.irqItem, 7);
     QCOMPARE(shown.powerItem, 2);
@@ -272,17 +271,17 @@ void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
     const QString name = dir.filePath("damaged.vx8212");
     QVERIFY(writeFile(name, QByteArray(kBench).replace("power = dc-dc", "power = mains")));
     TMainForm window;
-    const CardSettings before = settingsShownBy(window);
+    const CardSettings before = window.settingsShown();
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
     SettingsCommandLine::Options options;
     QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
-    SettingsCommandLine::prepareWindow(window, options);
+    SettingsCommandLine::prepareWindow(window, window, options);
     window.show();
     QTRY_COMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.seen().first().text.contains("line 8"));
-    QVERIFY(settingsShownBy(window) == before);
+    QVERIFY(window.settingsShown() == before);
 }
 
 QTEST_MAIN(tst_SettingsCommandLine)

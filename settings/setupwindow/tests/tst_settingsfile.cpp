@@ -8,7 +8,6 @@
 #include "tpopupform.h"
 #include "tthreejumper.h"
 #include "ttwojumper.h"
-#include "windowsettings.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -210,6 +209,7 @@ void tst_SettingsFile::openingSetsListsAndJumpersAsTheUserWould()
     QVERIFY(writeFile(name, kGood));
 
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     auto *menu = window.findChild<SettingsFileMenu *>();
     QVERIFY(menu);
     QVERIFY(menu->openSettings(name));
@@ -233,7 +233,7 @@ void tst_SettingsFile::openingSetsListsAndJumpersAsTheUserWould()
     QCOMPARE(window.findChild<TThreeJumper *>("ADRangeJumperA1")->JumperState(), jsRight);
     QCOMPARE(window.findChild<QComboBox *>("ComboBox1")->currentText(), QString("DC/DC On Board"));
     QCOMPARE(window.findChild<TThreeJumper *>("powerJumper2")->JumperState(), jsOpen);
-    QVERIFY(settingsShownBy(window) == goodSettings());
+    QVERIFY(window.settingsShown() == goodSettings());
     QCOMPARE(menu->lastFolder(), dir.path());
 }
 
@@ -242,7 +242,8 @@ void tst_SettingsFile::savedFileOpensToTheSameWindow()
     QTemporaryDir dir;
     const QString name = dir.filePath("round.vx8212");
     TMainForm first;
-    applySettings(first, goodSettings());
+    SettingsTest::addFileMenu(first);
+    first.applySettings(goodSettings());
     // The user then clicks jumpers: IRQ 4, external power, A/D range by its jumper.
     first.findChild<TTwoJumper *>("IRQJumper4")->Click();
     first.findChild<TThreeJumper *>("powerJumper1")->Click(); // DC/DC -> bus
@@ -251,6 +252,7 @@ void tst_SettingsFile::savedFileOpensToTheSameWindow()
     QVERIFY(first.findChild<SettingsFileMenu *>()->saveSettings(name));
 
     TMainForm second;
+    SettingsTest::addFileMenu(second);
     QVERIFY(second.findChild<SettingsFileMenu *>()->openSettings(name));
     QCOMPARE(windowState(second), windowState(first));
     QCOMPARE(second.findChild<QComboBox *>("ComboBox1")->currentText(), QString("External Power"));
@@ -259,6 +261,7 @@ void tst_SettingsFile::savedFileOpensToTheSameWindow()
 void tst_SettingsFile::openingReachesPanelsAlreadyInTheirPopups()
 {
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The IRQ popup takes the IRQ panel out of the window; its entry on the panel selects IRQ 5.
@@ -274,10 +277,10 @@ void tst_SettingsFile::openingReachesPanelsAlreadyInTheirPopups()
     auto *irqJumper10 = window.findChild<TTwoJumper *>("IRQJumper10");
     QTRY_VERIFY(irqJumper10->window() != &window && irqJumper10->isVisible());
 
-    applySettings(window, goodSettings());
+    window.applySettings(goodSettings());
     QVERIFY(irqJumper10->Closed());
     QCOMPARE(window.findChild<QComboBox *>("IRQCombo")->currentText(), QString("IRQ 10"));
-    QVERIFY(settingsShownBy(window) == goodSettings());
+    QVERIFY(window.settingsShown() == goodSettings());
 }
 
 void tst_SettingsFile::initialWindowSavesWhatItsJumpersShow()
@@ -285,16 +288,18 @@ void tst_SettingsFile::initialWindowSavesWhatItsJumpersShow()
     // At start the lists have no selection; the jumpers show 300, IRQ 5, both DACs 0-5 V,
     // differential inputs, +-5 V and bus power.
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     CardSettings expected;
     expected.irqItem = 3;
     expected.dacARangeItem = 1;
     expected.dacBRangeItem = 1;
-    QVERIFY(settingsShownBy(window) == expected);
+    QVERIFY(window.settingsShown() == expected);
 
     // Opening those settings into a fresh window moves no jumper.
     TMainForm other;
+    SettingsTest::addFileMenu(other);
     const QStringList before = windowState(other);
-    applySettings(other, expected);
+    other.applySettings(expected);
     QStringList jumpersBefore = before.filter(QRegularExpression("Jumper|SeDiff\\d"));
     QCOMPARE(windowState(other).filter(QRegularExpression("Jumper|SeDiff\\d")), jumpersBefore);
 }
@@ -307,6 +312,7 @@ void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
     QVERIFY(writeFile(name, replaced("power = dc-dc", "power = solar")));
 
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QStringList before = windowState(window);
@@ -391,7 +397,8 @@ void tst_SettingsFile::saveGoesIntoWhatTheNameStandsFor()
     QVERIFY(::lstat(QFile::encodeName(name).constData(), &before) == 0);
 
     TMainForm window;
-    applySettings(window, goodSettings());
+    SettingsTest::addFileMenu(window);
+    window.applySettings(goodSettings());
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
     const bool saved = window.findChild<SettingsFileMenu *>()->saveSettings(name);
@@ -422,6 +429,7 @@ void tst_SettingsFile::saveGoesIntoWhatTheNameStandsFor()
 void tst_SettingsFile::menuEntriesStandBeforeExitWithTheirKeys()
 {
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     QMenu *file = SettingsTest::fileMenu(window);
     QVERIFY(file);
     QStringList entries;
@@ -440,18 +448,20 @@ void tst_SettingsFile::openEntryReadsTheFileChosenInItsDialog()
     const QString name = dir.filePath("chosen.vx8212");
     QVERIFY(writeFile(name, kGood));
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The user picks the file in the dialog, as the menu entry shows it.
     QVERIFY(SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("OpenSettings1"), name));
-    QVERIFY(settingsShownBy(window) == goodSettings());
+    QVERIFY(window.settingsShown() == goodSettings());
 }
 
 // The sample program's check tells values in these words, so they must be the window's own.
 void tst_SettingsFile::sharedListWordsAreTheWindowsListItems()
 {
     TMainForm window;
+    SettingsTest::addFileMenu(window);
     const auto items = [&window](const char *name) {
         QStringList texts;
         const auto *box = window.findChild<QComboBox *>(name);

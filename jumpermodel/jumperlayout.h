@@ -1,0 +1,79 @@
+#pragma once
+
+#include "cardsettings.h"
+#include "jumperrules.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// Where the setup window's option panels draw the card's jumpers and their labels, group by
+// group, in pixels of the panel at 96 dots per inch: what a picture of the settings needs
+// without building the window. The window's stored layout holds the same (a test compares them).
+namespace jumpermodel {
+
+// The side of the card the top of a jumper's drawing faces.
+enum class Orientation : quint8 { Up, Down, Left, Right };
+
+// What a jumper stands for in its group.
+enum class Role : quint8 {
+    BaseBit,      // index: the address bit
+    Irq,          // index: its place in the list's items 1 to 11, from 0
+    DacTenVolt,   // index: 0 for output A, 1 for B
+    DacFiveVolt,  // index: as DacTenVolt
+    InputMode,
+    AdUnipolar,
+    AdGain,
+    Power,
+};
+
+struct Jumper
+{
+    QString name; // the component name in the window
+    int pins = 2;
+    Orientation orientation = Orientation::Up;
+    QRect rect;
+    QString label; // what it sets on the card, as a screen reader says it
+    int tag = 0;
+    Role role = Role::BaseBit;
+    int index = 0;
+};
+
+struct Label
+{
+    QString name;
+    QRect rect; // an empty size: as large as its text needs
+    QString text;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wordWrap = false;
+};
+
+enum class GroupId : quint8 { Base, Irq, DacRange, InputMode, AdRange, Power };
+
+struct Group
+{
+    GroupId id;
+    QString panel; // the component name of its panel
+    QString title; // as its popup's caption reads
+    QList<Jumper> jumpers; // in the panel's order, bottom first
+    QList<Label> labels;   // the labels of its jumpers, in the panel's order
+};
+
+// The groups with a value, in the order of the window's panels.
+const QList<Group> &layout();
+
+// The jumper of that name, or null.
+const Jumper *findJumper(const QString &name);
+
+// Where the jumper's cap sits with these settings.
+Cap capFor(const CardSettings &settings, const Jumper &jumper);
+
+// The settings the window's jumpers show when it opens, before any list has a selection:
+// address 300, IRQ 5, both outputs 0-5 V, differential inputs, +-5 V and bus power.
+CardSettings settingsAtStart();
+
+// The card maker's and the card's names, as the window's title line gives them.
+QString companyName();
+QString cardName();
+
+} // namespace jumpermodel
