@@ -3,102 +3,130 @@
 namespace jumpermodel {
 namespace {
 constexpr auto kRightCentre = Qt::AlignRight | Qt::AlignVCenter;
+constexpr auto kLeftCentre = Qt::AlignLeft | Qt::AlignVCenter;
+using O = Orientation;
 
-Jumper two(const char *name, Orientation orientation, QRect rect, const char *label, int tag,
-           Role role, int index)
-{
-    return {QLatin1String(name), 2, orientation, rect, QLatin1String(label), tag, role, index};
-}
+constexpr Jumper kBaseJumpers[] = {
+    {"BaseJumper9", 2, O::Up, {80, 40, 34, 18}, "Jumper A9", 0, Role::BaseBit, 9},
+    {"BaseJumper8", 2, O::Up, {80, 56, 34, 18}, "Jumper A8", 0, Role::BaseBit, 8},
+    {"BaseJumper7", 2, O::Up, {80, 72, 34, 18}, "Jumper A7", 0, Role::BaseBit, 7},
+    {"BaseJumper6", 2, O::Up, {80, 88, 34, 18}, "Jumper A6", 0, Role::BaseBit, 6},
+    {"BaseJumper5", 2, O::Up, {80, 104, 34, 17}, "Jumper A5", 0, Role::BaseBit, 5},
+};
+constexpr Label kBaseLabels[] = {
+    {"BaseLabel9", {60, 43, 17, 17}, "A9", kRightCentre},
+    {"BaseLabel8", {60, 59, 17, 17}, "A8", kRightCentre},
+    {"BaseLabel7", {60, 75, 17, 17}, "A7", kRightCentre},
+    {"BaseLabel6", {60, 91, 17, 17}, "A6", kRightCentre},
+    {"BaseLabel5", {60, 107, 17, 17}, "A5", kRightCentre},
+};
 
-Jumper three(const char *name, Orientation orientation, QRect rect, const char *label, Role role)
-{
-    return {QLatin1String(name), 3, orientation, rect, QLatin1String(label), 0, role, 0};
-}
+// The IRQ jumpers' Tag is their item in the list; their index the place in the list from 0.
+constexpr Jumper kIrqJumpers[] = {
+    {"IRQJumper3", 2, O::Left, {312, 48, 18, 34}, "IRQ 3 jumper", 1, Role::Irq, 0},
+    {"IRQJumper4", 2, O::Left, {296, 48, 18, 34}, "IRQ 4 jumper", 2, Role::Irq, 1},
+    {"IRQJumper5", 2, O::Left, {280, 48, 18, 34}, "IRQ 5 jumper", 3, Role::Irq, 2},
+    {"IRQJumper6", 2, O::Left, {264, 48, 18, 34}, "IRQ 6 jumper", 4, Role::Irq, 3},
+    {"IRQJumper7", 2, O::Left, {248, 48, 18, 34}, "IRQ 7 jumper", 5, Role::Irq, 4},
+    {"IRQJumper9", 2, O::Left, {16, 48, 18, 34}, "IRQ 9 jumper", 6, Role::Irq, 5},
+    {"IRQJumper10", 2, O::Left, {96, 48, 18, 34}, "IRQ 10 jumper", 7, Role::Irq, 6},
+    {"IRQJumper11", 2, O::Left, {112, 48, 18, 34}, "IRQ 11 jumper", 8, Role::Irq, 7},
+    {"IRQJumper12", 2, O::Left, {128, 48, 18, 34}, "IRQ 12 jumper", 9, Role::Irq, 8},
+    {"IRQJumper14", 2, O::Left, {144, 48, 18, 34}, "IRQ 14 jumper", 10, Role::Irq, 9},
+    {"IRQJumper15", 2, O::Left, {160, 48, 18, 34}, "IRQ 15 jumper", 11, Role::Irq, 10},
+};
+// The blanks inside the number labels set each number over its jumper.
+constexpr Label kIrqLabels[] = {
+    {"IRQLabel3", {280, 16, 22, 13}, "IRQ ", kLeftCentre},
+    {"Label3", {256, 32, 0, 0}, "7  6    5   4   3 ", kLeftCentre},
+    {"Label4", {128, 16, 22, 13}, "IRQ ", kLeftCentre},
+    {"Label7", {96, 32, 0, 0}, "10  11  12  14 15", kLeftCentre},
+    {"IRQLabel9", {16, 33, 0, 0}, "IRQ9", kLeftCentre},
+};
 
-Label label(const char *name, QRect rect, const char *text,
-            Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool wordWrap = false)
-{
-    return {QLatin1String(name), rect, QString::fromUtf8(text), alignment, wordWrap};
-}
+constexpr Jumper kDacJumpers[] = {
+    {"DARangeJumperAA", 2, O::Left, {72, 8, 17, 34}, "DAC A 0-5V jumper", 1, Role::DacFiveVolt, 0},
+    {"DARangeJumperA5", 2, O::Left, {72, 40, 17, 34}, "DAC A 0-10V jumper", 0, Role::DacTenVolt, 0},
+    {"DARangeJumperBA", 2, O::Left, {128, 8, 17, 34}, "DAC B 0-5V jumper", 1, Role::DacFiveVolt, 1},
+    {"DARangeJumperB5",
+     2,
+     O::Left,
+     {128, 40, 17, 34},
+     "DAC B 0-10V jumper",
+     0,
+     Role::DacTenVolt,
+     1},
+};
+// Word-wrapped in a narrow box, so that the letters stand one above the other.
+constexpr Label kDacLabels[] = {
+    {"Label2", {96, 24, 9, 41}, "D A 5", Qt::AlignCenter, true},
+    {"Label1", {112, 24, 9, 41}, "D B 5", Qt::AlignCenter, true},
+};
 
-Jumper irq(int line, int left, int tag)
-{
-    const QByteArray name = "IRQJumper" + QByteArray::number(line);
-    const QByteArray spoken = "IRQ " + QByteArray::number(line) + " jumper";
-    return two(name.constData(), Orientation::Left, QRect(left, 48, 18, 34), spoken.constData(),
-               tag, Role::Irq, tag - 1);
-}
+constexpr Jumper kInputModeJumpers[] = {
+    {"SeDiff1",
+     3,
+     O::Left,
+     {80, 16, 18, 43},
+     "Single ended/differential jumper 1",
+     0,
+     Role::InputMode,
+     0},
+    {"SeDiff2",
+     3,
+     O::Left,
+     {96, 16, 18, 43},
+     "Single ended/differential jumper 2",
+     0,
+     Role::InputMode,
+     0},
+};
+constexpr Label kInputModeLabels[] = {
+    {"Label16", {24, 16, 49, 25}, "16 CH SE", Qt::AlignCenter},
+    {"Label15", {24, 45, 57, 20}, "8 CH BAL", Qt::AlignCenter},
+};
 
-QList<Group> build()
-{
-    using O = Orientation;
-    return {
-        {GroupId::Base,
-         QStringLiteral("BasePanel"),
-         QStringLiteral("Base Address"),
-         {two("BaseJumper9", O::Up, {80, 40, 34, 18}, "Jumper A9", 0, Role::BaseBit, 9),
-          two("BaseJumper8", O::Up, {80, 56, 34, 18}, "Jumper A8", 0, Role::BaseBit, 8),
-          two("BaseJumper7", O::Up, {80, 72, 34, 18}, "Jumper A7", 0, Role::BaseBit, 7),
-          two("BaseJumper6", O::Up, {80, 88, 34, 18}, "Jumper A6", 0, Role::BaseBit, 6),
-          two("BaseJumper5", O::Up, {80, 104, 34, 17}, "Jumper A5", 0, Role::BaseBit, 5)},
-         {label("BaseLabel9", {60, 43, 17, 17}, "A9", kRightCentre),
-          label("BaseLabel8", {60, 59, 17, 17}, "A8", kRightCentre),
-          label("BaseLabel7", {60, 75, 17, 17}, "A7", kRightCentre),
-          label("BaseLabel6", {60, 91, 17, 17}, "A6", kRightCentre),
-          label("BaseLabel5", {60, 107, 17, 17}, "A5", kRightCentre)}},
-        {GroupId::Irq,
-         QStringLiteral("IRQPanel"),
-         QStringLiteral("IRQ"),
-         {irq(3, 312, 1), irq(4, 296, 2), irq(5, 280, 3), irq(6, 264, 4), irq(7, 248, 5),
-          irq(9, 16, 6), irq(10, 96, 7), irq(11, 112, 8), irq(12, 128, 9), irq(14, 144, 10),
-          irq(15, 160, 11)},
-         {label("IRQLabel3", {280, 16, 22, 13}, "IRQ "),
-          label("Label3", {256, 32, 0, 0}, "7  6    5   4   3 "),
-          label("Label4", {128, 16, 22, 13}, "IRQ "),
-          label("Label7", {96, 32, 0, 0}, "10  11  12  14 15"),
-          label("IRQLabel9", {16, 33, 0, 0}, "IRQ9")}},
-        {GroupId::DacRange,
-         QStringLiteral("DACRangePanel"),
-         QStringLiteral("DAC Range Selection"),
-         {two("DARangeJumperAA", O::Left, {72, 8, 17, 34}, "DAC A 0-5V jumper", 1,
-              Role::DacFiveVolt, 0),
-          two("DARangeJumperA5", O::Left, {72, 40, 17, 34}, "DAC A 0-10V jumper", 0,
-              Role::DacTenVolt, 0),
-          two("DARangeJumperBA", O::Left, {128, 8, 17, 34}, "DAC B 0-5V jumper", 1,
-              Role::DacFiveVolt, 1),
-          two("DARangeJumperB5", O::Left, {128, 40, 17, 34}, "DAC B 0-10V jumper", 0,
-              Role::DacTenVolt, 1)},
-         {label("Label2", {96, 24, 9, 41}, "D A 5", Qt::AlignCenter, true),
-          label("Label1", {112, 24, 9, 41}, "D B 5", Qt::AlignCenter, true)}},
-        {GroupId::InputMode,
-         QStringLiteral("SEDiffPanel"),
-         QStringLiteral("Single Ended/Differential"),
-         {three("SeDiff1", O::Left, {80, 16, 18, 43}, "Single ended/differential jumper 1",
-                Role::InputMode),
-          three("SeDiff2", O::Left, {96, 16, 18, 43}, "Single ended/differential jumper 2",
-                Role::InputMode)},
-         {label("Label16", {24, 16, 49, 25}, "16 CH SE", Qt::AlignCenter),
-          label("Label15", {24, 45, 57, 20}, "8 CH BAL", Qt::AlignCenter)}},
-        {GroupId::AdRange,
-         QStringLiteral("ADRangePanel"),
-         QStringLiteral("A/D Range Selection"),
-         {three("ADRangeJumperU1", O::Down, {16, 32, 43, 18}, "Unipolar/bipolar jumper U1",
-                Role::AdUnipolar),
-          three("ADRangeJumperU0", O::Down, {16, 48, 43, 18}, "Unipolar/bipolar jumper U0",
-                Role::AdUnipolar),
-          three("ADRangeJumperA1", O::Down, {72, 32, 43, 18}, "A/D gain jumper A1", Role::AdGain),
-          three("ADRangeJumperA0", O::Down, {72, 48, 43, 18}, "A/D gain jumper A0",
-                Role::AdGain)},
-         {label("Label5", {8, 10, 0, 0}, "BIP"), label("Label6", {32, 10, 0, 0}, "UNIP"),
-          label("Label8", {80, 10, 0, 0}, "GNH"), label("Label9", {112, 10, 0, 0}, "GNL")}},
-        {GroupId::Power,
-         QStringLiteral("powerPanel"),
-         QStringLiteral("Power Source"),
-         {three("powerJumper2", O::Left, {16, 16, 18, 43}, "Power source jumper 2", Role::Power),
-          three("powerJumper1", O::Left, {32, 16, 18, 43}, "Power source jumper 1", Role::Power)},
-         {}},
-    };
-}
+constexpr Jumper kAdRangeJumpers[] = {
+    {"ADRangeJumperU1",
+     3,
+     O::Down,
+     {16, 32, 43, 18},
+     "Unipolar/bipolar jumper U1",
+     0,
+     Role::AdUnipolar,
+     0},
+    {"ADRangeJumperU0",
+     3,
+     O::Down,
+     {16, 48, 43, 18},
+     "Unipolar/bipolar jumper U0",
+     0,
+     Role::AdUnipolar,
+     0},
+    {"ADRangeJumperA1", 3, O::Down, {72, 32, 43, 18}, "A/D gain jumper A1", 0, Role::AdGain, 0},
+    {"ADRangeJumperA0", 3, O::Down, {72, 48, 43, 18}, "A/D gain jumper A0", 0, Role::AdGain, 0},
+};
+constexpr Label kAdRangeLabels[] = {
+    {"Label5", {8, 10, 0, 0}, "BIP", kLeftCentre},
+    {"Label6", {32, 10, 0, 0}, "UNIP", kLeftCentre},
+    {"Label8", {80, 10, 0, 0}, "GNH", kLeftCentre},
+    {"Label9", {112, 10, 0, 0}, "GNL", kLeftCentre},
+};
+
+constexpr Jumper kPowerJumpers[] = {
+    {"powerJumper2", 3, O::Left, {16, 16, 18, 43}, "Power source jumper 2", 0, Role::Power, 0},
+    {"powerJumper1", 3, O::Left, {32, 16, 18, 43}, "Power source jumper 1", 0, Role::Power, 0},
+};
+
+constexpr Group kGroups[] = {
+    {GroupId::Base, "BasePanel", "Base Address", kBaseJumpers, kBaseLabels},
+    {GroupId::Irq, "IRQPanel", "IRQ", kIrqJumpers, kIrqLabels},
+    {GroupId::DacRange, "DACRangePanel", "DAC Range Selection", kDacJumpers, kDacLabels},
+    {GroupId::InputMode, "SEDiffPanel", "Single Ended/Differential", kInputModeJumpers,
+     kInputModeLabels},
+    {GroupId::AdRange, "ADRangePanel", "A/D Range Selection", kAdRangeJumpers, kAdRangeLabels},
+    {GroupId::Power, "powerPanel", "Power Source", kPowerJumpers, {}},
+};
 
 Cap closedIf(bool closed)
 {
@@ -106,17 +134,16 @@ Cap closedIf(bool closed)
 }
 } // namespace
 
-const QList<Group> &layout()
+std::span<const Group> layout()
 {
-    static const QList<Group> groups = build();
-    return groups;
+    return kGroups;
 }
 
 const Jumper *findJumper(const QString &name)
 {
-    for (const Group &group : layout()) {
+    for (const Group &group : kGroups) {
         for (const Jumper &jumper : group.jumpers) {
-            if (jumper.name == name)
+            if (name == QLatin1String(jumper.name))
                 return &jumper;
         }
     }

@@ -3,13 +3,14 @@
 #include "cardsettings.h"
 #include "jumperrules.h"
 
-#include <QList>
 #include <QRect>
 #include <QString>
+#include <span>
 
 // Where the setup window's option panels draw the card's jumpers and their labels, group by
 // group, in pixels of the panel at 96 dots per inch: what a picture of the settings needs
 // without building the window. The window's stored layout holds the same (a test compares them).
+// The table is constant data: reading it costs the window's start nothing.
 namespace jumpermodel {
 
 // The side of the card the top of a jumper's drawing faces.
@@ -17,10 +18,10 @@ enum class Orientation : quint8 { Up, Down, Left, Right };
 
 // What a jumper stands for in its group.
 enum class Role : quint8 {
-    BaseBit,      // index: the address bit
-    Irq,          // index: its place in the list's items 1 to 11, from 0
-    DacTenVolt,   // index: 0 for output A, 1 for B
-    DacFiveVolt,  // index: as DacTenVolt
+    BaseBit,     // index: the address bit
+    Irq,         // index: its place in the list's items 1 to 11, from 0
+    DacTenVolt,  // index: 0 for output A, 1 for B
+    DacFiveVolt, // index: as DacTenVolt
     InputMode,
     AdUnipolar,
     AdGain,
@@ -29,21 +30,21 @@ enum class Role : quint8 {
 
 struct Jumper
 {
-    QString name; // the component name in the window
-    int pins = 2;
-    Orientation orientation = Orientation::Up;
+    const char *name; // the component name in the window
+    int pins;
+    Orientation orientation;
     QRect rect;
-    QString label; // what it sets on the card, as a screen reader says it
-    int tag = 0;
-    Role role = Role::BaseBit;
-    int index = 0;
+    const char *label; // what it sets on the card, as a screen reader says it
+    int tag;
+    Role role;
+    int index;
 };
 
 struct Label
 {
-    QString name;
-    QRect rect; // an empty size: as large as its text needs
-    QString text;
+    const char *name;
+    QRect rect;       // an empty size: as large as its text needs
+    const char *text; // UTF-8
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
 };
@@ -53,14 +54,14 @@ enum class GroupId : quint8 { Base, Irq, DacRange, InputMode, AdRange, Power };
 struct Group
 {
     GroupId id;
-    QString panel; // the component name of its panel
-    QString title; // as its popup's caption reads
-    QList<Jumper> jumpers; // in the panel's order, bottom first
-    QList<Label> labels;   // the labels of its jumpers, in the panel's order
+    const char *panel;               // the component name of its panel
+    const char *title;               // as its popup's caption reads
+    std::span<const Jumper> jumpers; // in the panel's order, bottom first
+    std::span<const Label> labels;   // the labels of its jumpers, in the panel's order
 };
 
 // The groups with a value, in the order of the window's panels.
-const QList<Group> &layout();
+std::span<const Group> layout();
 
 // The jumper of that name, or null.
 const Jumper *findJumper(const QString &name);

@@ -35,7 +35,7 @@ quint32 baseAddressOf(const BaseJumpers &closed);
 // IRQ: one two-pin jumper per interrupt line, in the order of the list's items 1 to 11.
 constexpr int kIrqLines = 11;
 using IrqJumpers = std::array<bool, kIrqLines>; // closed
-constexpr int kIrqItemOnEnter = 3;               // "IRQ 5", the card's factory setting
+constexpr int kIrqItemOnEnter = 3;              // "IRQ 5", the card's factory setting
 // Item k closes only jumper k-1; item 0 ("IRQs Disabled") and no item open them all.
 IrqJumpers irqJumpers(int item);
 // A click leaves the clicked jumper closed (its item, its Tag) or open (interrupts disabled).

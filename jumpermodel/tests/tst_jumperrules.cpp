@@ -23,7 +23,7 @@ QString capsOf(GroupId id, const CardSettings &settings)
         if (group.id != id)
             continue;
         for (const Jumper &jumper : group.jumpers)
-            caps << jumper.name + '=' + capText(capFor(settings, jumper));
+            caps << QLatin1String(jumper.name) + '=' + capText(capFor(settings, jumper));
     }
     return caps.join(' ');
 }
@@ -37,7 +37,7 @@ QString closedOf(GroupId id, const CardSettings &settings)
             continue;
         for (const Jumper &jumper : group.jumpers) {
             if (capFor(settings, jumper) == Cap::Closed)
-                closed << jumper.name;
+                closed << QLatin1String(jumper.name);
         }
     }
     return closed.join(' ');
@@ -187,7 +187,8 @@ void tst_JumperRules::everyListItemSetsItsJumpersAndReadsBack()
         s.dacARangeItem = item % 10;
         s.dacBRangeItem = item / 10;
         QCOMPARE(closedOf(id, s), jumpers);
-        QCOMPARE(dacItemOf(dacJumpers(s.dacARangeItem)) + 10 * dacItemOf(dacJumpers(s.dacBRangeItem)),
+        QCOMPARE(dacItemOf(dacJumpers(s.dacARangeItem)) +
+                     10 * dacItemOf(dacJumpers(s.dacBRangeItem)),
                  readBack);
         break;
     case GroupId::InputMode:
@@ -279,8 +280,8 @@ void tst_JumperRules::layoutNamesEveryJumperOnceWithItsRole()
     for (const Group &group : layout()) {
         for (const Jumper &jumper : group.jumpers) {
             ++jumpers;
-            names.insert(jumper.name);
-            QCOMPARE(findJumper(jumper.name), &jumper);
+            names.insert(QLatin1String(jumper.name));
+            QCOMPARE(findJumper(QLatin1String(jumper.name)), &jumper);
             const bool threePin = jumper.role == Role::InputMode || jumper.role == Role::AdGain ||
                                   jumper.role == Role::AdUnipolar || jumper.role == Role::Power;
             QCOMPARE(jumper.pins, threePin ? 3 : 2);
@@ -290,7 +291,7 @@ void tst_JumperRules::layoutNamesEveryJumperOnceWithItsRole()
             }
             if (jumper.role == Role::BaseBit) {
                 baseBits.insert(jumper.index);
-                QVERIFY(jumper.name.endsWith(QString::number(jumper.index)));
+                QVERIFY(QLatin1String(jumper.name).endsWith(QString::number(jumper.index)));
             }
         }
     }

@@ -34,7 +34,7 @@ JumperSheet::Group groupOf(const jumpermodel::Group &layout, const CardSettings 
                            const QStringList &value)
 {
     JumperSheet::Group group;
-    group.title = layout.title;
+    group.title = QString::fromUtf8(layout.title);
     group.value = value;
     for (const jumpermodel::Jumper &drawn : layout.jumpers) {
         JumperSheet::Jumper jumper;
@@ -52,14 +52,15 @@ JumperSheet::Group groupOf(const jumpermodel::Group &layout, const CardSettings 
         group.jumpers.append(jumper);
     }
     for (const jumpermodel::Label &label : layout.labels) {
-        if (label.text.trimmed().isEmpty())
+        const QString text = QString::fromUtf8(label.text);
+        if (text.trimmed().isEmpty())
             continue;
         // A label without a size of its own is as large as its text.
         QRect box = label.rect;
         if (box.size().isEmpty())
-            box.setSize(QFontMetricsF(sheetLabelFont()).size(0, label.text).toSize());
-        group.labels.append({sheetLabelBox(box, label.alignment, label.wordWrap, label.text),
-                             label.text, label.alignment, label.wordWrap});
+            box.setSize(QFontMetricsF(sheetLabelFont()).size(0, text).toSize());
+        group.labels.append({sheetLabelBox(box, label.alignment, label.wordWrap, text), text,
+                             label.alignment, label.wordWrap});
     }
     return group;
 }

@@ -137,7 +137,7 @@ void TMainForm::nameJumpers()
         QWidget *previous = first;
         for (TJumper *jumper : jumpers) {
             if (const model::Jumper *known = model::findJumper(jumper->objectName()))
-                jumper->setAccessibleName(known->label);
+                jumper->setAccessibleName(QString::fromUtf8(known->label));
             QWidget::setTabOrder(previous, jumper);
             previous = jumper;
         }

@@ -51,11 +51,10 @@ QList<StoredWidget> readLayout(const QString &fileName, QString *error)
                 QMap<QString, int> r;
                 while (xml.readNextStartElement())
                     r[xml.name().toString()] = xml.readElementText().toInt();
-                widgets[open.last()].geometry =
-                    QRect(r["x"], r["y"], r["width"], r["height"]);
+                widgets[open.last()].geometry = QRect(r["x"], r["y"], r["width"], r["height"]);
             } else if (!property.isEmpty() && !open.isEmpty() &&
-                       (tag == u"string" || tag == u"number" || tag == u"bool" ||
-                        tag == u"enum" || tag == u"set")) {
+                       (tag == u"string" || tag == u"number" || tag == u"bool" || tag == u"enum" ||
+                        tag == u"set")) {
                 widgets[open.last()].properties.insert(property, xml.readElementText());
             }
         } else if (xml.isEndElement()) {
@@ -127,7 +126,7 @@ private slots:
 
 private:
     QList<StoredWidget> childrenOf(const QString &panel, QStringList classes) const;
-    const Group &group(int index) const { return layout().at(index); }
+    const Group &group(int index) const { return layout()[index]; }
 
     QList<StoredWidget> m_stored;
 };
@@ -153,20 +152,21 @@ QList<StoredWidget> tst_JumperLayout::childrenOf(const QString &panel, QStringLi
 void tst_JumperLayout::everyGroupsJumpersAreThoseOfItsPanel_data()
 {
     QTest::addColumn<int>("group");
-    for (int i = 0; i < layout().size(); ++i)
-        QTest::newRow(qPrintable(group(i).panel)) << i;
+    for (int i = 0; i < int(layout().size()); ++i)
+        QTest::newRow(group(i).panel) << i;
 }
 
 void tst_JumperLayout::everyGroupsJumpersAreThoseOfItsPanel()
 {
     QFETCH(int, group);
     const Group &modelled = this->group(group);
-    const QList<StoredWidget> stored = childrenOf(modelled.panel, {"TTwoJumper", "TThreeJumper"});
-    QCOMPARE(stored.size(), modelled.jumpers.size());
+    const QList<StoredWidget> stored =
+        childrenOf(QString::fromLatin1(modelled.panel), {"TTwoJumper", "TThreeJumper"});
+    QCOMPARE(size_t(stored.size()), modelled.jumpers.size());
     for (int i = 0; i < stored.size(); ++i) {
         const StoredWidget &s = stored[i];
         const Jumper &m = modelled.jumpers[i];
-        QCOMPARE(m.name, s.name);
+        QCOMPARE(QString::fromLatin1(m.name), s.name);
         QCOMPARE(m.pins, s.className == "TThreeJumper" ? 3 : 2);
         QCOMPARE(m.rect, s.geometry);
         QCOMPARE(m.orientation, orientationOf(s.properties.value("Orientation")));
@@ -183,15 +183,15 @@ void tst_JumperLayout::everyGroupsLabelsAreThoseOfItsPanel()
 {
     QFETCH(int, group);
     const Group &modelled = this->group(group);
-    QList<StoredWidget> stored = childrenOf(modelled.panel, {"QLabel"});
+    QList<StoredWidget> stored = childrenOf(QString::fromLatin1(modelled.panel), {"QLabel"});
     // The address feedback is the edit's, not a jumper's label, and starts empty.
     stored.removeIf([](const StoredWidget &w) { return w.properties.value("text").isEmpty(); });
-    QCOMPARE(stored.size(), modelled.labels.size());
+    QCOMPARE(size_t(stored.size()), modelled.labels.size());
     for (int i = 0; i < stored.size(); ++i) {
         const StoredWidget &s = stored[i];
         const Label &m = modelled.labels[i];
-        QCOMPARE(m.name, s.name);
-        QCOMPARE(m.text, s.properties.value("text"));
+        QCOMPARE(QString::fromLatin1(m.name), s.name);
+        QCOMPARE(QString::fromUtf8(m.text), s.properties.value("text"));
         QCOMPARE(m.rect, s.geometry);
         QCOMPARE(m.alignment, alignmentOf(s.properties.value("alignment")));
         QCOMPARE(m.wordWrap, s.properties.value("wordWrap") == "true");
@@ -206,7 +206,7 @@ void tst_JumperLayout::everyGroupIsTitledAsItsCircle()
             circleTitles << widget.properties.value("Title").remove('&');
     }
     for (const Group &modelled : layout())
-        QVERIFY2(circleTitles.contains(modelled.title), qPrintable(modelled.title));
+        QVERIFY2(circleTitles.contains(QString::fromUtf8(modelled.title)), modelled.title);
 }
 
 void tst_JumperLayout::startSettingsAreWhatTheStoredJumpersShow()

@@ -197,7 +197,7 @@ void tst_JumperSheet::sheetShowsWhatTheWindowsPanelsShow()
     QVERIFY(window.settingsShown() == settings);
     const JumperSheet sheet = jumperSheetOf(settings, QDate(2026, 3, 4));
     QCOMPARE(sheet.cardName, QString("Dalvex VX-8212"));
-    QCOMPARE(sheet.groups.size(), jumpermodel::layout().size());
+    QCOMPARE(size_t(sheet.groups.size()), jumpermodel::layout().size());
 
     for (int g = 0; g < sheet.groups.size(); ++g) {
         const JumperSheet::Group &group = sheet.groups[g];
