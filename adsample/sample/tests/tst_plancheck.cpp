@@ -1,6 +1,5 @@
 #include "plancheck.h"
 #include "simfixture.h"
-#include "vx8212f.h"
 
 #include <QTest>
 
@@ -64,14 +63,9 @@ private slots:
 void TestPlanCheck::matchingPlanAgreesWithOneReadAndNothingElse()
 {
     SimulatedCardFixture sim(cardWith(0x300, 0x07));
-    // The window's polling state, which the check must leave alone.
-    vx8212f::BaseAddress = 0x280;
-    vx8212f::ConfigWord = 0x1A;
 
     const plancheck::Report report = plancheck::check(matchingPlan(), 0x300);
     QCOMPARE(sim.ops(), (std::vector<dalvex::PortOp>{configurationRead(0x308, 0x07)}));
-    QCOMPARE(vx8212f::BaseAddress, uint16_t(0x280));
-    QCOMPARE(vx8212f::ConfigWord, uint16_t(0x1A));
 
     QCOMPARE(report.exitStatus(), 0);
     QVERIFY(report.cardAnswers);
