@@ -62,7 +62,7 @@ public:
     {
     }
 
-    // Zero until set; the window's Begin sets the base and reads the rest.
+    // Zero until set: Begin sets the base and reads the rest from the card.
     uint16_t BaseAddress = 0;
     uint16_t ConfigWord = 0;
     uint16_t InputMode = 0;
