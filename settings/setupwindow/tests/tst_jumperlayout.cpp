@@ -1,4 +1,5 @@
 #include "jumperlayout.h"
+#include "listitems.h"
 
 #include <QFile>
 #include <QMap>
@@ -16,6 +17,7 @@ struct StoredWidget
     QString parent;
     QRect geometry;
     QMap<QString, QString> properties; // the value's text: a string, number, enum or set
+    QStringList items;                 // a list box's items
 };
 
 // The widgets of a Designer file in document order, the order the window creates them in.
@@ -29,6 +31,7 @@ QList<StoredWidget> readLayout(const QString &fileName, QString *error)
     QList<StoredWidget> widgets;
     QList<qsizetype> open; // indexes into widgets
     QString property;
+    QString itemProperty;
     int items = 0; // inside a list box's items, whose texts are not the widget's
     QXmlStreamReader xml(&file);
     while (!xml.atEnd()) {
@@ -45,6 +48,10 @@ QList<StoredWidget> readLayout(const QString &fileName, QString *error)
                 open.append(widgets.size() - 1);
             } else if (tag == u"item") {
                 ++items;
+            } else if (tag == u"property" && items) {
+                itemProperty = xml.attributes().value("name").toString();
+            } else if (tag == u"string" && items && itemProperty == u"text" && !open.isEmpty()) {
+                widgets[open.last()].items.append(xml.readElementText());
             } else if (tag == u"property" && !items) {
                 property = xml.attributes().value("name").toString();
             } else if (tag == u"rect" && property == u"geometry" && !open.isEmpty()) {
@@ -63,7 +70,7 @@ QList<StoredWidget> readLayout(const QString &fileName, QString *error)
             else if (tag == u"item")
                 --items;
             else if (tag == u"property")
-                property.clear();
+                (items ? itemProperty : property).clear();
         }
     }
     if (xml.hasError())
@@ -122,6 +129,8 @@ private slots:
     void everyGroupsLabelsAreThoseOfItsPanel_data();
     void everyGroupsLabelsAreThoseOfItsPanel();
     void everyGroupIsTitledAsItsCircle();
+    void everyListHoldsTheItemsTheSheetNames_data();
+    void everyListHoldsTheItemsTheSheetNames();
     void startSettingsAreWhatTheStoredJumpersShow();
 
 private:
@@ -207,6 +216,29 @@ void tst_JumperLayout::everyGroupIsTitledAsItsCircle()
     }
     for (const Group &modelled : layout())
         QVERIFY2(circleTitles.contains(QString::fromUtf8(modelled.title)), modelled.title);
+}
+
+// The sheet and the settings file name a value by these words, without the window.
+void tst_JumperLayout::everyListHoldsTheItemsTheSheetNames_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("IRQ") << "IRQCombo" << listitems::irq();
+    QTest::newRow("DAC A") << "DACRangeBoxA" << listitems::dacARange();
+    QTest::newRow("DAC B") << "DACRangeBoxB" << listitems::dacBRange();
+    QTest::newRow("input mode") << "SEDiffBox" << listitems::inputMode();
+    QTest::newRow("A/D range") << "ADRangeBox" << listitems::adRange();
+    QTest::newRow("power") << "ComboBox1" << listitems::power();
+}
+
+void tst_JumperLayout::everyListHoldsTheItemsTheSheetNames()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, items);
+    const auto stored = std::find_if(m_stored.cbegin(), m_stored.cend(),
+                                     [&list](const StoredWidget &w) { return w.name == list; });
+    QVERIFY(stored != m_stored.cend());
+    QCOMPARE(stored->items, items);
 }
 
 void tst_JumperLayout::startSettingsAreWhatTheStoredJumpersShow()
