@@ -494,16 +494,15 @@ void TMainForm::applySettings(const CardSettings &settings)
     else
         ui->BaseEdit->setText(address);
 
-    ui->IRQCombo->setCurrentIndex(settings.irqItem);
-    IRQComboChange(ui->IRQCombo);
-    ui->DACRangeBoxA->setCurrentIndex(settings.dacARangeItem);
-    DACRangeBoxAChange(ui->DACRangeBoxA);
-    ui->DACRangeBoxB->setCurrentIndex(settings.dacBRangeItem);
-    DACRangeBoxBChange(ui->DACRangeBoxB);
-    ui->SEDiffBox->setCurrentIndex(settings.inputModeItem);
-    SEDiffBoxChange(ui->SEDiffBox);
-    ui->ADRangeBox->setCurrentIndex(settings.adRangeItem);
-    ADRangeBoxChange(ui->ADRangeBox);
-    ui->ComboBox1->setCurrentIndex(settings.powerItem);
-    ComboBox1Change(ui->ComboBox1);
+    // Choosing by program raises no change of its own.
+    const auto choose = [this](QComboBox *box, int item, void (TMainForm::*handler)(QObject *)) {
+        box->setCurrentIndex(item);
+        (this->*handler)(box);
+    };
+    choose(ui->IRQCombo, settings.irqItem, &TMainForm::IRQComboChange);
+    choose(ui->DACRangeBoxA, settings.dacARangeItem, &TMainForm::DACRangeBoxAChange);
+    choose(ui->DACRangeBoxB, settings.dacBRangeItem, &TMainForm::DACRangeBoxBChange);
+    choose(ui->SEDiffBox, settings.inputModeItem, &TMainForm::SEDiffBoxChange);
+    choose(ui->ADRangeBox, settings.adRangeItem, &TMainForm::ADRangeBoxChange);
+    choose(ui->ComboBox1, settings.powerItem, &TMainForm::ComboBox1Change);
 }
