@@ -9,6 +9,8 @@
 // Which jumpers each option group's value needs on the card, and which value a click on a drawn
 // jumper chooses. Each function is one rule of the setup window; the window keeps the values in
 // its lists and the positions in its drawings and asks here what follows from them.
+// The ...ItemOnEnter constants are the items a list starts on when its panel is entered while the
+// list has no selection yet: the card's factory settings.
 namespace jumpermodel {
 
 // Where a jumper's cap sits: off the pins, over both pins of a two-pin jumper, or over the
@@ -35,7 +37,7 @@ quint32 baseAddressOf(const BaseJumpers &closed);
 // IRQ: one two-pin jumper per interrupt line, in the order of the list's items 1 to 11.
 constexpr int kIrqLines = 11;
 using IrqJumpers = std::array<bool, kIrqLines>; // closed
-constexpr int kIrqItemOnEnter = 3;              // "IRQ 5", the card's factory setting
+constexpr int kIrqItemOnEnter = 3;              // "IRQ 5"
 // Item k closes only jumper k-1; item 0 ("IRQs Disabled") and no item open them all.
 IrqJumpers irqJumpers(int item);
 // A click leaves the clicked jumper closed (its item, its Tag) or open (interrupts disabled).

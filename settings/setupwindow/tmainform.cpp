@@ -22,6 +22,18 @@ using namespace SetupCtrls;
 namespace model = jumpermodel;
 
 namespace {
+// Entering a panel puts a list that has no selection yet on the card's factory setting, and the
+// caller draws the jumpers for it. A value already chosen, clicked or read from a settings file
+// stays, and so do its jumpers: the list and the drawing always give one answer. Tells whether
+// the list was started.
+bool startAt(QComboBox *box, int item)
+{
+    if (box->currentIndex() >= 0)
+        return false;
+    box->setCurrentIndex(item);
+    return true;
+}
+
 void setJumpers(std::initializer_list<TThreeJumper *> jumpers, TJumperState state)
 {
     for (TThreeJumper *jumper : jumpers)
@@ -278,9 +290,10 @@ void TMainForm::IRQJumperClick(QObject *Sender)
     IRQComboChange(Sender);
 }
 
-void TMainForm::IRQPanelEnter(QObject *)
+void TMainForm::IRQPanelEnter(QObject *Sender)
 {
-    ui->IRQCombo->setCurrentIndex(model::kIrqItemOnEnter);
+    if (startAt(ui->IRQCombo, model::kIrqItemOnEnter)) // "IRQ 5"
+        IRQComboChange(Sender);
 }
 
 namespace {
@@ -314,10 +327,13 @@ void TMainForm::DARangeJumperBClick(QObject *Sender)
     DACRangeBoxBChange(Sender);
 }
 
-void TMainForm::DACRangePanelEnter(QObject *)
+void TMainForm::DACRangePanelEnter(QObject *Sender)
 {
-    ui->DACRangeBoxA->setCurrentIndex(model::kDacItemOnEnter);
-    ui->DACRangeBoxB->setCurrentIndex(model::kDacItemOnEnter);
+    // Each list on its own: one may have been chosen before the panel was first entered.
+    if (startAt(ui->DACRangeBoxA, model::kDacItemOnEnter)) // 0-10 V
+        DACRangeBoxAChange(Sender);
+    if (startAt(ui->DACRangeBoxB, model::kDacItemOnEnter))
+        DACRangeBoxBChange(Sender);
 }
 
 void TMainForm::SEDiffBoxChange(QObject *)
@@ -335,9 +351,10 @@ void TMainForm::SeDiffClick(QObject *Sender)
     SEDiffBoxChange(Sender);
 }
 
-void TMainForm::SEDiffPanelEnter(QObject *)
+void TMainForm::SEDiffPanelEnter(QObject *Sender)
 {
-    ui->SEDiffBox->setCurrentIndex(model::kInputModeItemOnEnter);
+    if (startAt(ui->SEDiffBox, model::kInputModeItemOnEnter))
+        SEDiffBoxChange(Sender);
 }
 
 void TMainForm::ADRangeBoxChange(QObject *)
@@ -394,8 +411,8 @@ void TMainForm::ADRangeJumperA1Click(QObject *)
 
 void TMainForm::ADRangePanelEnter(QObject *Sender)
 {
-    ui->ADRangeBox->setCurrentIndex(model::kAdRangeItemOnEnter);
-    ADRangeBoxChange(Sender);
+    if (startAt(ui->ADRangeBox, model::kAdRangeItemOnEnter))
+        ADRangeBoxChange(Sender);
 }
 
 void TMainForm::ComboBox1Change(QObject *)
