@@ -34,11 +34,11 @@ void TestSyncSchedule::linesAreSyncedAtMostOncePerInterval_data()
 
     QTest::newRow("no interval: every line, however close")
         << 0 << QList<int>{0, 0, 1, 2, 2} << "SSSSS" << -1;
-    QTest::newRow("one line a second with no interval") << 0 << QList<int>{0, 1000, 2000} << "SSS"
-                                                        << -1;
+    QTest::newRow("one line a second with no interval")
+        << 0 << QList<int>{0, 1000, 2000} << "SSS" << -1;
     QTest::newRow("fast lines: one sync a second")
-        << 1000 << QList<int>{0, 300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700}
-        << "S---S---S-" << 3400;
+        << 1000 << QList<int>{0, 300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700} << "S---S---S-"
+        << 3400;
     QTest::newRow("at and either side of the interval")
         << 1000 << QList<int>{0, 999, 1000, 1999, 2001} << "S-S-S" << -1;
     QTest::newRow("first line after a quiet spell goes at once")
