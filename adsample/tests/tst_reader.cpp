@@ -55,9 +55,8 @@ QList<qint64> syncedSizes(const QString &record)
     return sizes;
 }
 
-// Runs the program with no display of any kind; inChild runs in the child before the program.
-Run runProgram(const QStringList &arguments, const Start &start = {},
-               const std::function<void()> &inChild = {})
+// The environment of the program: no display of any kind, the port library as start says.
+QProcessEnvironment programEnvironment(const Start &start)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
@@ -70,6 +69,14 @@ Run runProgram(const QStringList &arguments, const Start &start = {},
         env.insert(QStringLiteral("DALVEX32_TRACE"), start.trace);
     if (!start.syncRecord.isEmpty())
         recordSyncs(env, start.syncRecord);
+    return env;
+}
+
+// Runs the program with no display of any kind; inChild runs in the child before the program.
+Run runProgram(const QStringList &arguments, const Start &start = {},
+               const std::function<void()> &inChild = {})
+{
+    const QProcessEnvironment env = programEnvironment(start);
     QProcess process;
     process.setProcessEnvironment(env);
     if (inChild)
@@ -435,16 +442,9 @@ void TestReader::stopBySignalEndsBetweenWholePolls()
     const int traced = ::open(QFile::encodeName(trace).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(traced >= 0);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_SIM_CONFIG"})
-        env.remove(QString::fromLatin1(name));
-    env.insert("DALVEX32_MODE", "sim");
-    env.insert("DALVEX32_TRACE", trace);
     const QString syncRecord = dir.filePath("syncs.txt");
-    recordSyncs(env, syncRecord);
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment({.trace = trace, .syncRecord = syncRecord}));
     // As from a terminal: a test run started in the background would pass SIGINT on ignored.
     process.setChildProcessModifier([] {
         std::signal(SIGINT, SIG_DFL);
@@ -612,14 +612,8 @@ void TestReader::rowsWaitingForTheDiskAreSyncedInThePause()
     QTemporaryDir dir;
     const QString path = dir.filePath("readings.csv");
     const QString record = dir.filePath("syncs.txt");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
-        env.remove(QString::fromLatin1(name));
-    env.insert("DALVEX32_MODE", "sim");
-    recordSyncs(env, record);
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment({.syncRecord = record}));
     process.setChildProcessModifier([] { std::signal(SIGTERM, SIG_DFL); });
     process.start(ADSAMPLE_PROGRAM,
                   {"--read", "--count", "1000000", "--interval-ms", "700", "--csv", path});

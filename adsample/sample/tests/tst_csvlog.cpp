@@ -37,27 +37,31 @@ QString fileText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The disk syncs a log makes, each with the size its file had then, on a clock the test sets.
-struct SyncRecorder
+// A log on a clock the test sets, whose disk syncs are recorded, each with the size its file had
+// then, instead of made.
+struct RecordedLog
 {
+    QTemporaryDir dir;
+    QString path = dir.filePath("log.csv");
     int nowMs = 0;
-    bool fails = false;
+    bool syncFails = false;
     QList<qint64> syncedSizes;
+    std::unique_ptr<CsvLog> log;
 
-    std::unique_ptr<CsvLog> log(int intervalMs)
+    explicit RecordedLog(int intervalMs)
+        : log(std::make_unique<CsvLog>(
+              SyncSchedule(std::chrono::milliseconds(intervalMs)),
+              [this] { return SyncSchedule::Clock::time_point(std::chrono::milliseconds(nowMs)); },
+              [this](int fd) {
+                  if (syncFails) {
+                      errno = EIO;
+                      return false;
+                  }
+                  struct stat st = {};
+                  syncedSizes << (::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1);
+                  return true;
+              }))
     {
-        return std::make_unique<CsvLog>(
-            SyncSchedule(std::chrono::milliseconds(intervalMs)),
-            [this] { return SyncSchedule::Clock::time_point(std::chrono::milliseconds(nowMs)); },
-            [this](int fd) {
-                if (fails) {
-                    errno = EIO;
-                    return false;
-                }
-                struct stat st = {};
-                syncedSizes << (::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1);
-                return true;
-            });
     }
 };
 
@@ -229,14 +233,13 @@ void TestCsvLog::rowsAreSyncedAsTheScheduleSays()
     QFETCH(bool, destroyed);
     QFETCH(int, syncsAtEnd);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("log.csv");
-    SyncRecorder disk;
-    std::unique_ptr<CsvLog> log = disk.log(intervalMs);
+    RecordedLog disk(intervalMs);
+    std::unique_ptr<CsvLog> &log = disk.log;
+    const QString &path = disk.path;
     QString error;
     QVERIFY2(log->open(path, error), qPrintable(error));
-    QVERIFY(
-        disk.syncedSizes.isEmpty()); // the header reached the disk before the file took the name
+    // The header reached the disk before the file took the name.
+    QVERIFY(disk.syncedSizes.isEmpty());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         disk.nowMs = rows[i];
         QVERIFY2(log->append(sixteenChannels(), error), qPrintable(error));
@@ -259,10 +262,9 @@ void TestCsvLog::rowsAreSyncedAsTheScheduleSays()
 // A reader pausing between polls syncs the rows that wait once their second is up, and no sooner.
 void TestCsvLog::waitingRowsAreSyncedWhenDue()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("log.csv");
-    SyncRecorder disk;
-    std::unique_ptr<CsvLog> log = disk.log(1000);
+    RecordedLog disk(1000);
+    std::unique_ptr<CsvLog> &log = disk.log;
+    const QString &path = disk.path;
     QString error;
     QVERIFY2(log->open(path, error), qPrintable(error));
     QCOMPARE(log->syncDue(), SyncSchedule::Clock::time_point::max());
@@ -284,13 +286,12 @@ void TestCsvLog::waitingRowsAreSyncedWhenDue()
 
 void TestCsvLog::failedSyncIsReported()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("log.csv");
-    SyncRecorder disk;
-    std::unique_ptr<CsvLog> log = disk.log(1000);
+    RecordedLog disk(1000);
+    std::unique_ptr<CsvLog> &log = disk.log;
+    const QString &path = disk.path;
     QString error;
     QVERIFY2(log->open(path, error), qPrintable(error));
-    disk.fails = true;
+    disk.syncFails = true;
     QVERIFY(!log->append(sixteenChannels(), error));
     QVERIFY2(error.startsWith("Writing " + path + " failed: ") && error.contains("kept"),
              qPrintable(error));
