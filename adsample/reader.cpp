@@ -2,7 +2,6 @@
 
 #include "cardsession.h"
 #include "csvlog.h"
-#include "vx8212f.h"
 
 #include <QCoreApplication>
 
@@ -110,11 +109,12 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     if (const int signalNumber = stops.waitUntil(Clock::now()))
         stops.endBy(signalNumber);
     // Begin first, so that refused ports leave an existing output file as it was.
-    const cardsession::BeginResult started = cardsession::begin(options.base);
+    vx8212f::Card card;
+    const cardsession::BeginResult started = cardsession::begin(card, options.base);
     if (!started.refusal.isEmpty())
         return fail(command, started.refusal);
-    if (vx8212f::noCardAnswers(vx8212f::ConfigWord))
-        tell(command, cardsession::noCardMessage(options.base, vx8212f::ConfigWord));
+    if (vx8212f::noCardAnswers(card.ConfigWord))
+        tell(command, cardsession::noCardMessage(options.base, card.ConfigWord));
     CsvLog log{fileio::SyncSchedule(SyncInterval)};
     QString error;
     // A FIFO is waited on until its reader comes, as a shell's redirection would.
@@ -141,7 +141,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         }
         stopIf(stops.waitUntil(next));
         cardsession::Reading reading;
-        if (const QString refusal = cardsession::poll(started.channelCount, 0, 0, reading);
+        if (const QString refusal = cardsession::poll(card, started.channelCount, 0, 0, reading);
             !refusal.isEmpty())
             return fail(command, refusal);
         if (!log.append(reading, error))
