@@ -38,11 +38,14 @@ median() {
 # Once each first, so that the program and its libraries are in the system's cache.
 run_ms >/dev/null
 run_ms --csv "$work/readings.csv" >/dev/null
-stdout_ms=$(for ((i = 0; i < runs; i++)); do run_ms; done | median)
-csv_ms=$(for ((i = 0; i < runs; i++)); do
+# The two commands take turns, so that a change in the machine's load falls on both.
+for ((i = 0; i < runs; i++)); do
+    run_ms >>"$work/stdout.ms"
     rm -f "$work/readings.csv"
-    run_ms --csv "$work/readings.csv"
-done | median)
+    run_ms --csv "$work/readings.csv" >>"$work/csv.ms"
+done
+stdout_ms=$(median <"$work/stdout.ms")
+csv_ms=$(median <"$work/csv.ms")
 rows=$(($(wc -l <"$work/readings.csv") - 1))
 [ "$rows" -eq "$polls" ] || { echo "the CSV file holds $rows readings, not $polls" >&2; exit 1; }
 
