@@ -452,7 +452,10 @@ void TestReader::stopBySignalEndsBetweenWholePolls()
 
     const QString syncRecord = dir.filePath("syncs.txt");
     QProcess process;
-    process.setProcessEnvironment(programEnvironment({.trace = trace, .syncRecord = syncRecord}));
+    Start start;
+    start.trace = trace;
+    start.syncRecord = syncRecord;
+    process.setProcessEnvironment(programEnvironment(start));
     // As from a terminal: a test run started in the background would pass SIGINT on ignored.
     process.setChildProcessModifier([] {
         std::signal(SIGINT, SIG_DFL);
@@ -599,9 +602,10 @@ void TestReader::fileRowsReachTheDiskAtMostOnceASecondAndAllAtTheEnd()
     QTemporaryDir dir;
     const QString path = dir.filePath("readings.csv");
     const QString record = dir.filePath("syncs.txt");
+    Start start;
+    start.syncRecord = record;
     const Run run = runProgram(
-        {"--read", "--count", QString::number(rows), "--interval-ms", "0", "--csv", path},
-        {.syncRecord = record});
+        {"--read", "--count", QString::number(rows), "--interval-ms", "0", "--csv", path}, start);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(readAll(path).count('\n'), rows + 1);
     const QList<qint64> synced = syncedSizes(record);
@@ -621,7 +625,9 @@ void TestReader::rowsWaitingForTheDiskAreSyncedInThePause()
     const QString path = dir.filePath("readings.csv");
     const QString record = dir.filePath("syncs.txt");
     QProcess process;
-    process.setProcessEnvironment(programEnvironment({.syncRecord = record}));
+    Start start;
+    start.syncRecord = record;
+    process.setProcessEnvironment(programEnvironment(start));
     process.setChildProcessModifier([] { std::signal(SIGTERM, SIG_DFL); });
     process.start(ADSAMPLE_PROGRAM,
                   {"--read", "--count", "1000000", "--interval-ms", "700", "--csv", path});
