@@ -4,6 +4,7 @@
 #include "chartform.h"
 #include "errorreport.h"
 #include "floattext.h"
+#include "fontstandins.h"
 #include "plancheck.h"
 #include "plancheckform.h"
 #include "portlayer.h"
@@ -59,9 +60,7 @@ TMainFomr::TMainFomr(QWidget *parent)
 {
     // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
     // same widths keeps the labels within their designed sizes.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    startup::standInForMissingFamilies();
     m_ui->setupUi(this);
     QFont face = font();
     face.setPixelSize(11);

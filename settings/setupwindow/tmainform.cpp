@@ -1,6 +1,7 @@
 #include "tmainform.h"
 
 #include "baseaddress.h"
+#include "fontstandins.h"
 #include "jpegimage.h"
 #include "settingsfilemenu.h"
 #include "tboardhighlight.h"
@@ -53,11 +54,9 @@ TMainForm::TMainForm(QWidget *parent)
     , ui(std::make_unique<Ui::TMainForm>())
 {
     Q_INIT_RESOURCE(pictures); // the pictures live in a static library
-    // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
-    // same widths keeps the texts within their designed controls.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    // The layout's classic dialog face and the supporter's faces, where missing, drawn with
+    // installed ones of the same kind.
+    startup::standInForMissingFamilies();
     ui->setupUi(this);
     linkBoardView();
     finishLayout();
