@@ -256,7 +256,8 @@ private slots:
         tech->show();
         QVERIFY(QTest::qWaitForWindowExposed(tech));
         const QString text = memo->toPlainText();
-        QVERIFY(text.startsWith(QStringLiteral("There are several ways to get technical support.")));
+        QVERIFY(
+            text.startsWith(QStringLiteral("There are several ways to get technical support.")));
         QVERIFY(text.contains(QStringLiteral("Dalvex stands ready")));
         QVERIFY(text.endsWith(QStringLiteral("Dalvex product manual and Corvanta CD at hand.")));
 

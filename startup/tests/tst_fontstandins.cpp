@@ -40,9 +40,12 @@ void TestFontStandIns::programFamiliesAreDrawnWithTheirStandIns_data()
     QTest::addColumn<QString>("face");
     // The faces these families were drawn with before they were resolved here: Arial's widths
     // for the dialog face, the font system's own choice for the other two.
-    QTest::newRow("dialog face") << "MS Sans Serif" << "Liberation Sans";
-    QTest::newRow("title line") << "Tahoma" << "DejaVu Sans";
-    QTest::newRow("help window") << "Verdana" << "DejaVu Sans";
+    QTest::newRow("dialog face") << "MS Sans Serif"
+                                 << "Liberation Sans";
+    QTest::newRow("title line") << "Tahoma"
+                                << "DejaVu Sans";
+    QTest::newRow("help window") << "Verdana"
+                                 << "DejaVu Sans";
 }
 
 void TestFontStandIns::programFamiliesAreDrawnWithTheirStandIns()
@@ -76,8 +79,8 @@ void TestFontStandIns::onlyMissingFamiliesWithAnInstalledStandInAreResolved_data
     QTest::newRow("installed family, any case")
         << "dejavu serif" << QStringList{"Liberation Sans"} << "DejaVu Serif";
     QTest::newRow("first installed stand-in")
-        << "Vx Missing Serif Face" << QStringList{"Vx No Such Face", "Liberation Serif", "DejaVu Sans"}
-        << "Liberation Serif";
+        << "Vx Missing Serif Face"
+        << QStringList{"Vx No Such Face", "Liberation Serif", "DejaVu Sans"} << "Liberation Serif";
     QTest::newRow("monospaced stand-in")
         << "Vx Missing Mono Face" << QStringList{"Liberation Mono"} << "Liberation Mono";
     QTest::newRow("no stand-in installed")
