@@ -2,7 +2,6 @@
 
 #include "cardsession.h"
 #include "csvlog.h"
-#include "vx8212f.h"
 
 #include <QCoreApplication>
 
@@ -113,11 +112,12 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     const adsample::ReadOptions &options = command.read;
     stops.pause(0);
     // Begin first, so that refused ports leave an existing output file as it was.
-    const cardsession::BeginResult started = cardsession::begin(options.base);
+    vx8212f::Card card;
+    const cardsession::BeginResult started = cardsession::begin(card, options.base);
     if (!started.refusal.isEmpty())
         return fail(command, started.refusal);
-    if (vx8212f::noCardAnswers(vx8212f::ConfigWord))
-        tell(command, cardsession::noCardMessage(options.base, vx8212f::ConfigWord));
+    if (vx8212f::noCardAnswers(card.ConfigWord))
+        tell(command, cardsession::noCardMessage(options.base, card.ConfigWord));
     CsvLog log;
     QString error;
     // A FIFO is waited on until its reader comes, as a shell's redirection would.
@@ -129,7 +129,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     for (int i = 0; i < options.polls; ++i) {
         stops.pause(i > 0 ? options.pauseMs : 0);
         cardsession::Reading reading;
-        if (const QString refusal = cardsession::poll(started.channelCount, 0, 0, reading);
+        if (const QString refusal = cardsession::poll(card, started.channelCount, 0, 0, reading);
             !refusal.isEmpty())
             return fail(command, refusal);
         if (!log.append(reading, error))

@@ -1,5 +1,5 @@
 #include "idlehook.h"
-#include "errorreport.h"
+#include "applicationerror.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

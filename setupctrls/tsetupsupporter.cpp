@@ -1,7 +1,7 @@
 #include "tsetupsupporter.h"
 
 #include "anchors.h"
-#include "errorreport.h"
+#include "applicationerror.h"
 #include "idlehook.h"
 #include "rtfreader.h"
 #include "thelpform.h"

@@ -1,34 +1,14 @@
 #include "cardsession.h"
 
+#include "baseaddress.h"
 #include "dalvex32.h"
 #include "portlayer.h"
-#include "vx8212f.h"
 
 #include <QCoreApplication>
 
 using namespace vx8212f;
 
 namespace cardsession {
-
-std::optional<uint32_t> parseHexAddress(const QString &text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (QChar c : text) {
-        const int digit =
-            c.isDigit() && c.unicode() < 128                   ? c.unicode() - '0'
-            : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
-            : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
-                                                               : -1;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + static_cast<uint64_t>(digit);
-        if (value > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
-    return static_cast<uint32_t>(value);
-}
 
 QString invalidAddressMessage(const QString &text)
 {
@@ -84,18 +64,18 @@ QString noCardMessage(uint16_t base, uint16_t configWord)
              QString::number(configWord, 16).toUpper().rightJustified(2, QLatin1Char('0')));
 }
 
-BeginResult begin(uint16_t base)
+BeginResult begin(Card &card, uint16_t base)
 {
     BeginResult result;
-    BaseAddress = base;
-    ReadConfiguration();
+    card.BaseAddress = base;
+    card.ReadConfiguration();
     if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
         return result;
-    LoadCalibration();
+    card.LoadCalibration();
     if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
         return result;
-    const int channels = (ConfigWord & SixteenChannels) ? 16 : 8;
-    OutPortB(uint32_t(BaseAddress) + ChannelRange, uint32_t(channels - 1) * 16);
+    const int channels = (card.ConfigWord & SixteenChannels) ? 16 : 8;
+    OutPortB(uint32_t(card.BaseAddress) + ChannelRange, uint32_t(channels - 1) * 16);
     if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
         return result;
     result.channelCount = channels;
@@ -110,27 +90,27 @@ double resultVolts(uint16_t raw, uint16_t configWord)
     return static_cast<double>((static_cast<long double>(raw) / 65536.0L - offset) * span);
 }
 
-QString poll(int channelCount, double dac0Step, double dac1Step, Reading &reading)
+QString poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading)
 {
     reading = Reading();
     reading.time = QDateTime::currentDateTime();
-    const uint32_t dataPort = uint32_t(BaseAddress) + AdData;
+    const uint32_t dataPort = uint32_t(card.BaseAddress) + AdData;
     for (int k = 0; k < channelCount; ++k)
         OutPortB(dataPort, 0x00);
     // The results come in scan order, with no wait and no status read.
     reading.channels = channelCount == 16 ? 16 : 8;
     for (int k = 0; k < reading.channels; ++k) {
         reading.raw[k] = InPort(dataPort);
-        reading.volts[k] = resultVolts(reading.raw[k], ConfigWord);
+        reading.volts[k] = resultVolts(reading.raw[k], card.ConfigWord);
     }
     if (QString refusal = portlayer::error(); !refusal.isEmpty())
         return refusal;
 
     // Eleven steps span 0 to 4.9 V of the 5 V range and 0 to 9.9 V of the 10 V range.
-    const long double factor0 = Dac0Range5V ? 0.49L : 0.99L;
-    const long double factor1 = Dac1Range5V ? 0.49L : 0.99L;
-    reading.dac0 = WriteDac(0, static_cast<double>(dac0Step * factor0));
-    reading.dac1 = WriteDac(1, static_cast<double>(dac1Step * factor1));
+    const long double factor0 = card.Dac0Range5V ? 0.49L : 0.99L;
+    const long double factor1 = card.Dac1Range5V ? 0.49L : 0.99L;
+    reading.dac0 = card.WriteDac(0, static_cast<double>(dac0Step * factor0));
+    reading.dac1 = card.WriteDac(1, static_cast<double>(dac1Step * factor1));
     return portlayer::error();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vx8212f.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -9,27 +11,26 @@
 
 // Begin and one poll of the sample program without any window, so that the window and the
 // command-line reader drive the card through the same routines and the same port operations.
+// Each works on the card object its caller owns.
 namespace cardsession {
 
 inline constexpr int MaxChannels = 16;
 
-// The address text as Begin takes it: a hexadecimal number of at most 32 bits, digits only (no
-// blank, sign or prefix).
-std::optional<uint32_t> parseHexAddress(const QString &text);
-// The conversion error for an address text that is no such number.
+// The conversion error for an address text that is no hexadecimal number of at most 32 bits.
 QString invalidAddressMessage(const QString &text);
 // Empty when every register the program uses at this base lies within the I/O space; else why
 // the base cannot be used.
 QString addressRangeMessage(uint16_t base);
-// The base address of a typed text, checked before any port is used: a number as
-// parseHexAddress takes it, no higher than the last I/O port, whose registers all lie within the
-// I/O space. Empty for any other text, with the message that says why.
+// The base address of a typed text, checked before any port is used: a hexadecimal number as
+// the setup program takes it (parseHexAddress), no higher than the last I/O port, whose
+// registers all lie within the I/O space. Empty for any other text, with the message that says
+// why.
 std::optional<uint16_t> baseAddress(const QString &text, QString &error);
 
 // The warning when no card seems to answer at the base address (vx8212f::noCardAnswers).
 QString noCardMessage(uint16_t base, uint16_t configWord);
 
-// Sets the base address, reads the configuration, loads the calibration and writes the
+// Sets the card's base address, reads its configuration, loads its calibration and writes the
 // channel range. Returns the number of channels to poll (16 or 8), or the port library's
 // refusal, after which nothing more is tried.
 struct BeginResult
@@ -37,7 +38,7 @@ struct BeginResult
     int channelCount = 0;
     QString refusal;
 };
-BeginResult begin(uint16_t base);
+BeginResult begin(vx8212f::Card &card, uint16_t base);
 
 // What one poll read and wrote.
 struct Reading
@@ -53,7 +54,8 @@ struct Reading
 // One poll: a conversion started per channel, the results read and scaled by the configuration
 // read at Begin, then both DACs written from their step counts (0 to 10). On a refusal the
 // reading is not complete and the reason is returned.
-QString poll(int channelCount, double dac0Step, double dac1Step, Reading &reading);
+QString poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step,
+             Reading &reading);
 
 // The volts a result word stands for under the configuration word.
 double resultVolts(uint16_t raw, uint16_t configWord);

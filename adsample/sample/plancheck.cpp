@@ -3,7 +3,6 @@
 #include "baseaddress.h"
 #include "cardsession.h"
 #include "configregister.h"
-#include "dalvex32.h"
 #include "listitems.h"
 #include "portlayer.h"
 #include "vx8212f.h"
@@ -64,9 +63,10 @@ Report check(const CardSettings &plan, uint16_t address)
 {
     Report report;
     report.address = address;
-    // Read straight from the port, not through the card routines: their state belongs to the
-    // window's polling.
-    report.value = uint8_t(InPortB(uint32_t(address) + configregister::Offset) & 0xFF);
+    // A card object of its own: the one a window polls with keeps its base and configuration.
+    vx8212f::Card card(address);
+    card.ReadConfiguration();
+    report.value = uint8_t(card.ConfigWord & 0xFF);
     report.refusal = portlayer::error();
     report.cardAnswers = report.refusal.isEmpty() && !vx8212f::noCardAnswers(report.value);
     const bool compared = report.cardAnswers;

@@ -10,8 +10,8 @@
 // Checks a fitted card against a settings file saved by the setup program (the plan) by what the
 // card reports of itself: one byte read from its configuration register, which holds the input
 // mode, the A/D range and both DAC ranges, and which only a card at that address answers. Nothing
-// is written to the card, and the card routines' own state (the base address and configuration
-// a running window polls with) is left as it is.
+// is written to the card. The check reads through a card object of its own, so the base address
+// and configuration a running window polls with are left as they are.
 namespace plancheck {
 
 enum class Verdict {

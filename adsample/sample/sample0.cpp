@@ -2,14 +2,13 @@
 
 #include "cardsession.h"
 #include "chartform.h"
-#include "errorreport.h"
 #include "floattext.h"
 #include "fontstandins.h"
+#include "handlererror.h"
 #include "plancheck.h"
 #include "plancheckform.h"
 #include "portlayer.h"
 #include "ui_sample0.h"
-#include "vx8212f.h"
 #include "windowplacement.h"
 
 #include <QEvent>
@@ -20,8 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-
-using namespace vx8212f;
 
 namespace {
 
@@ -200,18 +197,18 @@ void TMainFomr::BeginBTNClick()
         const uint16_t base = *address;
 
         // A refusal is reported at every Begin: the user must never press it in vain.
-        const cardsession::BeginResult started = cardsession::begin(base);
+        const cardsession::BeginResult started = cardsession::begin(m_card, base);
         if (!started.refusal.isEmpty())
             reportRefusal(started.refusal);
 
         m_channelCount = started.channelCount;
         // Polling goes on: a clone of the card might set the bits the card leaves clear.
-        m_noCardLine->setText(cardsession::noCardMessage(base, ConfigWord));
-        m_noCardLine->setVisible(noCardAnswers(ConfigWord));
-        m_ui->dac0LBL->setText(Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
-                                           : tr("DAC 0 output range is 0 to 10 volts"));
-        m_ui->dac1LBL->setText(Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
-                                           : tr("DAC 1 output range is 0 to 10 volts"));
+        m_noCardLine->setText(cardsession::noCardMessage(base, m_card.ConfigWord));
+        m_noCardLine->setVisible(vx8212f::noCardAnswers(m_card.ConfigWord));
+        m_ui->dac0LBL->setText(m_card.Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
+                                                  : tr("DAC 0 output range is 0 to 10 volts"));
+        m_ui->dac1LBL->setText(m_card.Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
+                                                  : tr("DAC 1 output range is 0 to 10 volts"));
         m_ui->dac0LBL->adjustSize();
         m_ui->dac1LBL->adjustSize();
         if (!m_timer->isActive())
@@ -224,7 +221,8 @@ void TMainFomr::Timer1Timer()
     runHandler(this, [this] {
         m_timer->stop(); // no tick may come while this one runs
         cardsession::Reading reading;
-        const QString refusal = cardsession::poll(m_channelCount, m_dac0Step, m_dac1Step, reading);
+        const QString refusal =
+            cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, reading);
         if (!refusal.isEmpty())
             reportRefusal(refusal);
         // With 8 channels the second group is not touched.

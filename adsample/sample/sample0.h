@@ -31,6 +31,9 @@ public:
     explicit TMainFomr(QWidget *parent = nullptr);
     ~TMainFomr() override;
 
+    // The card the window polls: its base address and configuration as the latest Begin set
+    // and read them.
+    const vx8212f::Card &card() const { return m_card; }
     // Number of inputs polled (16 or 8, 0 before the first Begin) and the DAC step counts.
     int channelCount() const { return m_channelCount; }
     double dac0Step() const { return m_dac0Step; }
@@ -95,6 +98,7 @@ private:
     QPushButton *m_logButton;
     QLabel *m_logStatus;
     CsvLog m_log;
+    vx8212f::Card m_card;
     bool m_activated = false;
     bool m_portErrorReported = false;
     int m_channelCount = 0;

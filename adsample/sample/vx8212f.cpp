@@ -8,11 +8,6 @@ namespace vx8212f {
 
 namespace {
 
-uint32_t port(uint32_t offset)
-{
-    return uint32_t(BaseAddress) + offset;
-}
-
 // The nearest 12-bit code, halves to the even neighbour, in 64-bit-mantissa precision. Only the
 // low 12 bits of the rounded value are kept; a value that is not a number has none.
 uint16_t dacCode(double volts, double fullScale)
@@ -33,7 +28,7 @@ uint8_t BitByte(uint16_t v, int n)
     return ((v >> n) & 1) ? BitOne : BitZero;
 }
 
-void ReadConfiguration()
+void Card::ReadConfiguration()
 {
     ConfigWord = InPortB(port(Configuration));
     InputMode = ConfigWord & InputModeMask;
@@ -41,7 +36,7 @@ void ReadConfiguration()
     Dac0Range5V = (ConfigWord >> Dac0RangeBit) & 1;
 }
 
-uint16_t ReadCalibrationWord(uint16_t address)
+uint16_t Card::ReadCalibrationWord(uint16_t address)
 {
     const uint32_t p = port(EepromPort);
     // Start bit, then the READ opcode 1 0.
@@ -57,7 +52,7 @@ uint16_t ReadCalibrationWord(uint16_t address)
     return word;
 }
 
-void WriteTrim(uint16_t select, uint16_t value)
+void Card::WriteTrim(uint16_t select, uint16_t value)
 {
     const uint32_t p = port(TrimPort);
     OutPortB(p, BitOne); // select bit 1: channels 2 and 3
@@ -67,7 +62,7 @@ void WriteTrim(uint16_t select, uint16_t value)
     OutPortB(p, FrameEnd);
 }
 
-void WriteTrimPair(uint16_t second, uint16_t first)
+void Card::WriteTrimPair(uint16_t second, uint16_t first)
 {
     const uint32_t p = port(TrimPort);
     OutPortB(p, BitZero); // channel 0
@@ -82,7 +77,7 @@ void WriteTrimPair(uint16_t second, uint16_t first)
     OutPortB(p, FrameEnd);
 }
 
-void LoadCalibration()
+void Card::LoadCalibration()
 {
     const uint16_t a = ReadCalibrationWord(AdOffsetWords + InputMode) & 0xFF;
     const uint16_t b = ReadCalibrationWord(AdGainWords + InputMode) & 0xFF;
@@ -93,7 +88,7 @@ void LoadCalibration()
     WriteTrimPair(b, a);
 }
 
-double WriteDac(uint16_t channel, double volts)
+double Card::WriteDac(uint16_t channel, double volts)
 {
     const uint16_t range5V = channel == 0 ? Dac0Range5V : Dac1Range5V;
     const double fullScale = range5V ? 5.0 : 10.0;

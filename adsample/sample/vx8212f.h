@@ -46,26 +46,46 @@ inline constexpr uint16_t AdGainWords = 8;   // + InputMode: calibration channel
 inline constexpr uint16_t Dac0Words = 16;    // + Dac0Range5V: calibration channel 2
 inline constexpr uint16_t Dac1Words = 18;    // + Dac1Range5V: calibration channel 3
 
-// Unit state, zero until the window's Begin sets it.
-inline uint16_t BaseAddress = 0;
-inline uint16_t ConfigWord = 0;
-inline uint16_t InputMode = 0;
-inline uint16_t Dac1Range5V = 0;
-inline uint16_t Dac0Range5V = 0;
-
 // 0x81 when bit n of v is 1, else 0x01.
 uint8_t BitByte(uint16_t v, int n);
-// Reads the configuration register and derives the input mode and the DAC ranges.
-void ReadConfiguration();
-// Reads one 16-bit word of the calibration EEPROM (Microwire READ, address bits 0 to 5).
-uint16_t ReadCalibrationWord(uint16_t address);
-// Writes calibration channel 2 (select 0) or 3 (select 1).
-void WriteTrim(uint16_t select, uint16_t value);
-// Writes calibration channel 0 with first, then channel 1 with second.
-void WriteTrimPair(uint16_t second, uint16_t first);
-// Copies the four calibration words for the current configuration into the calibration device.
-void LoadCalibration();
-// Sends the 12-bit code nearest to volts to DAC 0 or 1; returns the volts that code stands for.
-double WriteDac(uint16_t channel, double volts);
+
+// One card as the program talks to it: its base address and what was read from its
+// configuration register, with the routines that drive its registers. Whoever talks to a card
+// owns one (the window, the command-line reader, the card check), so none of them changes the
+// base address or ranges another is working with.
+class Card
+{
+public:
+    Card() = default;
+    explicit Card(uint16_t base)
+        : BaseAddress(base)
+    {
+    }
+
+    // Zero until set: Begin sets the base and reads the rest from the card.
+    uint16_t BaseAddress = 0;
+    uint16_t ConfigWord = 0;
+    uint16_t InputMode = 0;
+    uint16_t Dac1Range5V = 0;
+    uint16_t Dac0Range5V = 0;
+
+    // Reads the configuration register and derives the input mode and the DAC ranges.
+    void ReadConfiguration();
+    // Reads one 16-bit word of the calibration EEPROM (Microwire READ, address bits 0 to 5).
+    uint16_t ReadCalibrationWord(uint16_t address);
+    // Writes calibration channel 2 (select 0) or 3 (select 1).
+    void WriteTrim(uint16_t select, uint16_t value);
+    // Writes calibration channel 0 with first, then channel 1 with second.
+    void WriteTrimPair(uint16_t second, uint16_t first);
+    // Copies the four calibration words for the current configuration into the calibration
+    // device.
+    void LoadCalibration();
+    // Sends the 12-bit code nearest to volts to DAC 0 or 1; returns the volts that code stands
+    // for.
+    double WriteDac(uint16_t channel, double volts);
+
+private:
+    uint32_t port(uint32_t offset) const { return uint32_t(BaseAddress) + offset; }
+};
 
 } // namespace vx8212f

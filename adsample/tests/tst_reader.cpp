@@ -191,7 +191,9 @@ void TestReader::eightChannelCardLeavesTheOtherColumnsEmpty()
     file.write("config 06   # 8 channels, bipolar, 10 V span\n");
     file.close();
 
-    const Run run = runProgram({"--read"}, {.cardFile = card});
+    Start start;
+    start.cardFile = card;
+    const Run run = runProgram({"--read"}, start);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(run.out.size(), 2);
     const QString problem = checkRow(run.out[1], 8);
@@ -243,7 +245,9 @@ void TestReader::badInputGivesOneLineAndAFailureStatus()
     QFETCH(int, status);
     QFETCH(QString, message);
 
-    const Run run = runProgram(arguments, {.mode = mode});
+    Start start;
+    start.mode = mode;
+    const Run run = runProgram(arguments, start);
     QCOMPARE(run.status, status);
     QStringList lines = run.err.split('\n');
     QVERIFY2(lines.size() >= 2 && lines.takeLast().isEmpty(), qPrintable(run.err));
@@ -284,7 +288,9 @@ void TestReader::baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort()
 
     QTemporaryDir dir;
     const QString trace = dir.filePath("ports.log");
-    const Run run = runProgram({"--read", "--address", address}, {.trace = trace});
+    Start start;
+    start.trace = trace;
+    const Run run = runProgram({"--read", "--address", address}, start);
     QFile traced(trace);
     const QByteArray ops = traced.open(QIODevice::ReadOnly) ? traced.readAll() : QByteArray();
     if (message.isEmpty()) {
@@ -343,7 +349,9 @@ void TestReader::commandLineIsReadBeforeAnyDisplay()
     QTemporaryDir dir;
     const QString program = dir.filePath(startedAs);
     QVERIFY(QFile::link(QStringLiteral(ADSAMPLE_PROGRAM), program));
-    const Run run = runProgram(arguments, {.program = program});
+    Start start;
+    start.program = program;
+    const Run run = runProgram(arguments, start);
     QCOMPARE(run.status, 2);
     QCOMPARE(run.err,
              QString("%1\nTry '%2 --help' for more information.\n").arg(message, startedAs));

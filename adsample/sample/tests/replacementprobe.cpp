@@ -7,11 +7,10 @@
 
 int main()
 {
-    vx8212f::BaseAddress = 0x300;
-    vx8212f::ReadConfiguration();
-    if (vx8212f::ConfigWord != 0xA5) {
-        std::fprintf(stderr, "configuration read 0x%X, not the stand-in's 0xA5\n",
-                     vx8212f::ConfigWord);
+    vx8212f::Card card(0x300);
+    card.ReadConfiguration();
+    if (card.ConfigWord != 0xA5) {
+        std::fprintf(stderr, "configuration read 0x%X, not the stand-in's 0xA5\n", card.ConfigWord);
         return 1;
     }
     if (portlayer::simulated() || !portlayer::error().isEmpty() ||

@@ -245,8 +245,8 @@ void TestCheckWindow::checkAtAnotherAddressLeavesThePollingAsItWas()
     QVERIFY(w.window.planCheckForm()->summary()->text().startsWith(
         "No VX-8212 seems to answer at address 320"));
     QVERIFY(errorBoxes().isEmpty());
-    QCOMPARE(vx8212f::BaseAddress, uint16_t(0x300));
-    QCOMPARE(vx8212f::ConfigWord, uint16_t(0x07));
+    QCOMPARE(w.window.card().BaseAddress, uint16_t(0x300));
+    QCOMPARE(w.window.card().ConfigWord, uint16_t(0x07));
     QVERIFY(w.window.timer()->isActive());
 
     w.window.Timer1Timer();

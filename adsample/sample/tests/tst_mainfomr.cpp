@@ -422,7 +422,7 @@ void TestMainFomr::addressTextGivesTheBaseAddress()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     begin(w, text);
-    QCOMPARE(int(vx8212f::BaseAddress), base);
+    QCOMPARE(int(w.card().BaseAddress), base);
     QCOMPARE(sim.ops().front().kind, PortOp::InByte);
     QCOMPARE(sim.ops().front().port, uint32_t(base + 8));
     QCOMPARE(sim.ops().back().port, uint32_t(base + 2));
@@ -464,7 +464,7 @@ void TestMainFomr::badAddressIsReportedAndChangesNothing()
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
     QCOMPARE(boxes[0]->text(), "'$" + text + "' is not a valid integer value.");
     QVERIFY(sim.ops().empty());
-    QCOMPARE(int(vx8212f::BaseAddress), 0x310);
+    QCOMPARE(int(w.card().BaseAddress), 0x310);
     QVERIFY(w.timer()->isActive());
     QCOMPARE(child<QLabel>(w, "dac0LBL")->text(), range);
     QCOMPARE(child<QLineEdit>(w, "Addr")->text(), text);
@@ -509,14 +509,14 @@ void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
     QCOMPARE(boxes[0]->text(), message);
     QVERIFY(sim.ops().empty()); // refused before any port is used
-    QCOMPARE(int(vx8212f::BaseAddress), 0x310);
+    QCOMPARE(int(w.card().BaseAddress), 0x310);
     QVERIFY(w.timer()->isActive());
     QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(errorBoxes().isEmpty());
 
     begin(w, "300"); // the corrected address works at once
     QVERIFY(errorBoxes().isEmpty());
-    QCOMPARE(int(vx8212f::BaseAddress), 0x300);
+    QCOMPARE(int(w.card().BaseAddress), 0x300);
     QCOMPARE(sim.written(0x302), QList<int>{0xF0});
     QVERIFY(w.timer()->isActive());
 }

@@ -64,14 +64,14 @@ private slots:
 void TestPlanCheck::matchingPlanAgreesWithOneReadAndNothingElse()
 {
     SimulatedCardFixture sim(cardWith(0x300, 0x07));
-    // The window's polling state, which the check must leave alone.
-    vx8212f::BaseAddress = 0x280;
-    vx8212f::ConfigWord = 0x1A;
+    // A window's polling card, which the check must leave alone.
+    vx8212f::Card polling(0x280);
+    polling.ConfigWord = 0x1A;
 
     const plancheck::Report report = plancheck::check(matchingPlan(), 0x300);
     QCOMPARE(sim.ops(), (std::vector<dalvex::PortOp>{configurationRead(0x308, 0x07)}));
-    QCOMPARE(vx8212f::BaseAddress, uint16_t(0x280));
-    QCOMPARE(vx8212f::ConfigWord, uint16_t(0x1A));
+    QCOMPARE(polling.BaseAddress, uint16_t(0x280));
+    QCOMPARE(polling.ConfigWord, uint16_t(0x1A));
 
     QCOMPARE(report.exitStatus(), 0);
     QVERIFY(report.cardAnswers);

@@ -18,12 +18,6 @@ dalvex::CardConfig cardWithConfiguration(uint8_t configuration)
     return card;
 }
 
-void resetUnit(uint16_t base)
-{
-    BaseAddress = base;
-    ConfigWord = InputMode = Dac0Range5V = Dac1Range5V = 0;
-}
-
 } // namespace
 
 class TestVx8212f : public QObject
@@ -39,13 +33,14 @@ private slots:
     void writeDacSendsTheWorkedFrames();
     void writeDacRoundsHalvesToEvenAndMasksTwelveBits_data();
     void writeDacRoundsHalvesToEvenAndMasksTwelveBits();
+    void eachCardObjectKeepsItsOwnBaseAndRanges();
 };
 
 void TestVx8212f::readCalibrationWord17SendsTheReadFrame()
 {
     SimulatedCardFixture sim(cardWithConfiguration(0x07));
-    resetUnit(0x300);
-    QCOMPARE(ReadCalibrationWord(17), uint16_t(0xA551));
+    Card card(0x300);
+    QCOMPARE(card.ReadCalibrationWord(17), uint16_t(0xA551));
 
     const auto &ops = sim.ops();
     QCOMPARE(ops.size(), size_t(10 + 16));
@@ -83,15 +78,15 @@ void TestVx8212f::loadCalibrationFollowsTheConfiguration()
     QFETCH(QList<int>, words);
 
     SimulatedCardFixture sim(cardWithConfiguration(uint8_t(configuration)));
-    resetUnit(0x300);
-    ReadConfiguration();
-    QCOMPARE(int(ConfigWord), configuration);
-    QCOMPARE(int(InputMode), inputMode);
-    QCOMPARE(int(Dac0Range5V), dac0Range5V);
-    QCOMPARE(int(Dac1Range5V), dac1Range5V);
+    Card card(0x300);
+    card.ReadConfiguration();
+    QCOMPARE(int(card.ConfigWord), configuration);
+    QCOMPARE(int(card.InputMode), inputMode);
+    QCOMPARE(int(card.Dac0Range5V), dac0Range5V);
+    QCOMPARE(int(card.Dac1Range5V), dac1Range5V);
 
     sim.clear();
-    LoadCalibration();
+    card.LoadCalibration();
     // Four EEPROM reads, for the words in the order of calibration channels 0, 1, 2, 3.
     QList<int> expectedEeprom;
     for (int w : QList<int>{words[0], words[1], words[2], words[3]})
@@ -108,12 +103,12 @@ void TestVx8212f::trimFramesCarrySelectBitsThenValue()
     dalvex::CardConfig config = cardWithConfiguration(0x07);
     config.base = 0x2345;
     SimulatedCardFixture sim(config);
-    resetUnit(0x2345);
-    WriteTrim(1, 0x1A5); // only the low 8 bits go out
+    Card card(0x2345);
+    card.WriteTrim(1, 0x1A5); // only the low 8 bits go out
     QCOMPARE(sim.written(0x2350),
              (QList<int>{0x81, 0x81, 0x81, 0x01, 0x81, 0x01, 0x01, 0x81, 0x01, 0x81, 0x00}));
     sim.clear();
-    WriteTrimPair(0x3C, 0xC3);
+    card.WriteTrimPair(0x3C, 0xC3);
     QCOMPARE(sim.written(0x2350),
              (QList<int>{0x01, 0x01, 0x81, 0x81, 0x01, 0x01, 0x01, 0x01, 0x81, 0x81, 0x00,
                          0x01, 0x81, 0x01, 0x01, 0x81, 0x81, 0x81, 0x81, 0x01, 0x01, 0x00}));
@@ -147,8 +142,8 @@ void TestVx8212f::writeDacSendsTheWorkedFrames()
     QFETCH(double, result);
 
     SimulatedCardFixture sim(cardWithConfiguration(0x07));
-    resetUnit(0x300);
-    QCOMPARE(WriteDac(uint16_t(channel), volts), result);
+    Card card(0x300);
+    QCOMPARE(card.WriteDac(uint16_t(channel), volts), result);
     QCOMPARE(sim.written(0x309), bytes);
     QCOMPARE(sim.ops().size(), size_t(18));
     QCOMPARE(sim.card().dacVolts(channel), result); // the simulated DAC took the frame
@@ -183,10 +178,37 @@ void TestVx8212f::writeDacRoundsHalvesToEvenAndMasksTwelveBits()
     QFETCH(double, result);
 
     SimulatedCardFixture sim(cardWithConfiguration(range5V ? 0x1F : 0x07));
-    resetUnit(0x300);
-    ReadConfiguration();
-    QCOMPARE(WriteDac(uint16_t(channel), volts), result);
+    Card card(0x300);
+    card.ReadConfiguration();
+    QCOMPARE(card.WriteDac(uint16_t(channel), volts), result);
     QCOMPARE(int(sim.card().dacCode(channel)), code);
+}
+
+// The window, the command-line reader and the card check each talk to the card through an object
+// of their own: what one reads or is set to must not reach another.
+void TestVx8212f::eachCardObjectKeepsItsOwnBaseAndRanges()
+{
+    SimulatedCardFixture sim(cardWithConfiguration(0x1F)); // at 300, both DACs 0 to 5 V
+    Card polled(0x300);
+    Card elsewhere(0x280);
+    Card unread(0x300);
+    polled.ReadConfiguration();
+    elsewhere.ReadConfiguration(); // nothing answers there: the empty bus
+    QCOMPARE(sim.ops(),
+             (std::vector<PortOp>{{PortOp::InByte, 0x308, 0x1F}, {PortOp::InByte, 0x288, 0xFF}}));
+    QCOMPARE(polled.BaseAddress, uint16_t(0x300));
+    QCOMPARE(polled.ConfigWord, uint16_t(0x1F));
+    QCOMPARE(elsewhere.ConfigWord, uint16_t(0xFF));
+    QCOMPARE(unread.ConfigWord, uint16_t(0));
+    QCOMPARE(unread.Dac1Range5V, uint16_t(0));
+
+    // 4.9 V: code 4014 of the 5 V range the card was read with, 2007 of the 10 V range of a card
+    // whose configuration was never read.
+    QCOMPARE(polled.WriteDac(1, 4.9), 4.89990234375);
+    QCOMPARE(int(sim.card().dacCode(1)), 4014);
+    QCOMPARE(unread.WriteDac(1, 4.9), 2007 * 10.0 / 4096);
+    QCOMPARE(int(sim.card().dacCode(1)), 2007);
+    QCOMPARE(polled.Dac1Range5V, uint16_t(1));
 }
 
 QTEST_APPLESS_MAIN(TestVx8212f)

@@ -1,4 +1,4 @@
-#include "errorreport.h"
+#include "applicationerror.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "errorreport.h"
+#include "handlererror.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
