@@ -118,7 +118,13 @@ void TMainForm::finishLayout()
     stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
     // Labels built later on the window (the supporter's title line) go beneath as well.
     ui->centralwidget->installEventFilter(this);
+    // The timer jumper drawing sits in a panel hidden until its popup opens: it is decoded when
+    // first drawn (shown or rendered), not while the window starts.
+    ui->image1->installEventFilter(this);
+}
 
+void TMainForm::loadTimerJumperDrawing()
+{
     QString error;
     const QImage drawing = loadJpegFile(QStringLiteral(":/pictures/timerjumpers.jpg"), &error);
     if (drawing.isNull()) {
@@ -176,6 +182,10 @@ void TMainForm::nameJumpers()
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->image1 && event->type() == QEvent::Paint) {
+        ui->image1->removeEventFilter(this);
+        loadTimerJumperDrawing(); // before the label paints
+    }
     if (watched == ui->centralwidget && event->type() == QEvent::ChildPolished &&
         qobject_cast<QLabel *>(static_cast<QChildEvent *>(event)->child()))
         stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
