@@ -57,6 +57,14 @@ QString tr(const char *text)
     return QCoreApplication::translate("CardSettings", text);
 }
 
+// The names are read as words ("an irq line", "an ad-range line", "a power line").
+QString missingLine(const QString &name)
+{
+    const bool vowel = QStringLiteral("aeiou").contains(name.left(1), Qt::CaseInsensitive);
+    return (vowel ? tr("the file ends without an %1 line") : tr("the file ends without a %1 line"))
+        .arg(name);
+}
+
 // "a, b or c"
 QString wordList(const QStringList &words)
 {
@@ -204,12 +212,10 @@ std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray
     if (!magicSeen)
         return fail(endLine, tr("this is not a VX-8212 settings file (it is empty)"));
     if (!baseLine)
-        return fail(endLine, tr("the file ends without a %1 line").arg(QLatin1String(kBaseName)));
+        return fail(endLine, missingLine(QLatin1String(kBaseName)));
     for (std::size_t s = 0; s < choiceSettings().size(); ++s) {
         if (!choiceLine[s])
-            return fail(
-                endLine,
-                tr("the file ends without a %1 line").arg(QLatin1String(choiceSettings()[s].name)));
+            return fail(endLine, missingLine(QLatin1String(choiceSettings()[s].name)));
     }
     return settings;
 }

@@ -143,7 +143,7 @@ QPushButton *TPopupForm::addButton(const char *name, const QString &text, int le
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
+    button->setAutoDefault(true); // Enter presses the focused button, as Space does
     button->setGeometry(left, height() - StatusHeight - ButtonHeight, ButtonWidth, ButtonHeight);
     AnchorKeeper::setAnchors(button, anchors);
     connect(button, &QPushButton::clicked, this, [this, handler] {

@@ -93,13 +93,13 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_chartButton->setText(tr("Chart..."));
     m_chartButton->setToolTip(tr("Chart of the analog inputs over time (Alt+C)"));
     m_chartButton->setGeometry(264, 440, 75, 25);
-    m_chartButton->setAutoDefault(false);
+    m_chartButton->setAutoDefault(true); // Enter presses a focused button, as Space does
     m_chartButton->setFocusPolicy(Qt::ClickFocus);
     m_chartButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
     connect(m_chartButton, &QPushButton::clicked, this, &TMainFomr::ChartButtonClick);
     m_logButton->setObjectName(QStringLiteral("LogButton"));
     m_logButton->setGeometry(344, 440, 75, 25);
-    m_logButton->setAutoDefault(false);
+    m_logButton->setAutoDefault(true);
     m_logButton->setFocusPolicy(Qt::ClickFocus);
     m_logStatus->setObjectName(QStringLiteral("LogStatus"));
     m_logStatus->setGeometry(8, 446, 168, 13);
@@ -110,7 +110,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_checkButton->setToolTip(tr("Check the card against a settings file saved by the setup "
                                  "program (Alt+K)"));
     m_checkButton->setGeometry(184, 440, 75, 25);
-    m_checkButton->setAutoDefault(false);
+    m_checkButton->setAutoDefault(true);
     m_checkButton->setFocusPolicy(Qt::ClickFocus);
     m_checkButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
     connect(m_checkButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);

@@ -25,6 +25,18 @@ namespace {
 constexpr int kFirstBaseBit = 5;
 constexpr int kLastBaseBit = 9;
 
+// Entering a panel puts a list that has no selection yet on the card's factory setting, and the
+// caller draws the jumpers for it. A value already chosen, clicked or read from a settings file
+// stays, and so do its jumpers: the list and the drawing always give one answer. Tells whether
+// the list was started.
+bool startAt(QComboBox *box, int item)
+{
+    if (box->currentIndex() >= 0)
+        return false;
+    box->setCurrentIndex(item);
+    return true;
+}
+
 void setJumpers(std::initializer_list<TThreeJumper *> jumpers, TJumperState state)
 {
     for (TThreeJumper *jumper : jumpers)
@@ -309,9 +321,10 @@ void TMainForm::IRQJumperClick(QObject *Sender)
     IRQComboChange(Sender);
 }
 
-void TMainForm::IRQPanelEnter(QObject *)
+void TMainForm::IRQPanelEnter(QObject *Sender)
 {
-    ui->IRQCombo->setCurrentIndex(3); // "IRQ 5", the card's factory setting
+    if (startAt(ui->IRQCombo, 3)) // "IRQ 5"
+        IRQComboChange(Sender);
 }
 
 // DAC ranges: the first item (0-10 V) closes the "5" jumper, anything else the other one.
@@ -341,10 +354,13 @@ void TMainForm::DARangeJumperBClick(QObject *Sender)
     DACRangeBoxBChange(Sender);
 }
 
-void TMainForm::DACRangePanelEnter(QObject *)
+void TMainForm::DACRangePanelEnter(QObject *Sender)
 {
-    ui->DACRangeBoxA->setCurrentIndex(0);
-    ui->DACRangeBoxB->setCurrentIndex(0);
+    // Each list on its own: one may have been chosen before the panel was first entered.
+    if (startAt(ui->DACRangeBoxA, 0)) // 0-10 V
+        DACRangeBoxAChange(Sender);
+    if (startAt(ui->DACRangeBoxB, 0))
+        DACRangeBoxBChange(Sender);
 }
 
 // Input mode: both jumpers left for 8 differential channels, right for 16 single-ended.
@@ -363,9 +379,10 @@ void TMainForm::SeDiffClick(QObject *Sender)
     SEDiffBoxChange(Sender);
 }
 
-void TMainForm::SEDiffPanelEnter(QObject *)
+void TMainForm::SEDiffPanelEnter(QObject *Sender)
 {
-    ui->SEDiffBox->setCurrentIndex(0);
+    if (startAt(ui->SEDiffBox, 0)) // eight differential channels
+        SEDiffBoxChange(Sender);
 }
 
 // A/D range: bit 1 of the item puts the U pair (unipolar) left, bit 0 the A pair (gain) left.
@@ -422,8 +439,8 @@ void TMainForm::ADRangeJumperA1Click(QObject *)
 
 void TMainForm::ADRangePanelEnter(QObject *Sender)
 {
-    ui->ADRangeBox->setCurrentIndex(0);
-    ADRangeBoxChange(Sender);
+    if (startAt(ui->ADRangeBox, 0)) // +-5 V
+        ADRangeBoxChange(Sender);
 }
 
 // Power source: both jumpers right for bus power, left for external, open for the DC/DC option.

@@ -49,6 +49,8 @@ private slots:
     void startMessagePresentsFirstPinnedWithFocus();
     void clickAfterKeyboardCloseShowsThePopupAgain();
     void entryOfADestroyedCircleDoesNothing();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
 
 void tst_TPopupForm::typeMenusStandBeforeHelpInTypeOrder()
@@ -769,6 +771,49 @@ void tst_TPopupForm::entryOfADestroyedCircleDoesNothing()
     host.board->setFirst(nullptr);
     TBoardStartMessage start;
     QCoreApplication::sendEvent(host.board, &start);
+}
+
+void tst_TPopupForm::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char *button : {"PreviousButton", "NextButton", "DoneButton"}) {
+        QTest::addRow("%s, Return", button) << QString(button) << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", button) << QString(button) << int(Qt::Key_Enter);
+    }
+}
+
+// Enter presses the focused button, as Space does; in the panel's edit it presses none.
+void tst_TPopupForm::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QWidget owner;
+    owner.show();
+    auto *panel = new TRadioPanel(&owner);
+    panel->resize(200, 60);
+    auto *edit = new QLineEdit(panel);
+    auto *popup = new TPopupForm(&owner);
+    popup->adoptPanel(panel);
+    QStringList pressed;
+    popup->setOnPreviousClick([&](QObject *) { pressed << "PreviousButton"; });
+    popup->setOnNextClick([&](QObject *) { pressed << "NextButton"; });
+    popup->setOnDoneClick([&](QObject *) { pressed << "DoneButton"; });
+    popup->present(QPoint(100, 100));
+    QVERIFY(QTest::qWaitForWindowActive(popup));
+
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key(key), modifiers);
+    QCOMPARE(pressed, QStringList());
+
+    QPushButton *target = BoardHost::button(popup, button.toLatin1().constData());
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QCOMPARE(pressed, QStringList{button});
 }
 
 QTEST_MAIN(tst_TPopupForm)

@@ -268,6 +268,39 @@ private slots:
         QCOMPARE(tech->TechMemo(), memo);
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<int>("key");
+        QTest::newRow("help window's Start, Return") << true << int(Qt::Key_Return);
+        QTest::newRow("help window's Start, keypad Enter") << true << int(Qt::Key_Enter);
+        QTest::newRow("support window's Close, Return") << false << int(Qt::Key_Return);
+        QTest::newRow("support window's Close, keypad Enter") << false << int(Qt::Key_Enter);
+    }
+
+    // Enter presses the button that holds the focus when the window opens, as Space does.
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(bool, help);
+        QFETCH(int, key);
+        Host host;
+        host.window.show();
+        auto *image = new TBoardImage(host.window.centralWidget());
+        StartMessageSpy spy(image);
+        host.supporter->BuildSupportWindows();
+        QWidget *window = help ? static_cast<QWidget *>(host.supporter->HelpForm())
+                               : static_cast<QWidget *>(host.supporter->TechForm());
+        QPushButton *button = help ? host.supporter->HelpForm()->StartButton()
+                                   : host.supporter->TechForm()->CloseButton();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(window->focusWidget(), button);
+        QTest::keyClick(button, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(spy.received, help ? 1 : 0);
+    }
+
     void startGoesToTheFirstBoardImageOnly()
     {
         Host host;

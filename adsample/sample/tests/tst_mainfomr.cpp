@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cerrno>
+#include <memory>
+#include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #endif
@@ -50,6 +53,8 @@ class TestMainFomr : public QObject
 private slots:
     void cleanup();
     void layoutIsAsDesigned_data();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void layoutIsAsDesigned();
     void keyboardOrderIsAsDesigned();
     void activationPutsTheDefaultAddressOnce();
@@ -93,6 +98,63 @@ void TestMainFomr::cleanup()
     for (QMessageBox *box : errorBoxes())
         box->close();
     QLocale::setDefault(QLocale::c());
+}
+
+namespace {
+// Every button of the sample window.
+const QStringList kButtons{"BeginBTN", "ChartButton", "CheckButton", "LogButton", "Stop"};
+} // namespace
+
+void TestMainFomr::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const QString &button : kButtons) {
+        QTest::addRow("%s, Return", qPrintable(button)) << button << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", qPrintable(button)) << button << int(Qt::Key_Enter);
+    }
+}
+
+// Enter presses the focused button, as Space does; in the address field it presses none.
+void TestMainFomr::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w, WindowWait));
+    QStringList present;
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (QPushButton *b : w.findChildren<QPushButton *>()) {
+        present << b->objectName();
+        spies.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
+    }
+    const auto clicked = [&] {
+        QStringList names;
+        for (std::size_t i = 0; i < spies.size(); ++i) {
+            for (qsizetype n = 0; n < spies[i]->count(); ++n)
+                names << present[qsizetype(i)];
+        }
+        return names;
+    };
+    QStringList sorted = present;
+    sorted.sort();
+    QCOMPARE(sorted, kButtons);
+
+    auto *address = child<QLineEdit>(w, "Addr");
+    address->setFocus();
+    QTRY_VERIFY(address->hasFocus());
+    QTest::keyClick(address, Qt::Key(key), modifiers);
+    QCOMPARE(clicked(), QStringList());
+
+    auto *target = child<QPushButton>(w, qPrintable(button));
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QCOMPARE(clicked(), QStringList{button});
 }
 
 void TestMainFomr::layoutIsAsDesigned_data()

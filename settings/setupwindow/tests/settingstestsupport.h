@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -66,6 +69,17 @@ inline bool triggerAndChooseFile(QAction *entry, const QString &name)
     poll.start(10);
     entry->trigger();
     return answered;
+}
+
+// Opens the list and clicks the item, as a user picks it with the pointer.
+inline void pick(QComboBox *box, int index)
+{
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect item = view->visualRect(box->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!view->isVisible());
 }
 
 } // namespace SettingsTest

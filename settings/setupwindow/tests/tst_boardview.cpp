@@ -1,3 +1,8 @@
+#include "baseaddress.h"
+#include "cardsettings.h"
+#include "settingscommandline.h"
+#include "settingsfilemenu.h"
+#include "settingstestsupport.h"
 #include "tboardhighlight.h"
 #include "tboardimage.h"
 #include "tmainform.h"
@@ -5,16 +10,19 @@
 #include "tpopupform.h"
 #include "tradiopanel.h"
 #include "ttwojumper.h"
+#include "windowsettings.h"
 
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace SetupCtrls;
@@ -34,6 +42,8 @@ private slots:
     void pointingAtAnIrqCircleOpensOneIrqPopupShowingIrq5();
     void nextAndPreviousStepThroughTheTypeMenus_data();
     void nextAndPreviousStepThroughTheTypeMenus();
+    void everyPopupShowsItsValueAsTheJumpersDo_data();
+    void everyPopupShowsItsValueAsTheJumpersDo();
     void panelsInPopupsKeepTheWindowsFontAndTheirTextsFit();
     void idleWindowRunsNoTimerAfterItsPopupsClose();
 
@@ -43,6 +53,8 @@ private:
         return m_form->findChild<TBoardHighlight *>(QLatin1String(name));
     }
     QAction *entry(const QString &typeCaption, const QString &title) const;
+    TPopupForm *popupOf(const QString &title) const;
+    QString disagreements(const QString &title, const CardSettings &expected) const;
     bool showAndPaint();
 
     std::unique_ptr<TMainForm> m_form;
@@ -191,7 +203,7 @@ void tst_BoardView::pointingAtAnIrqCircleOpensOneIrqPopupShowingIrq5()
     QCOMPARE(panel->parentWidget(), lo->Popup());
     QCOMPARE(circle("IRQHighlightHi")->Popup(), nullptr);
     QCOMPARE(circle("BoardHighlight1")->Popup(), nullptr);
-    // Entering the panel picks IRQ 5 without touching the jumpers.
+    // Entering the panel picks IRQ 5, which the jumpers already show.
     QTRY_COMPARE(combo->currentText(), QString("IRQ 5"));
     for (TTwoJumper *jumper : m_form->IRQJumpers())
         QCOMPARE(jumper->Closed(), jumper->objectName() == "IRQJumper5");
@@ -237,6 +249,150 @@ void tst_BoardView::nextAndPreviousStepThroughTheTypeMenus()
     QVERIFY(target->Popup() && target->Popup()->isVisible());
     QVERIFY(target->Pinned());
     QVERIFY(static_cast<TMenuItem *>(entry(menu, target->Title()))->Checked());
+}
+
+namespace {
+// Each option group's lists with the value each one shows, by the group's menu entry.
+struct ListOfGroup
+{
+    const char *list;
+    int CardSettings::*item;
+};
+const QHash<QString, QList<ListOfGroup>> &listsByGroup()
+{
+    static const QHash<QString, QList<ListOfGroup>> lists{
+        {"&Base Address", {}},
+        {"&IRQ", {{"IRQCombo", &CardSettings::irqItem}}},
+        {"DAC &Range Selection",
+         {{"DACRangeBoxA", &CardSettings::dacARangeItem},
+          {"DACRangeBoxB", &CardSettings::dacBRangeItem}}},
+        {"&Single Ended/Differential", {{"SEDiffBox", &CardSettings::inputModeItem}}},
+        {"&A/D Range Selection", {{"ADRangeBox", &CardSettings::adRangeItem}}},
+        {"Timer Jumpers", {}},
+        {"Power Source", {{"ComboBox1", &CardSettings::powerItem}}},
+    };
+    return lists;
+}
+const QStringList kSettingsEntries{
+    "&Base Address",        "&IRQ",          "DAC &Range Selection", "&Single Ended/Differential",
+    "&A/D Range Selection", "Timer Jumpers", "Power Source"};
+
+// Every group away from what the window starts with, the low-resolution A/D range included.
+CardSettings benchSettings()
+{
+    CardSettings s;
+    s.baseAddress = 0x2A0;
+    s.irqItem = 7; // IRQ 10
+    s.dacARangeItem = 1;
+    s.dacBRangeItem = 1;
+    s.inputModeItem = 1;
+    s.adRangeItem = 3;
+    s.powerItem = 2;
+    return s;
+}
+} // namespace
+
+TPopupForm *tst_BoardView::popupOf(const QString &title) const
+{
+    for (TBoardHighlight *c : m_form->findChildren<TBoardHighlight *>()) {
+        if (c->Title() == title && c->Popup())
+            return c->Popup();
+    }
+    return nullptr;
+}
+
+// Where the group's lists, or its address entry, and its jumpers do not both show the expected
+// value; empty when they do.
+QString tst_BoardView::disagreements(const QString &title, const CardSettings &expected) const
+{
+    QStringList wrong;
+    const CardSettings drawn = settingsShownBy(*m_form);
+    if (title == QLatin1String("&Base Address")) {
+        const QString text = m_form->findChild<QLineEdit *>("BaseEdit")->text();
+        if (text != hexText(expected.baseAddress) || drawn.baseAddress != expected.baseAddress)
+            wrong << QStringLiteral("address %1, jumpers %2").arg(text, hexText(drawn.baseAddress));
+    }
+    for (const ListOfGroup &group : listsByGroup().value(title)) {
+        const auto *box = m_form->findChild<QComboBox *>(QLatin1String(group.list));
+        const QString wanted = box->itemText(expected.*group.item);
+        if (box->currentText() != wanted || drawn.*group.item != expected.*group.item)
+            wrong << QStringLiteral("%1 shows \"%2\", jumpers \"%3\", expected \"%4\"")
+                         .arg(QLatin1String(group.list), box->currentText(),
+                              box->itemText(drawn.*group.item), wanted);
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+void tst_BoardView::everyPopupShowsItsValueAsTheJumpersDo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("first start") << "start";
+    QTest::newRow("chosen, closed and shown again") << "choice";
+    QTest::newRow("File > Open") << "open";
+    QTest::newRow("--open, no popup shown before") << "command line";
+}
+
+// A user reads a group's list and its drawing as one answer. Each popup, looked at in turn and
+// clicked into, shows the same value in both: the factory setting on a first start, else the
+// value chosen or read from a settings file. Saved afterwards, the window writes back exactly the
+// file it opened.
+void tst_BoardView::everyPopupShowsItsValueAsTheJumpersDo()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString opened = dir.filePath("bench.vx8212");
+    const CardSettings expected = how == "start" ? CardSettings() : benchSettings();
+    QVERIFY(SettingsTest::writeFile(opened, settingsText(expected)));
+
+    if (how == "command line") {
+        SettingsCommandLine::Options options;
+        QCOMPARE(SettingsCommandLine::read({"Settings", "--open", opened}, "Settings", options),
+                 std::optional<int>());
+        SettingsCommandLine::prepareWindow(*m_form, options);
+    }
+    // The pointer stays off the photograph, so that no circle opens a popup of its own.
+    QCursor::setPos(QPoint(0, 0));
+    QVERIFY(showAndPaint());
+    if (how == "open")
+        QVERIFY(SettingsTest::triggerAndChooseFile(m_form->findChild<QAction *>("OpenSettings1"),
+                                                   opened));
+
+    const auto lookAtEveryPopup = [&](bool choose) {
+        for (const QString &title : kSettingsEntries) {
+            entry("&Settings", title)->trigger();
+            TPopupForm *popup = popupOf(title);
+            QVERIFY2(popup && popup->isVisible(), qPrintable(title));
+            if (choose && title == QLatin1String("&Base Address")) {
+                auto *edit = m_form->findChild<QLineEdit *>("BaseEdit");
+                edit->selectAll();
+                QTest::keyClicks(edit, hexText(expected.baseAddress));
+            }
+            // Clicked into, as a user goes to change it.
+            for (const ListOfGroup &group : listsByGroup().value(title)) {
+                auto *box = m_form->findChild<QComboBox *>(QLatin1String(group.list));
+                box->setFocus(Qt::MouseFocusReason);
+                QTRY_VERIFY2(box->hasFocus(), group.list);
+                if (choose)
+                    SettingsTest::pick(box, expected.*group.item);
+            }
+            const QString wrong = disagreements(title, expected);
+            QVERIFY2(wrong.isEmpty(), qPrintable(title + ": " + wrong));
+            QTest::mouseClick(popup->findChild<QPushButton *>("DoneButton"), Qt::LeftButton);
+            QVERIFY(!popup->isVisible());
+        }
+    };
+    if (how == "choice") {
+        lookAtEveryPopup(true);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    lookAtEveryPopup(false);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString saved = dir.filePath("saved.vx8212");
+    QVERIFY(m_form->findChild<SettingsFileMenu *>()->saveSettings(saved));
+    QCOMPARE(SettingsTest::readFile(saved), SettingsTest::readFile(opened));
 }
 
 void tst_BoardView::panelsInPopupsKeepTheWindowsFontAndTheirTextsFit()

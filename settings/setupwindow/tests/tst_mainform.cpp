@@ -1,7 +1,11 @@
+#include "cardsettings.h"
+#include "settingstestsupport.h"
 #include "tmainform.h"
+#include "tpopupform.h"
 #include "tradiopanel.h"
 #include "tthreejumper.h"
 #include "ttwojumper.h"
+#include "windowsettings.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -13,6 +17,7 @@
 #include <QtTest>
 
 using namespace SetupCtrls;
+using SettingsTest::pick;
 
 class tst_MainForm : public QObject
 {
@@ -31,17 +36,19 @@ private slots:
     void emptiedAddressBecomesZero();
     void baseJumperClickRewritesTheAddress();
     void irqListAndJumpersFollowEachOther();
-    void enteringTheIrqPanelSelectsIrq5WithoutMovingJumpers();
+    void enteringAPanelStartsOnlyAListWithoutSelection_data();
+    void enteringAPanelStartsOnlyAListWithoutSelection();
+    void eachDacListStartsOnItsOwn();
     void dacJumperClickSelectsItsRangeAndRedrawsBoth();
-    void enteringTheDacPanelSelectsTenVoltsOnly();
     void inputModeJumpersMoveTogether();
     void adRangeClicksNeverLeaveBothPairsLeft_data();
     void adRangeClicksNeverLeaveBothPairsLeft();
-    void enteringTheAdPanelSelectsFirstItemAndDrawsIt();
     void powerJumperClicksCycleTheSources();
     void typingAPowerSourceSelectsItOrLeavesTheJumpers();
     void everyEditAndListTakesClicksAnywhereOnIt();
-    void clickOnTheAddressUnderItsFeedbackReachesTheEdit();
+    void clickOnTheAddressBesideItsFeedbackReachesTheEdit();
+    void suggestedAddressShowsWholeRightOfTheEntry_data();
+    void suggestedAddressShowsWholeRightOfTheEntry();
     void labelBuiltLaterLiesBeneathTheBoardImage();
     void tabWalksEachPanelsJumpersReadOutByMeaning_data();
     void tabWalksEachPanelsJumpersReadOutByMeaning();
@@ -65,8 +72,9 @@ private:
     QComboBox *combo(const char *name) const { return find<QComboBox>(name); }
     void showPanel(const char *name);
     void holdInWindow(QWidget &host, const char *panel);
-    void pick(QComboBox *box, int index);
     void pasteAddress(const QString &text);
+    void enterFromOutside(QWidget *control);
+    int itemDrawnFor(const QByteArray &list) const;
     quint32 baseJumperBits() const;
     QString feedback() const { return find<QLabel>("BaseLabelFeedback")->text(); }
     // The standard edit background of the desktop scheme, as an edit shows it untouched.
@@ -106,17 +114,6 @@ void tst_MainForm::holdInWindow(QWidget &host, const char *name)
     QVERIFY(QTest::qWaitForWindowActive(&host));
 }
 
-// Opens the list and clicks the item, as a user picks it.
-void tst_MainForm::pick(QComboBox *box, int index)
-{
-    box->showPopup();
-    QAbstractItemView *view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    const QRect item = view->visualRect(box->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!view->isVisible());
-}
-
 // Replaces the whole entry in one edit, as pasting over a selection does.
 void tst_MainForm::pasteAddress(const QString &text)
 {
@@ -127,6 +124,31 @@ void tst_MainForm::pasteAddress(const QString &text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit->text(), text.left(edit->maxLength()));
+}
+
+// Moves the focus to the address edit, then to control: an entry into control's panel from
+// outside it.
+void tst_MainForm::enterFromOutside(QWidget *control)
+{
+    auto *edit = find<QLineEdit>("BaseEdit");
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+}
+
+// The item of the list that the group's jumpers are drawn for.
+int tst_MainForm::itemDrawnFor(const QByteArray &list) const
+{
+    const CardSettings drawn = settingsShownBy(*m_form);
+    const QHash<QByteArray, int CardSettings::*> items{
+        {"IRQCombo", &CardSettings::irqItem},
+        {"DACRangeBoxA", &CardSettings::dacARangeItem},
+        {"DACRangeBoxB", &CardSettings::dacBRangeItem},
+        {"SEDiffBox", &CardSettings::inputModeItem},
+        {"ADRangeBox", &CardSettings::adRangeItem},
+        {"ComboBox1", &CardSettings::powerItem}};
+    return drawn.*items.value(list);
 }
 
 // Open jumpers are 1 bits of the address.
@@ -345,20 +367,60 @@ void tst_MainForm::irqListAndJumpersFollowEachOther()
         QCOMPARE(j->Closed(), j->objectName() == QLatin1String("IRQJumper15"));
 }
 
-void tst_MainForm::enteringTheIrqPanelSelectsIrq5WithoutMovingJumpers()
+void tst_MainForm::enteringAPanelStartsOnlyAListWithoutSelection_data()
 {
-    showPanel("IRQPanel");
-    showPanel("BasePanel");
-    QComboBox *box = combo("IRQCombo");
-    pick(box, 7); // "IRQ 10"
-    QVERIFY(two("IRQJumper10")->Closed());
+    QTest::addColumn<QByteArray>("panel");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("startItem");
+    QTest::addColumn<int>("chosenItem");
+    QTest::newRow("IRQ") << QByteArray("IRQPanel") << QByteArray("IRQCombo") << 3 << 7;
+    QTest::newRow("DAC A") << QByteArray("DACRangePanel") << QByteArray("DACRangeBoxA") << 0 << 1;
+    QTest::newRow("DAC B") << QByteArray("DACRangePanel") << QByteArray("DACRangeBoxB") << 0 << 1;
+    QTest::newRow("input mode") << QByteArray("SEDiffPanel") << QByteArray("SEDiffBox") << 0 << 1;
+    QTest::newRow("A/D range") << QByteArray("ADRangePanel") << QByteArray("ADRangeBox") << 0 << 3;
+}
 
+// The first entry into a panel puts its list on the card's factory setting and draws the jumpers
+// for it; a value chosen afterwards stays, list and jumpers, however often the panel is entered.
+void tst_MainForm::enteringAPanelStartsOnlyAListWithoutSelection()
+{
+    QFETCH(QByteArray, panel);
+    QFETCH(QByteArray, list);
+    QFETCH(int, startItem);
+    QFETCH(int, chosenItem);
+    showPanel(panel.constData());
+    showPanel("BasePanel");
+    QComboBox *box = combo(list.constData());
+
+    enterFromOutside(box);
+    QCOMPARE(box->currentIndex(), startItem);
+    QCOMPARE(itemDrawnFor(list), startItem);
+
+    pick(box, chosenItem);
+    QCOMPARE(itemDrawnFor(list), chosenItem);
+    for (int entry = 0; entry < 2; ++entry) {
+        enterFromOutside(box);
+        QCOMPARE(box->currentIndex(), chosenItem);
+        QCOMPARE(itemDrawnFor(list), chosenItem);
+    }
+}
+
+// The DAC panel's two lists: one chosen before the panel was ever entered keeps its value, the
+// other starts on its own.
+void tst_MainForm::eachDacListStartsOnItsOwn()
+{
+    showPanel("DACRangePanel");
+    showPanel("BasePanel");
     find<QLineEdit>("BaseEdit")->setFocus();
-    QTRY_VERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
-    box->setFocus();
-    QTRY_COMPARE(box->currentText(), QStringLiteral("IRQ 5"));
-    QVERIFY(two("IRQJumper10")->Closed());
-    QVERIFY(!two("IRQJumper5")->Closed());
+    pick(combo("DACRangeBoxB"), 1); // "DAC B: 0-5V", picked with the pointer alone
+    QVERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
+    QCOMPARE(combo("DACRangeBoxA")->currentIndex(), -1);
+
+    enterFromOutside(combo("DACRangeBoxA"));
+    QCOMPARE(combo("DACRangeBoxA")->currentText(), QStringLiteral("DAC A: 0-10V"));
+    QVERIFY(two("DARangeJumperA5")->Closed() && !two("DARangeJumperAA")->Closed());
+    QCOMPARE(combo("DACRangeBoxB")->currentText(), QStringLiteral("DAC B: 0-5V"));
+    QVERIFY(two("DARangeJumperBA")->Closed() && !two("DARangeJumperB5")->Closed());
 }
 
 void tst_MainForm::dacJumperClickSelectsItsRangeAndRedrawsBoth()
@@ -382,19 +444,6 @@ void tst_MainForm::dacJumperClickSelectsItsRangeAndRedrawsBoth()
     QVERIFY(two("DARangeJumperB5")->Closed());
     QVERIFY(!two("DARangeJumperBA")->Closed());
     QVERIFY(two("DARangeJumperA5")->Closed()); // group A untouched
-}
-
-void tst_MainForm::enteringTheDacPanelSelectsTenVoltsOnly()
-{
-    showPanel("DACRangePanel");
-    showPanel("BasePanel");
-    find<QLineEdit>("BaseEdit")->setFocus();
-    QTRY_VERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
-    combo("DACRangeBoxB")->setFocus();
-    QTRY_COMPARE(combo("DACRangeBoxA")->currentText(), QStringLiteral("DAC A: 0-10V"));
-    QCOMPARE(combo("DACRangeBoxB")->currentText(), QStringLiteral("DAC B: 0-10V"));
-    QVERIFY(two("DARangeJumperAA")->Closed() && two("DARangeJumperBA")->Closed());
-    QVERIFY(!two("DARangeJumperA5")->Closed() && !two("DARangeJumperB5")->Closed());
 }
 
 void tst_MainForm::inputModeJumpersMoveTogether()
@@ -448,21 +497,6 @@ void tst_MainForm::adRangeClicksNeverLeaveBothPairsLeft()
     QCOMPARE(int(three("ADRangeJumperU1")->JumperState()), u);
     QCOMPARE(int(three("ADRangeJumperA0")->JumperState()), a);
     QCOMPARE(int(three("ADRangeJumperA1")->JumperState()), a);
-}
-
-void tst_MainForm::enteringTheAdPanelSelectsFirstItemAndDrawsIt()
-{
-    showPanel("ADRangePanel");
-    showPanel("BasePanel");
-    pick(combo("ADRangeBox"), 3);
-    QCOMPARE(three("ADRangeJumperU0")->JumperState(), jsLeft);
-    find<QLineEdit>("BaseEdit")->setFocus();
-    QTRY_VERIFY(find<QLineEdit>("BaseEdit")->hasFocus());
-    combo("ADRangeBox")->setFocus();
-    QTRY_COMPARE(combo("ADRangeBox")->currentIndex(), 0);
-    for (const char *j :
-         {"ADRangeJumperU0", "ADRangeJumperU1", "ADRangeJumperA0", "ADRangeJumperA1"})
-        QCOMPARE(three(j)->JumperState(), jsRight);
 }
 
 void tst_MainForm::powerJumperClicksCycleTheSources()
@@ -539,25 +573,89 @@ void tst_MainForm::everyEditAndListTakesClicksAnywhereOnIt()
     QCOMPARE(checked, 7); // BaseEdit and the six lists
 }
 
-// As a popup holds it: the panel in a window of its own, clicked through the window system.
-void tst_MainForm::clickOnTheAddressUnderItsFeedbackReachesTheEdit()
+// As a popup holds it: the panel in a window of its own, clicked through the window system at
+// the entry's right end, next to the suggested address.
+void tst_MainForm::clickOnTheAddressBesideItsFeedbackReachesTheEdit()
 {
     pasteAddress(QStringLiteral("301"));
     auto *edit = find<QLineEdit>("BaseEdit");
-    auto *label = find<QLabel>("BaseLabelFeedback");
-    QCOMPARE(label->text(), QStringLiteral("300"));
+    QCOMPARE(feedback(), QStringLiteral("300"));
     QWidget host;
     holdInWindow(host, "BasePanel");
     auto *panel = find<TRadioPanel>("BasePanel");
     edit->clearFocus();
     edit->setCursorPosition(0);
 
-    const QRect overlap = edit->geometry() & label->geometry();
-    QVERIFY(!overlap.isEmpty());
+    const QRect entry = edit->geometry();
     QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {},
-                      panel->mapTo(&host, overlap.center()));
+                      panel->mapTo(&host, QPoint(entry.right() - 2, entry.center().y())));
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->cursorPosition(), edit->text().size()); // clicked right of the text
+}
+
+void tst_MainForm::suggestedAddressShowsWholeRightOfTheEntry_data()
+{
+    QTest::addColumn<bool>("inPopup");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("suggested");
+    for (const bool inPopup : {false, true}) {
+        const char *where = inPopup ? "popup" : "setup window";
+        QTest::addRow("%s, 305", where) << inPopup << "305"
+                                        << "300";
+        QTest::addRow("%s, FFFF", where) << inPopup << "FFFF"
+                                         << "3E0";
+        QTest::addRow("%s, 1C1 (the widest)", where) << inPopup << "1C1"
+                                                     << "1C0";
+        QTest::addRow("%s, 1F", where) << inPopup << "1F"
+                                       << "0";
+        QTest::addRow("%s, 8 digits", where) << inPopup << "FFFFFFFF"
+                                             << "3E0";
+    }
+}
+
+// The address the card can take stands beside the typed one: no part of its text lies under the
+// entry, and all of it lies on the panel where the panel can be seen.
+void tst_MainForm::suggestedAddressShowsWholeRightOfTheEntry()
+{
+    QFETCH(bool, inPopup);
+    QFETCH(QString, typed);
+    QFETCH(QString, suggested);
+    auto *panel = find<TRadioPanel>("BasePanel");
+    if (inPopup) {
+        auto *popup = new TPopupForm(m_form.get()); // as the base-address circle makes it
+        popup->adoptPanel(panel);
+        popup->present(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+    } else {
+        showPanel("BasePanel");
+    }
+    pasteAddress(typed);
+    auto *label = find<QLabel>("BaseLabelFeedback");
+    QCOMPARE(label->text(), suggested);
+
+    const QRect text =
+        label->fontMetrics().boundingRect(label->contentsRect(), label->alignment(), label->text());
+    const QRect shown = QRect(label->mapTo(panel, text.topLeft()), text.size());
+    const QRect entry = find<QLineEdit>("BaseEdit")->geometry();
+    QWidget *area = panel->parentWidget();
+    const QRect visible = panel->rect() & QRect(panel->mapFrom(area, QPoint(0, 0)), area->size());
+    const QString where = QStringLiteral("text at %1,%2 %3x%4, entry ends at %5, panel shows "
+                                         "%6,%7 to %8,%9")
+                              .arg(shown.x())
+                              .arg(shown.y())
+                              .arg(shown.width())
+                              .arg(shown.height())
+                              .arg(entry.right())
+                              .arg(visible.left())
+                              .arg(visible.top())
+                              .arg(visible.right())
+                              .arg(visible.bottom());
+    QVERIFY2(shown.left() > entry.right(), qPrintable(where));
+    QVERIFY2(visible.contains(shown), qPrintable(where));
+    // Nothing else lies over it.
+    for (const QPoint corner : {shown.topLeft(), shown.topRight(), shown.bottomLeft(),
+                                shown.bottomRight(), shown.center()})
+        QCOMPARE(panel->childAt(corner), label);
 }
 
 // As the supporter's title line is built at the first idle moment: a label added to the shown
@@ -590,11 +688,13 @@ void tst_MainForm::tabWalksEachPanelsJumpersReadOutByMeaning_data()
                                         "IRQ 7 jumper, open",   "IRQ 6 jumper, open",
                                         "IRQ 5 jumper, closed", "IRQ 4 jumper, open",
                                         "IRQ 3 jumper, open"};
-    QTest::newRow("DAC ranges") << QByteArray("DACRangePanel") << QByteArray("DACRangeBoxA")
-                                << QStringList{"DAC A 0-5V jumper, closed",
-                                               "DAC A 0-10V jumper, open", "DACRangeBoxB",
-                                               "DAC B 0-5V jumper, closed",
-                                               "DAC B 0-10V jumper, open"};
+    QTest::newRow("DAC ranges") << QByteArray("DACRangePanel")
+                                << QByteArray("DACRangeBoxA")
+                                // Entering the panel starts both lists on 0-10 V.
+                                << QStringList{"DAC A 0-5V jumper, open",
+                                               "DAC A 0-10V jumper, closed", "DACRangeBoxB",
+                                               "DAC B 0-5V jumper, open",
+                                               "DAC B 0-10V jumper, closed"};
     QTest::newRow("input mode") << QByteArray("SEDiffPanel") << QByteArray("SEDiffBox")
                                 << QStringList{"Single ended/differential jumper 1, left",
                                                "Single ended/differential jumper 2, left"};

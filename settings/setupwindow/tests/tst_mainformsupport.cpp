@@ -28,6 +28,24 @@ QAction *menuEntry(TMainForm &window, const QString &name)
     return window.findChild<QAction *>(name);
 }
 
+// The first two entries that share their underlined letter, or an empty text.
+QString sharedLetter(const QList<QAction *> &entries)
+{
+    QHash<QChar, QString> taken;
+    for (const QAction *entry : entries) {
+        const QString text = entry->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (entry->isSeparator() || amp < 0 || amp + 1 >= text.size())
+            continue;
+        const QChar letter = text.at(amp + 1).toLower();
+        if (taken.contains(letter))
+            return QStringLiteral("\"%1\" and \"%2\" share Alt+%3")
+                .arg(taken.value(letter), text, letter.toUpper());
+        taken.insert(letter, text);
+    }
+    return QString();
+}
+
 } // namespace
 
 class tst_MainFormSupport : public QObject
@@ -186,8 +204,26 @@ private slots:
         }
         QCOMPARE(entries,
                  (QStringList{"&Open Settings...", "&Save Settings As...",
-                              "&Export Jumper Sheet...", "&Print Jumper Sheet...", "&Exit"}));
+                              "E&xport Jumper Sheet...", "&Print Jumper Sheet...", "&Exit"}));
         QVERIFY(!window.SetSup()->PCIForm());
+    }
+
+    // Alt and a letter reaches one entry only: within the menu bar and within each menu, no two
+    // entries share their underlined letter.
+    void everyMenuEntryHasALetterOfItsOwn()
+    {
+        TMainForm window;
+        window.show();
+        QVERIFY(execUntil([&] { return bool(window.SetSup()->HeaderLabel()); }));
+        // The circles add the Settings and Options menus when they are first painted.
+        QTRY_COMPARE(window.menuBar()->actions().size(), 4);
+        QString clash = sharedLetter(window.menuBar()->actions());
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
+        for (QAction *top : window.menuBar()->actions()) {
+            QVERIFY(top->menu());
+            clash = sharedLetter(top->menu()->actions());
+            QVERIFY2(clash.isEmpty(), qPrintable(top->text() + ": " + clash));
+        }
     }
 };
 

@@ -161,8 +161,11 @@ void tst_SettingsFile::damagedTextsNameTheirLine_data()
     QTest::newRow("line without =") << kGood + "power\n" << 9 << "\"power\"";
     QTest::newRow("given twice") << kGood + "irq = 5\n" << 9 << "first on line 3";
     QTest::newRow("missing line") << replaced("input-mode = single-ended\n", "") << 7
-                                  << "without a input-mode line";
-    QTest::newRow("cut short") << kGood.left(kGood.indexOf("irq")) << 2 << "without a irq line";
+                                  << "the file ends without an input-mode line";
+    QTest::newRow("cut short") << kGood.left(kGood.indexOf("irq")) << 2
+                               << "the file ends without an irq line";
+    QTest::newRow("no address") << replaced("base-address = 2A0\n", "") << 7
+                                << "the file ends without a base-address line";
     QTest::newRow("NUL inside") << replaced("dc-dc", QByteArray("dc\0dc", 5)) << 8 << "not text";
 }
 
