@@ -60,6 +60,7 @@ protected:
 private:
     void linkBoardView();
     void finishLayout();
+    void loadTimerJumperDrawing();
     void nameJumpers();
     void connectHandlers();
     void createSetSup();
