@@ -5,14 +5,22 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 
 namespace {
 
+using Clock = fileio::SyncSchedule::Clock;
+
 constexpr int ReadingError = 1; // the ports were refused or the output could not be written
+
+// A disk sync takes milliseconds, far longer than a poll: a file's rows go to the disk at most
+// once a second, so a power cut loses at most the last second of rows.
+constexpr std::chrono::milliseconds SyncInterval{1000};
 
 QString tr(const char *text)
 {
@@ -33,7 +41,7 @@ int fail(const adsample::CommandLine &command, const QString &message)
 }
 
 // Holds the stop signals back from its creation on, for every thread started later; they are
-// taken only in pause(). A signal ignored when the program started (as under nohup) stays
+// taken only in waitUntil(). A signal ignored when the program started (as under nohup) stays
 // ignored.
 class StopSignals
 {
@@ -53,38 +61,25 @@ public:
     StopSignals(const StopSignals &) = delete;
     StopSignals &operator=(const StopSignals &) = delete;
 
-    // Waits the milliseconds (0: only looks) and ends the program by a stop signal that has
-    // come or comes meanwhile.
-    void pause(int ms)
+    // Waits until the deadline (one passed: only looks) and returns a stop signal that has come
+    // or comes meanwhile; 0 when none did.
+    int waitUntil(Clock::time_point deadline)
     {
-        timespec deadline = {};
-        clock_gettime(CLOCK_MONOTONIC, &deadline);
-        deadline.tv_sec += ms / 1000;
-        deadline.tv_nsec += long(ms % 1000) * 1000000L;
-        if (deadline.tv_nsec >= 1000000000L) {
-            ++deadline.tv_sec;
-            deadline.tv_nsec -= 1000000000L;
-        }
         for (;;) {
-            timespec now = {};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            timespec left = {deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
-            if (left.tv_nsec < 0) {
-                --left.tv_sec;
-                left.tv_nsec += 1000000000L;
-            }
-            if (left.tv_sec < 0)
-                left = {0, 0};
-            const int signalNumber = sigtimedwait(&m_stops, nullptr, &left);
+            const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+            const timespec wait = {time_t(seconds.count()),
+                                   long(std::chrono::nanoseconds(left - seconds).count())};
+            const int signalNumber = sigtimedwait(&m_stops, nullptr, &wait);
             if (signalNumber > 0)
-                endBy(signalNumber);
+                return signalNumber;
             // Woken by another signal's handler, it waits out the rest.
-            if (errno != EINTR || (left.tv_sec == 0 && left.tv_nsec == 0))
-                return;
+            if (errno != EINTR || left == Clock::duration::zero())
+                return 0;
         }
     }
 
-private:
+    // Ends the program by the stop signal, once the rows are all written.
     [[noreturn]] void endBy(int signalNumber)
     {
         std::fflush(nullptr);
@@ -95,6 +90,7 @@ private:
         std::_Exit(128 + signalNumber);
     }
 
+private:
     sigset_t m_stops;
     sigset_t m_before;
 };
@@ -110,7 +106,8 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
 
     const adsample::ReadOptions &options = command.read;
-    stops.pause(0);
+    if (const int signalNumber = stops.waitUntil(Clock::now()))
+        stops.endBy(signalNumber);
     // Begin first, so that refused ports leave an existing output file as it was.
     vx8212f::Card card;
     const cardsession::BeginResult started = cardsession::begin(card, options.base);
@@ -118,7 +115,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         return fail(command, started.refusal);
     if (vx8212f::noCardAnswers(card.ConfigWord))
         tell(command, cardsession::noCardMessage(options.base, card.ConfigWord));
-    CsvLog log;
+    CsvLog log{fileio::SyncSchedule(SyncInterval)};
     QString error;
     // A FIFO is waited on until its reader comes, as a shell's redirection would.
     const bool opened = !options.csvPath.isEmpty()
@@ -126,8 +123,23 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
                             : log.open(stdout, tr("standard output"), error);
     if (!opened)
         return fail(command, error);
+    // Rows not yet on the disk go there before the program ends by the signal.
+    const auto stopIf = [&](int signalNumber) {
+        if (signalNumber != 0) {
+            log.close();
+            stops.endBy(signalNumber);
+        }
+    };
     for (int i = 0; i < options.polls; ++i) {
-        stops.pause(i > 0 ? options.pauseMs : 0);
+        const Clock::time_point next =
+            Clock::now() + std::chrono::milliseconds(i > 0 ? options.pauseMs : 0);
+        // Rows that wait for the disk are synced when due, though the next poll comes later.
+        while (log.syncDue() < next) {
+            stopIf(stops.waitUntil(log.syncDue()));
+            if (!log.sync(error))
+                return fail(command, error);
+        }
+        stopIf(stops.waitUntil(next));
         cardsession::Reading reading;
         if (const QString refusal = cardsession::poll(card, started.channelCount, 0, 0, reading);
             !refusal.isEmpty())
@@ -135,5 +147,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         if (!log.append(reading, error))
             return fail(command, error);
     }
+    if (!log.sync(error))
+        return fail(command, error);
     return 0;
 }

@@ -15,11 +15,17 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInf
     -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 
-# Seeds: the committed corpus of each target, and for the JPEG loader the program's own pictures.
+# Seeds: the committed corpus of each target. The JPEG loader's are small pictures, so that each
+# run is short; the board photograph the setup window shows is one more seed, in a folder of its
+# own, since the fuzzer takes folders.
+photograph=$dir/seeds/jpeg-photograph
+rm -rf "$photograph"
+mkdir -p "$photograph"
+cp settings/setupwindow/pictures/board.jpg "$photograph/"
 seeds_of() {
     local name=${1#fuzz_}
     echo "fuzz/corpus/$name"
-    [ "$name" = jpeg ] && echo settings/setupwindow/pictures
+    [ "$name" = jpeg ] && echo "$photograph"
     return 0
 }
 
@@ -36,7 +42,7 @@ for target in "${targets[@]}"; do
     "$dir/fuzz/$target" ${VX_FUZZ_SEED:+-seed="$VX_FUZZ_SEED"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target-" "$work" "${seeds[@]}" \
         2>"$dir/$target.log" || { tail -n 60 "$dir/$target.log"; exit 1; }
-    grep -E '^stat::(number_of_executed_units|new_units_added)' "$dir/$target.log" |
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$dir/$target.log" |
         sed "s/^/   /"
 done
 echo "fuzzing: ${#targets[@]} targets ran clean"

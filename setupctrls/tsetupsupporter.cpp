@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
@@ -182,7 +181,7 @@ void TSetupSupporter::buildTechForm(QWidget *main)
 {
     auto *tech = new TTechForm(main);
     m_techForm = tech;
-    tech->TechMemo()->setPlainText(TTechForm::supportText(m_companyName, m_callHow));
+    tech->setSupportText(TTechForm::supportText(m_companyName, m_callHow));
     connect(tech->CloseButton(), &QPushButton::clicked, this,
             [this, button = tech->CloseButton()] { CloseButtonClick(button); });
 }

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <utility>
+
 using namespace SetupCtrls;
 
 TTechForm::TTechForm(QWidget *owner)
@@ -30,6 +32,32 @@ TTechForm::TTechForm(QWidget *owner)
 
     AnchorKeeper::setAnchors(m_techMemo, akLeft | akTop | akRight | akBottom);
     AnchorKeeper::setAnchors(m_closeButton, akBottom);
+}
+
+QPlainTextEdit *TTechForm::TechMemo() const
+{
+    fillMemo();
+    return m_techMemo;
+}
+
+void TTechForm::setSupportText(const QString &text)
+{
+    m_pendingText = text;
+    if (isVisible())
+        fillMemo();
+}
+
+void TTechForm::showEvent(QShowEvent *event)
+{
+    fillMemo();
+    TSupportForm::showEvent(event);
+}
+
+void TTechForm::fillMemo() const
+{
+    if (m_pendingText.isNull())
+        return;
+    m_techMemo->setPlainText(std::exchange(m_pendingText, QString()));
 }
 
 QString TTechForm::supportText(const QString &companyName, const QString &callHow)

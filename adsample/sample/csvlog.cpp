@@ -45,6 +45,28 @@ QString tr(const char *text)
 
 } // namespace
 
+CsvLog::CsvLog()
+    : CsvLog(fileio::SyncSchedule())
+{
+}
+
+CsvLog::CsvLog(fileio::SyncSchedule schedule, Clock clock, DiskSync sync)
+    : m_schedule(schedule)
+    , m_clock(std::move(clock))
+    , m_diskSync(std::move(sync))
+{
+}
+
+CsvLog::~CsvLog()
+{
+    close();
+}
+
+bool CsvLog::dataSync(int fd)
+{
+    return ::fdatasync(fd) == 0;
+}
+
 bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader)
 {
     close();
@@ -56,7 +78,6 @@ bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader
     m_named = std::move(named);
     m_out = &m_named->device();
     m_name = path;
-    m_sync = true;
     // The new file takes the old one's place only once its header is on the disk; the rows then
     // go into it one by one.
     if (!writeLine(csv::header(), error)) {
@@ -68,6 +89,7 @@ bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader
         close();
         return false;
     }
+    m_sync = true;
     return true;
 }
 
@@ -80,7 +102,7 @@ bool CsvLog::open(std::FILE *stream, const QString &name, QString &error)
     }
     m_out = &m_stream;
     m_name = name;
-    m_sync = false; // a pipe or terminal has no disk to reach
+    m_sync = false;
     return writeLine(csv::header(), error);
 }
 
@@ -89,13 +111,36 @@ bool CsvLog::append(const cardsession::Reading &reading, QString &error)
     return writeLine(csv::row(reading), error);
 }
 
+bool CsvLog::sync(QString &error)
+{
+    if (!m_schedule.pending())
+        return true;
+    const auto now = m_clock();
+    // A FIFO or a device written into takes no sync (EINVAL): it has no disk of ours to reach.
+    if (m_out && !m_diskSync(m_out->handle()) && errno != EINVAL) {
+        return writeFailed(QString::fromLocal8Bit(std::strerror(errno)), error);
+    }
+    m_schedule.synced(now);
+    return true;
+}
+
 void CsvLog::close()
 {
+    QString ignored;
+    sync(ignored);
+    m_schedule = fileio::SyncSchedule(m_schedule.interval());
+    m_sync = false;
     if (m_stream.isOpen())
         m_stream.close();
     m_named.reset();
     m_out = nullptr;
     m_name.clear();
+}
+
+bool CsvLog::writeFailed(const QString &reason, QString &error) const
+{
+    error = tr("Writing %1 failed: %2. The lines written before are kept.").arg(m_name, reason);
+    return false;
 }
 
 bool CsvLog::writeLine(const QString &line, QString &error)
@@ -106,15 +151,10 @@ bool CsvLog::writeLine(const QString &line, QString &error)
         return false;
     }
     if (m_out->write(bytes) != bytes.size() || !m_out->flush()) {
-        error = tr("Writing %1 failed: %2. The lines written before are kept.")
-                    .arg(m_name, m_out->errorString());
-        return false;
+        return writeFailed(m_out->errorString(), error);
     }
-    // On the disk, not only in the system's cache, so a power cut loses at most this line.
-    if (m_sync && ::fdatasync(m_out->handle()) != 0 && errno != EINVAL) {
-        error = tr("Writing %1 failed: %2. The lines written before are kept.")
-                    .arg(m_name, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
+    // On the disk, not only in the system's cache, as often as the schedule asks.
+    if (m_sync && m_schedule.lineWritten(m_clock()))
+        return sync(error);
     return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cardsession.h"
+#include "syncschedule.h"
 #include "userfile.h"
 
 #include <QFile>
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 // The readings as comma-separated values: one header line naming the columns, then one line per
@@ -20,11 +22,26 @@ QString row(const cardsession::Reading &reading);
 
 } // namespace csv
 
-// A file the readings are written to, one line per poll, each on the disk before the next poll,
-// so a crash or a power cut loses at most the line being written.
+// A file the readings are written to, one line per poll. Each line is handed to the system whole
+// as it is written, so a crash of the program loses nothing; it reaches the disk as the sync
+// schedule says, so a power cut loses at most the lines of the last interval (with no interval,
+// at most the line being written), never part of a line. Closing the log syncs what waits.
 class CsvLog
 {
 public:
+    using Clock = std::function<fileio::SyncSchedule::Clock::time_point()>;
+    // Forces the data written to an open file onto the disk; false with errno set on failure.
+    using DiskSync = std::function<bool(int fd)>;
+
+    // Every line synced as it is written: at one poll a second that costs little.
+    CsvLog();
+    // Lines synced at most once per interval of `schedule`, timed by `clock`, through `sync`.
+    explicit CsvLog(fileio::SyncSchedule schedule, Clock clock = fileio::SyncSchedule::Clock::now,
+                    DiskSync sync = dataSync);
+    ~CsvLog();
+    CsvLog(const CsvLog &) = delete;
+    CsvLog &operator=(const CsvLog &) = delete;
+
     // Starts the file with the header line, written as fileio::UserFile writes: an existing
     // regular file is replaced once the header is on the disk, and kept when that fails; a FIFO
     // or a device is written into. False with the reason when that fails.
@@ -32,19 +49,33 @@ public:
               fileio::NoReader noReader = fileio::NoReader::Fail);
     // Writes to an open C stream (standard output) instead of a file.
     bool open(std::FILE *stream, const QString &name, QString &error);
-    // One line for the poll; false with the reason when it could not be written whole.
+    // One line for the poll; false with the reason when it could not be written whole or
+    // synced.
     bool append(const cardsession::Reading &reading, QString &error);
+    // When the lines not yet on the disk are to be synced by sync(); the clock's largest time
+    // when none wait.
+    fileio::SyncSchedule::Clock::time_point syncDue() const { return m_schedule.due(); }
+    // Syncs the lines not yet on the disk; false with the reason when that fails.
+    bool sync(QString &error);
+    // Syncs what waits (a failure is not told: use sync() first to hear of it) and closes.
     void close();
 
     bool isOpen() const { return m_out && m_out->isOpen(); }
     const QString &name() const { return m_name; }
 
+    // fdatasync(); the default DiskSync.
+    static bool dataSync(int fd);
+
 private:
     bool writeLine(const QString &line, QString &error);
+    bool writeFailed(const QString &reason, QString &error) const;
 
     QFile m_stream;
     std::unique_ptr<fileio::UserFile> m_named;
     QFileDevice *m_out = nullptr; // one of the two above
     QString m_name;
-    bool m_sync = false;
+    bool m_sync = false; // false for standard output: a pipe or terminal has no disk to reach
+    fileio::SyncSchedule m_schedule;
+    Clock m_clock;
+    DiskSync m_diskSync;
 };

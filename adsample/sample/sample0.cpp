@@ -3,6 +3,7 @@
 #include "cardsession.h"
 #include "chartform.h"
 #include "floattext.h"
+#include "fontstandins.h"
 #include "handlererror.h"
 #include "plancheck.h"
 #include "plancheckform.h"
@@ -56,9 +57,7 @@ TMainFomr::TMainFomr(QWidget *parent)
 {
     // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
     // same widths keeps the labels within their designed sizes.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    startup::standInForMissingFamilies();
     m_ui->setupUi(this);
     QFont face = font();
     face.setPixelSize(11);

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,12 +28,35 @@ struct Start
     QString mode = QStringLiteral("sim"); // of the port library
     QString cardFile;                     // the simulated card's, when not the built-in one
     QString trace;                        // the file every port operation is appended to
+    QString syncRecord;                   // the file the size synced by each fdatasync goes to
     QString program = QStringLiteral(ADSAMPLE_PROGRAM);
 };
 
-// Runs the program with no display of any kind; inChild runs in the child before the program.
-Run runProgram(const QStringList &arguments, const Start &start = {},
-               const std::function<void()> &inChild = {})
+// Has the program started in env record the file size each of its disk syncs takes in.
+void recordSyncs(QProcessEnvironment &env, const QString &record)
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SYNC_RECORDER));
+    env.insert(QStringLiteral("VX_SYNC_RECORD"), record);
+    // A sanitized build would otherwise refuse a library loaded ahead of its runtime.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + ':') + "verify_asan_link_order=0");
+}
+
+QList<qint64> syncedSizes(const QString &record)
+{
+    QFile file(record);
+    QList<qint64> sizes;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                sizes << line.toLongLong();
+    }
+    return sizes;
+}
+
+// The environment of the program: no display of any kind, the port library as start says.
+QProcessEnvironment programEnvironment(const Start &start)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
@@ -43,6 +67,16 @@ Run runProgram(const QStringList &arguments, const Start &start = {},
         env.insert(QStringLiteral("DALVEX32_SIM_CONFIG"), start.cardFile);
     if (!start.trace.isEmpty())
         env.insert(QStringLiteral("DALVEX32_TRACE"), start.trace);
+    if (!start.syncRecord.isEmpty())
+        recordSyncs(env, start.syncRecord);
+    return env;
+}
+
+// Runs the program with no display of any kind; inChild runs in the child before the program.
+Run runProgram(const QStringList &arguments, const Start &start = {},
+               const std::function<void()> &inChild = {})
+{
+    const QProcessEnvironment env = programEnvironment(start);
     QProcess process;
     process.setProcessEnvironment(env);
     if (inChild)
@@ -128,6 +162,9 @@ private slots:
     void stopBySignalEndsBetweenWholePolls();
     void csvGoesIntoWhatTheNameStandsFor_data();
     void csvGoesIntoWhatTheNameStandsFor();
+    void fileRowsReachTheDiskAtMostOnceASecondAndAllAtTheEnd_data();
+    void fileRowsReachTheDiskAtMostOnceASecondAndAllAtTheEnd();
+    void rowsWaitingForTheDiskAreSyncedInThePause();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -413,14 +450,12 @@ void TestReader::stopBySignalEndsBetweenWholePolls()
     const int traced = ::open(QFile::encodeName(trace).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(traced >= 0);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_SIM_CONFIG"})
-        env.remove(QString::fromLatin1(name));
-    env.insert("DALVEX32_MODE", "sim");
-    env.insert("DALVEX32_TRACE", trace);
+    const QString syncRecord = dir.filePath("syncs.txt");
     QProcess process;
-    process.setProcessEnvironment(env);
+    Start start;
+    start.trace = trace;
+    start.syncRecord = syncRecord;
+    process.setProcessEnvironment(programEnvironment(start));
     // As from a terminal: a test run started in the background would pass SIGINT on ignored.
     process.setChildProcessModifier([] {
         std::signal(SIGINT, SIG_DFL);
@@ -469,6 +504,10 @@ void TestReader::stopBySignalEndsBetweenWholePolls()
     QVERIFY2(count >= 150 && (count - 150) % 68 == 0, qPrintable(QString::number(count)));
     QCOMPARE((count - 150) / 68, lines.size() - 1);
     QVERIFY(ops.endsWith("out 309 02\n"));
+    // The rows that waited for the disk were synced before the program ended.
+    const QList<qint64> synced = syncedSizes(syncRecord);
+    QVERIFY(!synced.isEmpty());
+    QCOMPARE(synced.last(), csv.size());
 }
 
 void TestReader::csvGoesIntoWhatTheNameStandsFor_data()
@@ -540,6 +579,75 @@ void TestReader::csvGoesIntoWhatTheNameStandsFor()
         const QString problem = checkRow(lines[i], 16);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
+}
+
+void TestReader::fileRowsReachTheDiskAtMostOnceASecondAndAllAtTheEnd_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("maxSyncs");
+
+    // As fast as the card goes, 2000 rows take a fraction of a second: a sync per row would be
+    // 2000 syncs.
+    QTest::newRow("2000 rows as fast as the card goes") << 2000 << 50;
+    QTest::newRow("one row: synced once") << 1 << 1;
+}
+
+// A disk sync takes far longer than a poll: the rows of a file reach the disk at most once a
+// second, and whatever waits is synced before the program ends.
+void TestReader::fileRowsReachTheDiskAtMostOnceASecondAndAllAtTheEnd()
+{
+    QFETCH(int, rows);
+    QFETCH(int, maxSyncs);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings.csv");
+    const QString record = dir.filePath("syncs.txt");
+    Start start;
+    start.syncRecord = record;
+    const Run run = runProgram(
+        {"--read", "--count", QString::number(rows), "--interval-ms", "0", "--csv", path}, start);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(readAll(path).count('\n'), rows + 1);
+    const QList<qint64> synced = syncedSizes(record);
+    QVERIFY(!synced.isEmpty());
+    QVERIFY2(synced.size() <= maxSyncs, qPrintable(QString::number(synced.size())));
+    // Every sync takes in rows the one before did not; the last takes in all of them.
+    for (qsizetype i = 1; i < synced.size(); ++i)
+        QVERIFY(synced[i] > synced[i - 1]);
+    QCOMPARE(synced.last(), QFileInfo(path).size());
+}
+
+// With polls 700 ms apart, the second row waits for the disk only until a second has passed
+// since the first sync, in the pause before the third poll; then a stop signal syncs the rest.
+void TestReader::rowsWaitingForTheDiskAreSyncedInThePause()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings.csv");
+    const QString record = dir.filePath("syncs.txt");
+    QProcess process;
+    Start start;
+    start.syncRecord = record;
+    process.setProcessEnvironment(programEnvironment(start));
+    process.setChildProcessModifier([] { std::signal(SIGTERM, SIG_DFL); });
+    process.start(ADSAMPLE_PROGRAM,
+                  {"--read", "--count", "1000000", "--interval-ms", "700", "--csv", path});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(syncedSizes(record).size() >= 2, 30000);
+    QVERIFY(::kill(pid_t(process.processId()), SIGTERM) == 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), SIGTERM);
+
+    const QByteArray csv = readAll(path);
+    const QList<qint64> synced = syncedSizes(record);
+    // The header, then the first row synced as it was written, then the second row alone.
+    qsizetype end = -1;
+    for (int line = 0; line < 3; ++line)
+        end = csv.indexOf('\n', end + 1);
+    QVERIFY(end > 0);
+    QCOMPARE(synced[0], csv.indexOf('\n', csv.indexOf('\n') + 1) + 1);
+    QCOMPARE(synced[1], end + 1);
+    QCOMPARE(synced.last(), csv.size());
 }
 
 QTEST_APPLESS_MAIN(TestReader)

@@ -1,6 +1,7 @@
 #include "tmainform.h"
 
 #include "baseaddress.h"
+#include "fontstandins.h"
 #include "jpegimage.h"
 #include "jumpercaps.h"
 #include "jumperlayout.h"
@@ -63,11 +64,9 @@ TMainForm::TMainForm(QWidget *parent)
     , ui(std::make_unique<Ui::TMainForm>())
 {
     Q_INIT_RESOURCE(pictures); // the pictures live in a static library
-    // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
-    // same widths keeps the texts within their designed controls.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    // The layout's classic dialog face and the supporter's faces, where missing, drawn with
+    // installed ones of the same kind.
+    startup::standInForMissingFamilies();
     ui->setupUi(this);
     linkBoardView();
     finishLayout();
@@ -128,7 +127,13 @@ void TMainForm::finishLayout()
     stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
     // Labels built later on the window (the supporter's title line) go beneath as well.
     ui->centralwidget->installEventFilter(this);
+    // The timer jumper drawing sits in a panel hidden until its popup opens: it is decoded when
+    // first drawn (shown or rendered), not while the window starts.
+    ui->image1->installEventFilter(this);
+}
 
+void TMainForm::loadTimerJumperDrawing()
+{
     QString error;
     const QImage drawing = loadJpegFile(QStringLiteral(":/pictures/timerjumpers.jpg"), &error);
     if (drawing.isNull()) {
@@ -170,6 +175,10 @@ void TMainForm::nameJumpers()
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->image1 && event->type() == QEvent::Paint) {
+        ui->image1->removeEventFilter(this);
+        loadTimerJumperDrawing(); // before the label paints
+    }
     if (watched == ui->centralwidget && event->type() == QEvent::ChildPolished &&
         qobject_cast<QLabel *>(static_cast<QChildEvent *>(event)->child()))
         stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);

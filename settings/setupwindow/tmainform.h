@@ -68,6 +68,7 @@ protected:
 private:
     void linkBoardView();
     void finishLayout();
+    void loadTimerJumperDrawing();
     void nameJumpers();
     void connectHandlers();
     void createSetSup();

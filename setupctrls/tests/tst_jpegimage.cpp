@@ -1,6 +1,7 @@
 #include "jpegimage.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QtTest>
 
 namespace {
@@ -104,6 +105,26 @@ private slots:
         QString error;
         QVERIFY(decodeJpeg(data, &error).isNull());
         QVERIFY2(error.contains(QStringLiteral("damaged or cut short")), qPrintable(error));
+    }
+
+    // A progressive picture is read whole before its first row comes out: libjpeg's memory for
+    // it is bounded, so a header claiming a huge one is refused before that memory is taken.
+    void hugeProgressivePictureIsRefusedBeforeItsMemoryIsTaken()
+    {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setProgressiveScanWrite(true);
+        QVERIFY(writer.write(sample()));
+        QVERIFY(!decodeJpeg(data).isNull());
+        const qsizetype frame = data.indexOf(QByteArray("\xFF\xC2", 2));
+        QVERIFY(frame > 0);
+        data[frame + 5] = data[frame + 7] = char(0x3E); // 16000 = 0x3E80 rows and columns
+        data[frame + 6] = data[frame + 8] = char(0x80);
+        QString error;
+        QVERIFY(decodeJpeg(data, &error).isNull());
+        QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
     }
 
     void missingFileNamesTheFile()

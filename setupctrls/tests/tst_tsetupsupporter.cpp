@@ -242,6 +242,32 @@ private slots:
         QVERIFY(host.window.findChild<TTechForm *>()); // hidden, never freed
     }
 
+    // The support text is laid out when the window first opens, not when it is built: the memo
+    // as found by its name holds it once the window shows.
+    void supportWindowShowsItsTextWhenItOpens()
+    {
+        Host host;
+        host.window.show();
+        host.supporter->BuildSupportWindows();
+        TTechForm *tech = host.supporter->TechForm();
+        auto *memo = tech->findChild<QPlainTextEdit *>(QStringLiteral("TechMemo"));
+        QVERIFY(memo);
+
+        tech->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tech));
+        const QString text = memo->toPlainText();
+        QVERIFY(
+            text.startsWith(QStringLiteral("There are several ways to get technical support.")));
+        QVERIFY(text.contains(QStringLiteral("Dalvex stands ready")));
+        QVERIFY(text.endsWith(QStringLiteral("Dalvex product manual and Corvanta CD at hand.")));
+
+        // Shown again, the memo keeps the one text.
+        tech->hide();
+        tech->show();
+        QCOMPARE(memo->toPlainText(), text);
+        QCOMPARE(tech->TechMemo(), memo);
+    }
+
     void enterPressesTheFocusedButton_data()
     {
         QTest::addColumn<bool>("help");

@@ -1,14 +1,19 @@
 #include "csvlog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using cardsession::Reading;
+using fileio::SyncSchedule;
 
 namespace {
 
@@ -32,6 +37,39 @@ QString fileText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// A log on a clock the test sets, whose disk syncs are recorded, each with the size its file had
+// then, instead of made.
+struct RecordedLog
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("log.csv");
+    int nowMs = 0;
+    bool syncFails = false;
+    QList<qint64> syncedSizes;
+    std::unique_ptr<CsvLog> log;
+
+    explicit RecordedLog(int intervalMs)
+        : log(std::make_unique<CsvLog>(
+              SyncSchedule(std::chrono::milliseconds(intervalMs)),
+              [this] { return SyncSchedule::Clock::time_point(std::chrono::milliseconds(nowMs)); },
+              [this](int fd) {
+                  if (syncFails) {
+                      errno = EIO;
+                      return false;
+                  }
+                  struct stat st = {};
+                  syncedSizes << (::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1);
+                  return true;
+              }))
+    {
+    }
+};
+
+qint64 fileSize(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
 } // namespace
 
 class TestCsvLog : public QObject
@@ -47,6 +85,10 @@ private slots:
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
     void writeErrorKeepsWhatWasWritten();
+    void rowsAreSyncedAsTheScheduleSays_data();
+    void rowsAreSyncedAsTheScheduleSays();
+    void waitingRowsAreSyncedWhenDue();
+    void failedSyncIsReported();
 };
 
 void TestCsvLog::headerNamesEveryColumn()
@@ -161,6 +203,103 @@ void TestCsvLog::writeErrorKeepsWhatWasWritten()
              qPrintable(error));
     log.close();
     QVERIFY(fileText(path).toUtf8().startsWith(kept));
+}
+
+void TestCsvLog::rowsAreSyncedAsTheScheduleSays_data()
+{
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<QList<int>>("rows");       // the times rows are appended at, in ms
+    QTest::addColumn<QList<int>>("syncsAfter"); // the syncs made once each row is appended
+    QTest::addColumn<bool>("destroyed");        // the log ends by its destructor, not close()
+    QTest::addColumn<int>("syncsAtEnd");
+
+    // The window's log, one row a second, syncs every row as it is written.
+    QTest::newRow("no interval: every row")
+        << 0 << QList<int>{0, 1000, 2000, 2001} << QList<int>{1, 2, 3, 4} << false << 4;
+    QTest::newRow("fast rows: one sync a second, the rest at close")
+        << 1000 << QList<int>{0, 300, 600, 999, 1000, 1300} << QList<int>{1, 1, 1, 1, 2, 2} << false
+        << 3;
+    QTest::newRow("fast rows: the rest when the log is destroyed")
+        << 1000 << QList<int>{0, 300, 600} << QList<int>{1, 1, 1} << true << 2;
+    QTest::newRow("rows a second apart: each synced, nothing left")
+        << 1000 << QList<int>{0, 1000, 2000} << QList<int>{1, 2, 3} << false << 3;
+}
+
+void TestCsvLog::rowsAreSyncedAsTheScheduleSays()
+{
+    QFETCH(int, intervalMs);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, syncsAfter);
+    QFETCH(bool, destroyed);
+    QFETCH(int, syncsAtEnd);
+
+    RecordedLog disk(intervalMs);
+    std::unique_ptr<CsvLog> &log = disk.log;
+    const QString &path = disk.path;
+    QString error;
+    QVERIFY2(log->open(path, error), qPrintable(error));
+    // The header reached the disk before the file took the name.
+    QVERIFY(disk.syncedSizes.isEmpty());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        disk.nowMs = rows[i];
+        QVERIFY2(log->append(sixteenChannels(), error), qPrintable(error));
+        QCOMPARE(disk.syncedSizes.size(), syncsAfter[i]);
+        // Whatever is not synced yet is in the file all the same, every row whole.
+        QCOMPARE(fileText(path).count('\n'), i + 2);
+    }
+    disk.nowMs += 10;
+    if (destroyed)
+        log.reset();
+    else
+        log->close();
+    QCOMPARE(disk.syncedSizes.size(), syncsAtEnd);
+    // Each sync came after its row was written whole; the last one took in every row.
+    for (const qint64 size : std::as_const(disk.syncedSizes))
+        QVERIFY(size > 0 && fileText(path).left(size).endsWith('\n'));
+    QCOMPARE(disk.syncedSizes.last(), fileSize(path));
+}
+
+// A reader pausing between polls syncs the rows that wait once their second is up, and no sooner.
+void TestCsvLog::waitingRowsAreSyncedWhenDue()
+{
+    RecordedLog disk(1000);
+    std::unique_ptr<CsvLog> &log = disk.log;
+    const QString &path = disk.path;
+    QString error;
+    QVERIFY2(log->open(path, error), qPrintable(error));
+    QCOMPARE(log->syncDue(), SyncSchedule::Clock::time_point::max());
+    QVERIFY(log->append(sixteenChannels(), error));
+    disk.nowMs = 400;
+    QVERIFY(log->append(sixteenChannels(), error));
+    QCOMPARE(disk.syncedSizes.size(), 1);
+    QCOMPARE(log->syncDue(), SyncSchedule::Clock::time_point(std::chrono::milliseconds(1000)));
+
+    disk.nowMs = 1000;
+    QVERIFY2(log->sync(error), qPrintable(error));
+    QCOMPARE(disk.syncedSizes, QList<qint64>({disk.syncedSizes.first(), fileSize(path)}));
+    QCOMPARE(log->syncDue(), SyncSchedule::Clock::time_point::max());
+    // Nothing waits: neither a second sync nor closing syncs again.
+    QVERIFY(log->sync(error));
+    log->close();
+    QCOMPARE(disk.syncedSizes.size(), 2);
+}
+
+void TestCsvLog::failedSyncIsReported()
+{
+    RecordedLog disk(1000);
+    std::unique_ptr<CsvLog> &log = disk.log;
+    const QString &path = disk.path;
+    QString error;
+    QVERIFY2(log->open(path, error), qPrintable(error));
+    disk.syncFails = true;
+    QVERIFY(!log->append(sixteenChannels(), error));
+    QVERIFY2(error.startsWith("Writing " + path + " failed: ") && error.contains("kept"),
+             qPrintable(error));
+    error.clear();
+    QVERIFY(!log->sync(error));
+    QVERIFY2(error.startsWith("Writing " + path + " failed: "), qPrintable(error));
+    // The row itself is in the file.
+    QCOMPARE(fileText(path), csv::header() + '\n' + csv::row(sixteenChannels()) + '\n');
 }
 
 QTEST_APPLESS_MAIN(TestCsvLog)

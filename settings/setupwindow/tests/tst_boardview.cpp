@@ -410,6 +410,8 @@ void tst_BoardView::panelsInPopupsKeepTheWindowsFontAndTheirTextsFit()
     }
     const auto panels = m_form->findChildren<TRadioPanel *>();
     QCOMPARE(panels.size(), 9);
+    // The timer jumper drawing is there once its popup is on the screen.
+    QTRY_VERIFY(!m_form->findChild<QLabel *>("image1")->pixmap().isNull());
     for (TRadioPanel *panel : panels) {
         const QByteArray name = panel->objectName().toLatin1();
         QVERIFY2(qobject_cast<TPopupForm *>(panel->window()), name);

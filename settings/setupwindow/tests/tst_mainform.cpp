@@ -200,8 +200,11 @@ void tst_MainForm::windowHasItsCaptionMenuAndHiddenPanels()
     for (int i = 0; i < 11; ++i)
         QCOMPARE(m_form->IRQJumpers()[i]->Tag(), i + 1);
 
-    // The timer jumper drawing decoded from its JPEG.
-    QVERIFY(!find<QLabel>("image1")->pixmap().isNull());
+    // The timer jumper drawing, decoded from its JPEG when its hidden panel is first drawn.
+    auto *drawing = find<QLabel>("image1");
+    QVERIFY(drawing->pixmap().isNull());
+    find<TRadioPanel>("TimerJumperPNL")->grab();
+    QCOMPARE(drawing->pixmap().size(), QSize(329, 152));
 
     find<QAction>("Exit2")->trigger();
     QVERIFY(!m_form->isVisible());
