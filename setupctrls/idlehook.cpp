@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <exception>
 
@@ -19,10 +20,20 @@ public:
         return hook;
     }
 
+    IdleHook()
+    {
+        m_patience.setSingleShot(true);
+        m_patience.setInterval(PatienceMs);
+        // The timer's own event wakes the loop, so the next idle moment follows at once.
+        connect(&m_patience, &QTimer::timeout, this, [this] { m_waitedLongEnough = true; });
+    }
+
     void set(QObject *receiver, TIdleEvent handler)
     {
         m_receiver = receiver;
         m_handler = std::move(handler);
+        m_waitedLongEnough = false;
+        m_patience.stop();
         attach();
     }
 
@@ -72,11 +83,15 @@ private:
             return;
         }
         // The next idle moment comes after the paint. A window that the window system never lets
-        // paint (placed off the screen, say) holds the idle event back only for a while.
-        if (m_deferred < MaxDeferred && firstFramesPending()) {
-            ++m_deferred;
+        // paint (placed off the screen, say) holds the idle event back only for a while: however
+        // many idle moments pass meanwhile (a busy display server sends many events before the
+        // first expose), the hook runs once the patience is used up.
+        if (!m_waitedLongEnough && firstFramesPending()) {
+            if (!m_patience.isActive())
+                m_patience.start();
             return;
         }
+        m_patience.stop();
         // A copy: the handler may replace or clear itself while it runs.
         const TIdleEvent handler = m_handler;
         bool done = true;
@@ -88,9 +103,11 @@ private:
     QPointer<QObject> m_receiver;
     TIdleEvent m_handler;
     QPointer<QAbstractEventDispatcher> m_dispatcher;
-    static constexpr int MaxDeferred = 100;
     QList<QPointer<QWidget>> m_painted;
-    int m_deferred = 0;
+    // How long a shown window may take to paint its first frame before the idle event runs anyway.
+    static constexpr int PatienceMs = 5000;
+    QTimer m_patience;
+    bool m_waitedLongEnough = false;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "eventloop.h"
 #include "idlehook.h"
 
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 // The application's idle event and the first frames of the windows shown before it.
@@ -10,6 +11,8 @@ class tst_IdleHook : public QObject
 
 private slots:
     void firstIdleComesAfterTheShownWindowsFirstFrame();
+    void aFirstFrameLateByManyIdleMomentsStillComesFirst();
+    void aWindowThatNeverPaintsHoldsTheIdleEventBackOnlyForAWhile();
 };
 
 namespace {
@@ -48,6 +51,57 @@ void tst_IdleHook::firstIdleComesAfterTheShownWindowsFirstFrame()
     QVERIFY(execUntil([&] { return calls > 0; }));
     QCOMPARE(calls, 1);
     QVERIFY(paintedAtIdle);
+    QVERIFY(!applicationOnIdleAssigned());
+}
+
+void tst_IdleHook::aFirstFrameLateByManyIdleMomentsStillComesFirst()
+{
+    // A loaded display server delivers the first expose only after many other events, each of
+    // which ends in an idle moment. Here the window may paint only after 150 of them.
+    QWidget window;
+    window.resize(200, 100);
+    window.setUpdatesEnabled(false);
+    PaintWatch watch;
+    window.installEventFilter(&watch);
+    int idleMoments = 0;
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    const auto counting = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+        if (++idleMoments == 150)
+            window.setUpdatesEnabled(true);
+    });
+    int calls = 0;
+    bool paintedAtIdle = false;
+    setApplicationOnIdle(&window, [&](QObject *, bool &) {
+        if (calls++ == 0)
+            paintedAtIdle = watch.painted;
+        clearApplicationOnIdle();
+    });
+    window.show();
+    QVERIFY(execUntil([&] { return calls > 0; }, 20000));
+    disconnect(counting);
+    QVERIFY2(paintedAtIdle, qPrintable(QString("idle after %1 moments").arg(idleMoments)));
+    QCOMPARE(calls, 1);
+}
+
+void tst_IdleHook::aWindowThatNeverPaintsHoldsTheIdleEventBackOnlyForAWhile()
+{
+    // A shown window that never gets a paint event (here: its updates are off) stands for one the
+    // window system never lets paint; the loop's own timer keeps idling meanwhile, as a busy
+    // display server's events would. The start-up work must still run, once.
+    QWidget window;
+    window.resize(200, 100);
+    window.setUpdatesEnabled(false);
+    PaintWatch watch;
+    window.installEventFilter(&watch);
+    int calls = 0;
+    setApplicationOnIdle(&window, [&](QObject *, bool &) {
+        ++calls;
+        clearApplicationOnIdle();
+    });
+    window.show();
+    QVERIFY(execUntil([&] { return calls > 0; }, 20000));
+    QVERIFY(!watch.painted);
+    QCOMPARE(calls, 1);
     QVERIFY(!applicationOnIdleAssigned());
 }
 
