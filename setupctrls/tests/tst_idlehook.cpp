@@ -29,6 +29,34 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+// A window about to be shown, with the idle event set: it counts its calls and notes whether the
+// window had painted at the first.
+struct WindowAndIdleEvent
+{
+    QWidget window;
+    PaintWatch watch;
+    int calls = 0;
+    bool paintedAtIdle = false;
+
+    explicit WindowAndIdleEvent(bool updatesEnabled = true)
+    {
+        window.resize(200, 100);
+        window.setUpdatesEnabled(updatesEnabled);
+        window.installEventFilter(&watch);
+        setApplicationOnIdle(&window, [this](QObject *, bool &) {
+            if (calls++ == 0)
+                paintedAtIdle = watch.painted;
+            clearApplicationOnIdle();
+        });
+    }
+
+    // Shows the window and runs the event loop until the idle event has run.
+    bool showAndIdle(int timeoutMs)
+    {
+        window.show();
+        return execUntil([this] { return calls > 0; }, timeoutMs);
+    }
+};
 } // namespace
 
 void tst_IdleHook::firstIdleComesAfterTheShownWindowsFirstFrame()
@@ -36,21 +64,10 @@ void tst_IdleHook::firstIdleComesAfterTheShownWindowsFirstFrame()
     // As with window messages, painting a shown window is work the event loop still has to do;
     // the idle moment comes once it is done, so start-up work done at idle does not hold the
     // window's first frame back.
-    QWidget window;
-    window.resize(200, 100);
-    PaintWatch watch;
-    window.installEventFilter(&watch);
-    int calls = 0;
-    bool paintedAtIdle = false;
-    setApplicationOnIdle(&window, [&](QObject *, bool &) {
-        if (calls++ == 0)
-            paintedAtIdle = watch.painted;
-        clearApplicationOnIdle();
-    });
-    window.show();
-    QVERIFY(execUntil([&] { return calls > 0; }));
-    QCOMPARE(calls, 1);
-    QVERIFY(paintedAtIdle);
+    WindowAndIdleEvent shown;
+    QVERIFY(shown.showAndIdle(5000));
+    QCOMPARE(shown.calls, 1);
+    QVERIFY(shown.paintedAtIdle);
     QVERIFY(!applicationOnIdleAssigned());
 }
 
@@ -58,29 +75,17 @@ void tst_IdleHook::aFirstFrameLateByManyIdleMomentsStillComesFirst()
 {
     // A loaded display server delivers the first expose only after many other events, each of
     // which ends in an idle moment. Here the window may paint only after 150 of them.
-    QWidget window;
-    window.resize(200, 100);
-    window.setUpdatesEnabled(false);
-    PaintWatch watch;
-    window.installEventFilter(&watch);
+    WindowAndIdleEvent shown(false);
     int idleMoments = 0;
     auto *dispatcher = QAbstractEventDispatcher::instance();
     const auto counting = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
         if (++idleMoments == 150)
-            window.setUpdatesEnabled(true);
+            shown.window.setUpdatesEnabled(true);
     });
-    int calls = 0;
-    bool paintedAtIdle = false;
-    setApplicationOnIdle(&window, [&](QObject *, bool &) {
-        if (calls++ == 0)
-            paintedAtIdle = watch.painted;
-        clearApplicationOnIdle();
-    });
-    window.show();
-    QVERIFY(execUntil([&] { return calls > 0; }, 20000));
+    QVERIFY(shown.showAndIdle(20000));
     disconnect(counting);
-    QVERIFY2(paintedAtIdle, qPrintable(QString("idle after %1 moments").arg(idleMoments)));
-    QCOMPARE(calls, 1);
+    QVERIFY2(shown.paintedAtIdle, qPrintable(QString("idle after %1 moments").arg(idleMoments)));
+    QCOMPARE(shown.calls, 1);
 }
 
 void tst_IdleHook::aWindowThatNeverPaintsHoldsTheIdleEventBackOnlyForAWhile()
@@ -88,20 +93,10 @@ void tst_IdleHook::aWindowThatNeverPaintsHoldsTheIdleEventBackOnlyForAWhile()
     // A shown window that never gets a paint event (here: its updates are off) stands for one the
     // window system never lets paint; the loop's own timer keeps idling meanwhile, as a busy
     // display server's events would. The start-up work must still run, once.
-    QWidget window;
-    window.resize(200, 100);
-    window.setUpdatesEnabled(false);
-    PaintWatch watch;
-    window.installEventFilter(&watch);
-    int calls = 0;
-    setApplicationOnIdle(&window, [&](QObject *, bool &) {
-        ++calls;
-        clearApplicationOnIdle();
-    });
-    window.show();
-    QVERIFY(execUntil([&] { return calls > 0; }, 20000));
-    QVERIFY(!watch.painted);
-    QCOMPARE(calls, 1);
+    WindowAndIdleEvent shown(false);
+    QVERIFY(shown.showAndIdle(20000));
+    QVERIFY(!shown.watch.painted);
+    QCOMPARE(shown.calls, 1);
     QVERIFY(!applicationOnIdleAssigned());
 }
 
