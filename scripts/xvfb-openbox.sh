@@ -44,9 +44,12 @@ export XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=disabled QT_QPA_PLATFOR
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-# Wait until the window manager has announced itself on the root window.
+# Wait until the window manager has started up. Openbox announces itself on the root window
+# before it has loaded its theme and taken charge of the windows already there; a window mapped
+# in that moment is never mapped by it, and so never painted. The client list comes once it
+# is ready.
 for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id" && break
     sleep 0.05
 done
 

@@ -23,7 +23,7 @@ public:
     IdleHook()
     {
         m_patience.setSingleShot(true);
-        m_patience.setInterval(PatienceMs);
+        m_patience.setInterval(std::chrono::seconds(5));
         // The timer's own event wakes the loop, so the next idle moment follows at once.
         connect(&m_patience, &QTimer::timeout, this, [this] { m_waitedLongEnough = true; });
     }
@@ -44,6 +44,8 @@ public:
     }
 
     bool assigned() const { return m_handler && m_receiver; }
+
+    void setPatience(std::chrono::milliseconds patience) { m_patience.setInterval(patience); }
 
 private:
     void attach()
@@ -104,8 +106,7 @@ private:
     TIdleEvent m_handler;
     QPointer<QAbstractEventDispatcher> m_dispatcher;
     QList<QPointer<QWidget>> m_painted;
-    // How long a shown window may take to paint its first frame before the idle event runs anyway.
-    static constexpr int PatienceMs = 5000;
+    // Runs while a shown window has not painted its first frame; the idle event waits no longer.
     QTimer m_patience;
     bool m_waitedLongEnough = false;
 };
@@ -125,4 +126,9 @@ void clearApplicationOnIdle()
 bool applicationOnIdleAssigned()
 {
     return IdleHook::instance().assigned();
+}
+
+void setApplicationOnIdleFirstFramePatience(std::chrono::milliseconds patience)
+{
+    IdleHook::instance().setPatience(patience);
 }

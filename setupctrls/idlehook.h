@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 
 // The application's idle event: called when the event loop has handled everything it had and is
@@ -12,3 +13,8 @@ using TIdleEvent = std::function<void(QObject *Sender, bool &Done)>;
 void setApplicationOnIdle(QObject *receiver, TIdleEvent handler);
 void clearApplicationOnIdle();
 bool applicationOnIdleAssigned();
+
+// A window shown before the idle moment paints its first frame first. One that the window system
+// does not let paint (placed off the screen, or a window manager too busy to map it) holds the
+// idle event back for this long at most: five seconds unless set otherwise.
+void setApplicationOnIdleFirstFramePatience(std::chrono::milliseconds patience);

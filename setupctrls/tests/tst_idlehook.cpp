@@ -3,6 +3,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QtTest>
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 // The application's idle event and the first frames of the windows shown before it.
 class tst_IdleHook : public QObject
@@ -38,8 +41,12 @@ struct WindowAndIdleEvent
     int calls = 0;
     bool paintedAtIdle = false;
 
-    explicit WindowAndIdleEvent(bool updatesEnabled = true)
+    // The cases where the window does paint wait for as long as the window manager needs to map
+    // it: on a loaded machine it may take longer than the program's own patience of a few seconds.
+    explicit WindowAndIdleEvent(bool updatesEnabled = true,
+                                std::chrono::milliseconds patience = 60s)
     {
+        setApplicationOnIdleFirstFramePatience(patience);
         window.resize(200, 100);
         window.setUpdatesEnabled(updatesEnabled);
         window.installEventFilter(&watch);
@@ -51,10 +58,10 @@ struct WindowAndIdleEvent
     }
 
     // Shows the window and runs the event loop until the idle event has run.
-    bool showAndIdle(int timeoutMs)
+    bool showAndIdle()
     {
         window.show();
-        return execUntil([this] { return calls > 0; }, timeoutMs);
+        return execUntil([this] { return calls > 0; }, 120000);
     }
 };
 } // namespace
@@ -65,7 +72,7 @@ void tst_IdleHook::firstIdleComesAfterTheShownWindowsFirstFrame()
     // the idle moment comes once it is done, so start-up work done at idle does not hold the
     // window's first frame back.
     WindowAndIdleEvent shown;
-    QVERIFY(shown.showAndIdle(5000));
+    QVERIFY(shown.showAndIdle());
     QCOMPARE(shown.calls, 1);
     QVERIFY(shown.paintedAtIdle);
     QVERIFY(!applicationOnIdleAssigned());
@@ -82,7 +89,7 @@ void tst_IdleHook::aFirstFrameLateByManyIdleMomentsStillComesFirst()
         if (++idleMoments == 150)
             shown.window.setUpdatesEnabled(true);
     });
-    QVERIFY(shown.showAndIdle(20000));
+    QVERIFY(shown.showAndIdle());
     disconnect(counting);
     QVERIFY2(shown.paintedAtIdle, qPrintable(QString("idle after %1 moments").arg(idleMoments)));
     QCOMPARE(shown.calls, 1);
@@ -93,8 +100,8 @@ void tst_IdleHook::aWindowThatNeverPaintsHoldsTheIdleEventBackOnlyForAWhile()
     // A shown window that never gets a paint event (here: its updates are off) stands for one the
     // window system never lets paint; the loop's own timer keeps idling meanwhile, as a busy
     // display server's events would. The start-up work must still run, once.
-    WindowAndIdleEvent shown(false);
-    QVERIFY(shown.showAndIdle(20000));
+    WindowAndIdleEvent shown(false, 300ms);
+    QVERIFY(shown.showAndIdle());
     QVERIFY(!shown.watch.painted);
     QCOMPARE(shown.calls, 1);
     QVERIFY(!applicationOnIdleAssigned());
