@@ -34,6 +34,15 @@ RingStyle ringStyle(THighlightType type)
     return {0x00FFFF, 0.5f, 0.75f, 1.0f}; // yellow
 }
 
+// Rounds a value in [0, 2^51) to the nearest integer, halves to the even neighbour: what
+// nearbyint does in the default rounding mode, without a library call for each colour channel of
+// each pixel. Adding 1.5 * 2^52 leaves no bits below the units, so the addition itself rounds.
+int roundHalfToEven(double value)
+{
+    constexpr double shift = 6755399441055744.0;
+    return int((value + shift) - shift);
+}
+
 } // namespace
 
 void renderHighlightRing(QImage &image, TColor color, float strength, bool whiten)
@@ -51,10 +60,11 @@ void renderHighlightRing(QImage &image, TColor color, float strength, bool white
     const float sy = single(2.0 / (h - 1));
     for (int row = 0; row < h; ++row) {
         const float y = single(double(row) * sy - 1.0);
+        const double y2 = double(y) * y;
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
         for (int col = 0; col < w; ++col) {
             const float x = single(double(col) * sx - 1.0);
-            const float d2 = single(double(x) * x + double(y) * y);
+            const float d2 = single(double(x) * x + y2);
             if (d2 >= 1.0f)
                 continue;
             QRgb base = line[col];
@@ -74,9 +84,9 @@ void renderHighlightRing(QImage &image, TColor color, float strength, bool white
             }
             weight = single(double(weight) * strength);
             const float keep = single(1.0 - weight);
-            // nearbyint rounds halves to the even neighbour in the default rounding mode.
+            // The mix lies within [0, 255]: keep and weight add up to 1, both at least 0.
             auto mix = [&](int b, double c) {
-                return int(std::nearbyint(b * double(keep) + c * weight));
+                return roundHalfToEven(b * double(keep) + c * weight);
             };
             line[col] = qRgb(mix(qRed(base), cr), mix(qGreen(base), cg), mix(qBlue(base), cb));
         }

@@ -3,6 +3,7 @@
 #include "anchors.h"
 #include "boardstart.h"
 #include "controltypes.h"
+#include "displayfont.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -33,12 +34,13 @@ THelpForm::THelpForm(QWidget *owner)
     m_helpLabel = new QLabel(QStringLiteral("How to use this program"), this);
     m_helpLabel->setObjectName(QStringLiteral("HelpLabel"));
     m_helpLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_helpLabel->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    m_helpLabel->setFont(unhinted(QFont(QStringLiteral("Verdana"), 12, QFont::Bold)));
     m_helpLabel->setGeometry(0, 0, BaseClientWidth, m_helpLabel->sizeHint().height());
 
     m_helpRich = new QTextEdit(this);
     m_helpRich->setObjectName(QStringLiteral("HelpRich"));
     m_helpRich->setGeometry(0, 24, 305, 73);
+    m_helpRich->setFont(unhinted(m_helpRich->font())); // the text's own sizes: 12 and 16 points
     m_helpRich->setReadOnly(true);
     m_helpRich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = m_helpRich->palette();

@@ -2,6 +2,7 @@
 
 #include "anchors.h"
 #include "applicationerror.h"
+#include "displayfont.h"
 #include "idlehook.h"
 #include "rtfreader.h"
 #include "thelpform.h"
@@ -154,7 +155,7 @@ void TSetupSupporter::buildHeaderLabel(QWidget *main)
     m_headerLabel = header;
     header->setObjectName(QStringLiteral("HeaderLabel"));
     header->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    header->setFont(QFont(QStringLiteral("Tahoma"), 18, QFont::Bold));
+    header->setFont(unhinted(QFont(QStringLiteral("Tahoma"), 18, QFont::Bold)));
     QPalette black = header->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     header->setPalette(black);

@@ -1,6 +1,7 @@
 #include "fontstandins.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QSet>
 #include <qpa/qplatformfontdatabase.h>
 
@@ -45,6 +46,12 @@ QStringList standInForMissingFamilies(const QList<FamilyStandIns> &table)
         }
     }
     return resolved;
+}
+
+void useDialogFaceByDefault(QFont dialogFace)
+{
+    dialogFace.setStyleStrategy(QFont::PreferNoShaping);
+    QGuiApplication::setFont(dialogFace);
 }
 
 } // namespace startup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,5 +28,13 @@ QList<FamilyStandIns> programFamilies();
 // stand-ins is, are left to the font system. Call with the application object in place and
 // before the windows are built; calling again changes nothing.
 QStringList standInForMissingFamilies(const QList<FamilyStandIns> &table = programFamilies());
+
+// Makes a program's dialog face the application's default font, so that what has no font of its
+// own (the menus' drop-downs, message boxes, the buttons and text boxes of windows built in code)
+// is drawn with the face the windows are already drawing, not with one more. Plain text in a
+// script that needs no shaping (Latin) is laid out without it, from the face's character map
+// and kerning table; scripts that need shaping still get it. Call before the windows are built,
+// so that no window has to lay itself out again.
+void useDialogFaceByDefault(QFont dialogFace);
 
 } // namespace startup

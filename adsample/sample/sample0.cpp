@@ -55,11 +55,15 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
 {
-    // The layout's font is the classic 8-point dialog face; where it is missing, a face of the
-    // same widths keeps the labels within their designed sizes.
+    // The layout's font is the classic 8-point dialog face, 11 pixels high; where it is missing,
+    // a face of the same widths keeps the labels within their designed sizes. The chart, the
+    // check window and the message boxes share it.
     startup::standInForMissingFamilies();
+    QFont face(QStringLiteral("MS Sans Serif"));
+    face.setPixelSize(11);
+    startup::useDialogFaceByDefault(face);
     m_ui->setupUi(this);
-    QFont face = font();
+    face = font();
     face.setPixelSize(11);
     setFont(face);
     move(304, 146);
@@ -306,7 +310,10 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
         if (m_planCheckForm)
             m_planCheckForm->close();
         m_planCheckForm = new TPlanCheckForm(report, planFile, this);
-        placeBeside(m_planCheckForm, m_planCheckForm->size(), m_planCheckForm->minimumSizeHint());
+        // The window comes sized to show its whole table. It is not narrowed to fit beside this
+        // one: the table would scroll sideways and hide the results, so it rather covers part of
+        // this window.
+        placeBeside(m_planCheckForm, m_planCheckForm->size(), m_planCheckForm->size());
         m_planCheckForm->show();
         m_planCheckForm->raise();
         m_planCheckForm->activateWindow();

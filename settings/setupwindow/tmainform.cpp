@@ -65,8 +65,9 @@ TMainForm::TMainForm(QWidget *parent)
 {
     Q_INIT_RESOURCE(pictures); // the pictures live in a static library
     // The layout's classic dialog face and the supporter's faces, where missing, drawn with
-    // installed ones of the same kind.
+    // installed ones of the same kind; the layout's face (8 points) is the program's default.
     startup::standInForMissingFamilies();
+    startup::useDialogFaceByDefault(QFont(QStringLiteral("MS Sans Serif"), 8));
     ui->setupUi(this);
     linkBoardView();
     finishLayout();

@@ -4,9 +4,11 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTextLayout>
 
 using startup::FamilyStandIns;
 using startup::standInForMissingFamilies;
+using startup::useDialogFaceByDefault;
 
 class TestFontStandIns : public QObject
 {
@@ -17,6 +19,7 @@ private slots:
     void programFamiliesAreDrawnWithTheirStandIns();
     void onlyMissingFamiliesWithAnInstalledStandInAreResolved_data();
     void onlyMissingFamiliesWithAnInstalledStandInAreResolved();
+    void fontsOfNoFaceOfTheirOwnDrawTheDialogFace();
 };
 
 namespace {
@@ -102,6 +105,41 @@ void TestFontStandIns::onlyMissingFamiliesWithAnInstalledStandInAreResolved()
         QCOMPARE(drawnFace(family), face);
     else // whatever the font system finds, but never a face of the list that is not there
         QVERIFY(!standIns.contains(drawnFace(family)));
+}
+
+namespace {
+// The glyphs a font lays a text out in.
+int glyphCount(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += int(run.glyphIndexes().size());
+    return glyphs;
+}
+} // namespace
+
+void TestFontStandIns::fontsOfNoFaceOfTheirOwnDrawTheDialogFace()
+{
+    const QFont before = QGuiApplication::font();
+    standInForMissingFamilies();
+    const QFont dialogFace(QStringLiteral("MS Sans Serif"), 8);
+    useDialogFaceByDefault(dialogFace);
+
+    // What a menu, a message box or a window built in code asks for: no family or size of its
+    // own. It draws the dialog face, at its size, so the font system sets up no other face.
+    const QFont unnamed;
+    QCOMPARE(QFontInfo(unnamed).family(), QFontInfo(dialogFace).family());
+    QCOMPARE(QFontInfo(unnamed).pixelSize(), QFontInfo(dialogFace).pixelSize());
+
+    // Latin text skips shaping; a script that needs it still gets it: lam and alef join into
+    // one glyph.
+    QCOMPARE(glyphCount(QStringLiteral("\u0644\u0627"), QFont(QStringLiteral("DejaVu Sans"))), 1);
+
+    QGuiApplication::setFont(before);
 }
 
 QTEST_MAIN(TestFontStandIns)
