@@ -1,5 +1,6 @@
 #include "cardcheck.h"
 #include "commandline.h"
+#include "platformchoice.h"
 #include "programarguments.h"
 #include "quitonsignal.h"
 #include "reader.h"
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     case adsample::Mode::Window:
         break;
     }
+    if (!startup::checkDisplay(command.program))
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("adsample"));
     QApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));

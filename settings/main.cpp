@@ -12,12 +12,14 @@ int main(int argc, char **argv)
     // The command line is read before anything reaches for a display: help, version, a wrong
     // command line and the jumper sheet are answered without a window, on a text console too.
     SettingsCommandLine::Options options;
-    if (const auto status = SettingsCommandLine::read(
-            startup::ownArguments(argc, argv),
-            startup::programName(argc, argv, QStringLiteral("Settings")), options))
+    const QString program = startup::programName(argc, argv, QStringLiteral("Settings"));
+    if (const auto status =
+            SettingsCommandLine::read(startup::ownArguments(argc, argv), program, options))
         return *status;
     if (!options.exportSheet.isEmpty())
         return SettingsCommandLine::exportSheet(argc, argv, options);
+    if (!startup::checkDisplay(program))
+        return 1;
 
     startup::applySettingsPlatform();
     QApplication app(argc, argv);

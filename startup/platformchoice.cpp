@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cstdio>
+
 namespace startup {
 
 namespace {
@@ -26,6 +28,30 @@ QByteArray chooseSettingsPlatform(const std::function<QByteArray(const char *)> 
         return QByteArrayLiteral("wayland");
     // Qt tries the platforms in order: X first, Wayland when the X server cannot be reached.
     return QByteArrayLiteral("xcb;wayland");
+}
+
+bool displayNamed(const std::function<QByteArray(const char *)> &environment)
+{
+    // A Wayland session without WAYLAND_DISPLAY still reaches its compositor under the default
+    // socket name.
+    return !environment("QT_QPA_PLATFORM").trimmed().isEmpty() ||
+           !environment("DISPLAY").trimmed().isEmpty() || isWaylandSession(environment);
+}
+
+QString noDisplayMessage(const QString &program)
+{
+    return QStringLiteral("%1: there is no display to open the window on (DISPLAY and "
+                          "WAYLAND_DISPLAY are not set).\nStart it from a desktop session; "
+                          "'%1 --help' lists what it does without one.\n")
+        .arg(program);
+}
+
+bool checkDisplay(const QString &program)
+{
+    if (displayNamed([](const char *name) { return qgetenv(name); }))
+        return true;
+    std::fputs(qPrintable(noDisplayMessage(program)), stderr);
+    return false;
 }
 
 void applySettingsPlatform()

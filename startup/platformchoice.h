@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -17,5 +18,18 @@ QByteArray chooseSettingsPlatform(const std::function<QByteArray(const char *)> 
 // Applies chooseSettingsPlatform() to this process's environment; call before the application
 // object is created.
 void applySettingsPlatform();
+
+// Whether a window can be opened from this environment: an X display or a Wayland session is
+// named, or the user chose a Qt platform (QT_QPA_PLATFORM). Without any of them, Qt would end the
+// program with its platform plugin's message; a program asks first and says why itself.
+bool displayNamed(const std::function<QByteArray(const char *)> &environment);
+
+// The line a program prints when displayNamed() is false for this process, with the hint to its
+// command lines that need no display, for standard error.
+QString noDisplayMessage(const QString &program);
+
+// For a program about to open its window: false, with noDisplayMessage() on standard error, when
+// this process's environment names no display.
+bool checkDisplay(const QString &program);
 
 } // namespace startup

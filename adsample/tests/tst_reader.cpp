@@ -59,8 +59,8 @@ QList<qint64> syncedSizes(const QString &record)
 QProcessEnvironment programEnvironment(const Start &start)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
+                             "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("DALVEX32_MODE"), start.mode);
     if (!start.cardFile.isEmpty())
@@ -157,6 +157,7 @@ private slots:
     void commandLineIsReadBeforeAnyDisplay_data();
     void commandLineIsReadBeforeAnyDisplay();
     void helpAndVersionNeedNoDisplay();
+    void windowWithoutADisplayIsTold();
     void noCardIsToldOnceAndTheReadingGoesOn();
     void stopBySignalEndsBetweenWholePolls_data();
     void stopBySignalEndsBetweenWholePolls();
@@ -407,6 +408,23 @@ void TestReader::helpAndVersionNeedNoDisplay()
     run = runProgram({"--version"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringList{"adsample 1.0"});
+}
+
+// The window asked for where there is no display: a message of the program's own and status 1,
+// not the toolkit's platform plugin message and an abort. No port is touched.
+void TestReader::windowWithoutADisplayIsTold()
+{
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("trace");
+    const Run run = runProgram({}, start);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err,
+             QStringLiteral("adsample: there is no display to open the window on (DISPLAY "
+                            "and WAYLAND_DISPLAY are not set).\nStart it from a desktop "
+                            "session; 'adsample --help' lists what it does without one.\n"));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFileInfo::exists(start.trace) || QFileInfo(start.trace).size() == 0);
 }
 
 void TestReader::noCardIsToldOnceAndTheReadingGoesOn()

@@ -64,7 +64,8 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
     options = Options();
     options.program = program;
     const auto wrong = [&program](const QString &message) {
-        printTo(stderr, tr("%1: %2\nTry \"%1 --help\".\n").arg(program, message));
+        printTo(stderr,
+                tr("%1: %2\nTry '%1 --help' for more information.\n").arg(program, message));
         return kWrongCommandLine;
     };
     QCommandLineParser parser;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 using startup::chooseSettingsPlatform;
+using startup::displayNamed;
 
 class TestPlatformChoice : public QObject
 {
@@ -12,6 +13,8 @@ class TestPlatformChoice : public QObject
 private slots:
     void choiceFollowsTheSession_data();
     void choiceFollowsTheSession();
+    void aWindowNeedsADisplayNamed_data();
+    void aWindowNeedsADisplayNamed();
 };
 
 using Environment = QHash<QByteArray, QByteArray>;
@@ -59,6 +62,30 @@ void TestPlatformChoice::choiceFollowsTheSession()
     QCOMPARE(chooseSettingsPlatform(
                  [&](const char *name) { return environment.value(QByteArray(name)); }),
              platform);
+}
+
+void TestPlatformChoice::aWindowNeedsADisplayNamed_data()
+{
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("text console") << Environment{{"TERM", "linux"}} << false;
+    QTest::newRow("tty session") << Environment{{"XDG_SESSION_TYPE", "tty"}} << false;
+    QTest::newRow("blank DISPLAY") << Environment{{"DISPLAY", " "}} << false;
+    QTest::newRow("X display") << Environment{{"DISPLAY", ":0"}} << true;
+    QTest::newRow("Wayland display") << Environment{{"WAYLAND_DISPLAY", "wayland-0"}} << true;
+    // The compositor's default socket serves a session that does not export its name.
+    QTest::newRow("Wayland session type only")
+        << Environment{{"XDG_SESSION_TYPE", "wayland"}} << true;
+    QTest::newRow("platform chosen") << Environment{{"QT_QPA_PLATFORM", "offscreen"}} << true;
+}
+
+void TestPlatformChoice::aWindowNeedsADisplayNamed()
+{
+    QFETCH(Environment, environment);
+    QFETCH(bool, named);
+    QCOMPARE(displayNamed([&](const char *name) { return environment.value(QByteArray(name)); }),
+             named);
 }
 
 QTEST_APPLESS_MAIN(TestPlatformChoice)

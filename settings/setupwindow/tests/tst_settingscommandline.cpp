@@ -27,7 +27,7 @@ Run settings(const QStringList &arguments, const QString &folder,
              const QString &program = QStringLiteral(SETTINGS_PROGRAM))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
     QProcess process;
     process.setProcessEnvironment(env);
@@ -56,6 +56,7 @@ private slots:
     void helpAndVersionNeedNoDisplay();
     void wrongCommandLineIsToldWithoutADisplay_data();
     void wrongCommandLineIsToldWithoutADisplay();
+    void windowWithoutADisplayIsTold();
     void windowStartsWithTheOpenedSettings();
     void windowStartTellsAnUnusableFileOverTheWindow();
 };
@@ -245,8 +246,25 @@ void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay()
     const QStringList lines = run.err.split('\n');
     QCOMPARE(lines.size(), 3); // the message, the hint and the last line's end
     QVERIFY2(lines[0].startsWith(says), qPrintable(run.err));
-    QCOMPARE(lines[1], QString("Try \"%1 --help\".").arg(startedAs));
+    QCOMPARE(lines[1], QString("Try '%1 --help' for more information.").arg(startedAs));
     QVERIFY(run.out.isEmpty());
+}
+
+// A window asked for where there is no display: a message of the program's own and status 1,
+// not the toolkit's platform plugin message and an abort.
+void tst_SettingsCommandLine::windowWithoutADisplayIsTold()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    for (const QStringList &arguments : {QStringList{}, QStringList{"--open", "bench.vx8212"}}) {
+        const Run run = settings(arguments, dir.path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QStringLiteral("Settings: there is no display to open the window on "
+                                         "(DISPLAY and WAYLAND_DISPLAY are not set).\nStart it "
+                                         "from a desktop session; 'Settings --help' lists what it "
+                                         "does without one.\n"));
+        QVERIFY(run.out.isEmpty());
+    }
 }
 
 void tst_SettingsCommandLine::windowStartsWithTheOpenedSettings()
