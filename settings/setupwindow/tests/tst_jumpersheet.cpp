@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace SetupCtrls;
 
 Q_DECLARE_METATYPE(CardSettings)
@@ -117,6 +119,7 @@ private slots:
     void textStaysInsideItsRowAndTheMargins_data();
     void textStaysInsideItsRowAndTheMargins();
     void failedExportTellsWhyAndWritesNothing();
+    void exportEntryWritesTheFileChosenInItsDialog_data();
     void exportEntryWritesTheFileChosenInItsDialog();
     void sheetStatesTheConfigurationTheCardWillReport_data();
     void sheetStatesTheConfigurationTheCardWillReport();
@@ -520,17 +523,41 @@ void tst_JumperSheet::failedExportTellsWhyAndWritesNothing()
     QVERIFY(!QFileInfo::exists(name));
 }
 
+void tst_JumperSheet::exportEntryWritesTheFileChosenInItsDialog_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written"); // empty: into the FIFO chosen
+    QTest::newRow("name with the suffix") << "chosen.pdf"
+                                          << "chosen.pdf";
+    QTest::newRow("new name, suffix added") << "chosen"
+                                            << "chosen.pdf";
+    QTest::newRow("FIFO picked by its name") << "pipe" << QString();
+}
+
 void tst_JumperSheet::exportEntryWritesTheFileChosenInItsDialog()
 {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
     QTemporaryDir dir;
-    const QString name = dir.filePath("chosen.pdf");
+    QProcess reader; // what the FIFO's reader gets
+    if (written.isEmpty()) {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(chosen)).constData(), 0600), 0);
+        reader.start(QStringLiteral("cat"), {dir.filePath(chosen)});
+        QVERIFY(reader.waitForStarted());
+    }
     TMainForm window;
     SettingsTest::addFileMenu(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("ExportJumperSheet1"),
-                                               name));
-    QFile file(name);
+                                               dir.filePath(chosen)));
+    if (written.isEmpty()) {
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY(reader.readAllStandardOutput().startsWith("%PDF-"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(chosen + ".pdf")));
+        return;
+    }
+    QFile file(dir.filePath(written));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
 }
