@@ -19,10 +19,11 @@ namespace {
 
 constexpr qreal DimmedAlpha = 0.3; // a switched-off channel's legend entry
 
-// Sixteen colours that tell the lines apart; channels 8 to 15 are also dashed.
+// Sixteen colours that tell the lines apart, in the legend's squares too; channels 8 to 15 are
+// also dashed.
 constexpr QRgb LineColours[cardsession::MaxChannels] = {
     0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f,
-    0xbcbd22, 0x17becf, 0x393b79, 0xe7ba52, 0x637939, 0xad494a, 0x7b4173, 0x3182bd};
+    0xbcbd22, 0x17becf, 0x393b79, 0xe7ba52, 0x637939, 0xad494a, 0x7b4173, 0x000000};
 
 QColor withAlpha(QColor colour, qreal alpha)
 {

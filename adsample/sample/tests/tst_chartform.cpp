@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <array>
+#include <cmath>
+
 using dalvex::PortOp;
 
 namespace {
@@ -49,6 +52,21 @@ QList<PortOp> pollOps(ChartWindow &c)
     return QList<PortOp>(c.sim.ops().begin(), c.sim.ops().end());
 }
 
+// A colour in CIE L*a*b* (D65), where the distance between two colours follows how different
+// they look.
+std::array<double, 3> lab(const QColor &colour)
+{
+    auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(colour.redF()), g = linear(colour.greenF()), b = linear(colour.blueF());
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    return {116.0 * y - 16.0, 500.0 * (x - y), 200.0 * (y - z)};
+}
+
 cardsession::Reading readingAt(const QDateTime &time, double volts)
 {
     cardsession::Reading r;
@@ -68,6 +86,7 @@ private slots:
     void chartButtonOpensOneChartWindow();
     void linesFollowThePollsWithoutPortOperations();
     void legendEntriesSwitchChannelsOffAndOn();
+    void legendColoursTellEveryChannelApart();
     void eightChannelCardShowsEightEntries();
     void timeAxisShowsTheLastMinuteByDefault();
     void historyIsKeptForTheLongestSpanOnly();
@@ -138,6 +157,22 @@ void TestChartForm::legendEntriesSwitchChannelsOffAndOn()
     QVERIFY(chart->series(15)->isVisible());
     QCOMPARE(marker->labelBrush().color().alphaF(), 1.0f);
     QCOMPARE(chart->voltsAxis()->max(), top);
+}
+
+void TestChartForm::legendColoursTellEveryChannelApart()
+{
+    // The legend shows a square of each line's colour, not its dashes: no two may look alike.
+    ChartWindow c(0x07);
+    TChartForm *chart = c.open();
+    pollOps(c);
+    for (int k = 0; k < 16; ++k) {
+        for (int j = 0; j < k; ++j) {
+            const auto a = lab(chart->legendMarker(k)->brush().color());
+            const auto b = lab(chart->legendMarker(j)->brush().color());
+            const double apart = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+            QVERIFY2(apart >= 15, qPrintable(QString("channels %1 and %2").arg(j).arg(k)));
+        }
+    }
 }
 
 void TestChartForm::eightChannelCardShowsEightEntries()
