@@ -1,14 +1,44 @@
 #include "tupdown.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 
 #include <algorithm>
+
+namespace {
+
+// The style's focus rectangle around the whole control. The arrows cover the control, so the
+// frame is a child of its own on top of them, which lets the pointer through.
+class FocusFrame : public QWidget
+{
+public:
+    explicit FocusFrame(QWidget *control)
+        : QWidget(control)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(parentWidget());
+        option.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+};
+
+} // namespace
 
 TUpDown::TUpDown(QWidget *parent)
     : QWidget(parent)
     , m_up(new QToolButton(this))
     , m_down(new QToolButton(this))
+    , m_focusFrame(new FocusFrame(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     for (QToolButton *button : {m_up, m_down}) {
@@ -70,4 +100,18 @@ void TUpDown::resizeEvent(QResizeEvent *event)
     const int upper = height() / 2;
     m_up->setGeometry(0, 0, width(), upper);
     m_down->setGeometry(0, upper, width(), height() - upper);
+    m_focusFrame->setGeometry(rect());
+}
+
+void TUpDown::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_focusFrame->raise();
+    m_focusFrame->show();
+}
+
+void TUpDown::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_focusFrame->hide();
 }

@@ -38,6 +38,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_min = 0;
@@ -45,4 +47,5 @@ private:
     int m_position = 0;
     QToolButton *m_up;
     QToolButton *m_down;
+    QWidget *m_focusFrame; // over the arrows, drawn while the control has the keyboard focus
 };

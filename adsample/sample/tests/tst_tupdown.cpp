@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 class TestTUpDown : public QObject
 {
@@ -12,6 +13,7 @@ private slots:
     void arrowsStepWithinLimitsAndReportOnlyChanges_data();
     void arrowsStepWithinLimitsAndReportOnlyChanges();
     void arrowKeysStepWhenFocused();
+    void focusIsSeen();
 };
 
 void TestTUpDown::arrowsStepWithinLimitsAndReportOnlyChanges_data()
@@ -70,6 +72,36 @@ void TestTUpDown::arrowKeysStepWhenFocused()
     QTest::keyClick(&control, Qt::Key_Down);
     QCOMPARE(control.position(), 0);
     QCOMPARE(spy.size(), 4);
+}
+
+void TestTUpDown::focusIsSeen()
+{
+    // Reached with Tab, the control shows that the arrow keys now step it.
+    QWidget window;
+    auto *before = new QWidget(&window);
+    before->setFocusPolicy(Qt::StrongFocus);
+    auto *control = new TUpDown(&window);
+    control->move(20, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    const QImage unfocused = control->grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(control->hasFocus());
+    QVERIFY(control->grab().toImage() != unfocused);
+    before->setFocus();
+    QTRY_VERIFY(!control->hasFocus());
+    QCOMPARE(control->grab().toImage(), unfocused);
+
+    // Clicks go through the frame to the arrows: one on the upper arrow, through the window.
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    QSignalSpy spy(control, &TUpDown::click);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      control->geometry().topLeft() + QPoint(8, 5));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).value<TUpDown::TUDBtnType>(), TUpDown::btNext);
 }
 
 QTEST_MAIN(TestTUpDown)
