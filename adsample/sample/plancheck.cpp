@@ -108,7 +108,8 @@ Report check(const CardSettings &plan, uint16_t address)
                        Verdict::NotReadable}
                 << Row{tr("Power source"), listitems::text(listitems::power(), plan.powerItem),
                        notReadable, Verdict::NotReadable}
-                << Row{tr("Timer jumpers"), tr("not in the settings file"), notReadable,
+                << Row{tr("Timer jumpers"), tr("not in the settings file"),
+                       tr("not readable from the card: see the Timer Jumpers popup"),
                        Verdict::NotReadable};
     return report;
 }

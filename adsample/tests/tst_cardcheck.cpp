@@ -122,7 +122,8 @@ void TestCardCheck::matchingPlanAgreesAfterOneReadWithoutADisplay()
          {"16 Channel Single Ended mode", "0-10V", "DAC A: 0-5V", "DAC B: 0-10V",
           "a card answers at 2A0 hex", "IRQ 10", "DC/DC On Board"})
         QVERIFY2(run.out.contains(QString::fromUtf8(words)), words);
-    QCOMPARE(run.out.count("not readable from the card: compare with the jumper sheet"), 3);
+    QCOMPARE(run.out.count("not readable from the card: compare with the jumper sheet"), 2);
+    QCOMPARE(run.out.count("not readable from the card: see the Timer Jumpers popup"), 1);
     QVERIFY(run.out.endsWith("The card agrees with the plan in every group it can report.\n"));
 }
 

@@ -38,6 +38,6 @@ QStringList cardCheckLines(const CardSettings &settings, const QString &settings
         QStringLiteral("%1").arg(configregister::valueOf(settings), 2, 16, QLatin1Char('0'));
     return {tr("Configuration register: %1 hex (bits 0-4)").arg(value.toUpper()),
             tr("Check a fitted card: %1").arg(cardCheckCommand(settingsFile)),
-            tr("The card cannot report its IRQ, power source or timer jumpers: compare those with "
-               "this sheet.")};
+            tr("The card cannot report its IRQ or power source: compare those with this sheet."),
+            tr("The timer jumpers are not among these settings: see the Timer Jumpers popup.")};
 }

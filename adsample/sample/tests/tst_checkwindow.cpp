@@ -157,7 +157,8 @@ void TestCheckWindow::altKAsksForAPlanAndShowsEveryGroup()
     const QString note = "not readable from the card: compare with the jumper sheet";
     QCOMPARE(column(table, 2),
              (QStringList{"a card answers at 300 hex", "16 Channel Single Ended mode", "±5V",
-                          "DAC A: 0-10V", "DAC B: 0-10V", note, note, note}));
+                          "DAC A: 0-10V", "DAC B: 0-10V", note, note,
+                          "not readable from the card: see the Timer Jumpers popup"}));
     // Agreement and difference differ in mark and word, not in colour alone.
     const QString agrees = QStringLiteral("\u2714 agrees");
     const QString differs = QStringLiteral("\u2718 DIFFERS");

@@ -81,10 +81,13 @@ void TestPlanCheck::matchingPlanAgreesWithOneReadAndNothingElse()
                           "DAC A range (DAC 0)=agrees", "DAC B range (DAC 1)=agrees",
                           "IRQ=", "Power source=", "Timer jumpers="}));
     const QString notReadable = "not readable from the card: compare with the jumper sheet";
-    for (int r = 5; r < 8; ++r) {
+    for (int r = 5; r < 8; ++r)
         QCOMPARE(report.rows[r].verdict, Verdict::NotReadable);
-        QCOMPARE(report.rows[r].reported, notReadable);
-    }
+    QCOMPARE(report.rows[5].reported, notReadable);
+    QCOMPARE(report.rows[6].reported, notReadable);
+    // The sheet draws no timer jumpers; the popup explains them.
+    QCOMPARE(report.rows[7].reported,
+             QStringLiteral("not readable from the card: see the Timer Jumpers popup"));
     QCOMPARE(report.rows[5].planned, QStringLiteral("IRQ 5"));
     QCOMPARE(report.rows[6].planned, QStringLiteral("Bus Power"));
     QCOMPARE(report.summary(),
@@ -239,7 +242,7 @@ void TestPlanCheck::textTableHasOneLinePerGroupInTheListsWords()
         {"Power source", "DC/DC On Board",
          "not readable from the card: compare with the jumper sheet", nullptr},
         {"Timer jumpers", "not in the settings file",
-         "not readable from the card: compare with the jumper sheet", nullptr},
+         "not readable from the card: see the Timer Jumpers popup", nullptr},
     };
     for (int i = 0; i < 8; ++i) {
         const QString line = lines.value(4 + i);

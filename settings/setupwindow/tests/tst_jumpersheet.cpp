@@ -599,7 +599,11 @@ void tst_JumperSheet::sheetStatesTheConfigurationTheCardWillReport()
     QCOMPARE(sheet.checkLines.value(0), "Configuration register: " + line + " hex (bits 0-4)");
     QCOMPARE(sheet.checkLines.value(1),
              QStringLiteral("Check a fitted card: vx8212-adsample --check FILE"));
-    QVERIFY(sheet.checkLines.value(2).contains("IRQ, power source or timer jumpers"));
+    QCOMPARE(sheet.checkLines.value(2),
+             QStringLiteral("The card cannot report its IRQ or power source: compare those with "
+                            "this sheet."));
+    // The sheet draws no timer jumpers: the line says where they are explained.
+    QVERIFY(sheet.checkLines.value(3).contains("Timer Jumpers popup"));
 }
 
 void tst_JumperSheet::checkCommandNamesTheFileOnlyWhileTheWindowShowsIt()
