@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardsettings.h"
 #include "settingsfilemenu.h"
 #include "tmainform.h"
 
@@ -33,6 +34,20 @@ inline const QByteArray BenchFile = "vx8212-settings = 1\n"
                                     "input-mode = single-ended\n"
                                     "ad-range = 0-10V\n"
                                     "power = dc-dc\n";
+
+// The settings of BenchFile.
+inline CardSettings benchSettings()
+{
+    CardSettings s;
+    s.baseAddress = 0x2A0;
+    s.irqItem = 7; // IRQ 10
+    s.dacARangeItem = 1;
+    s.dacBRangeItem = 0;
+    s.inputModeItem = 1;
+    s.adRangeItem = 2;
+    s.powerItem = 2;
+    return s;
+}
 
 inline bool writeFile(const QString &name, const QByteArray &data)
 {

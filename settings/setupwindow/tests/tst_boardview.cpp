@@ -278,7 +278,7 @@ const QStringList kSettingsEntries{
     "&A/D Range Selection", "Timer Jumpers", "Power Source"};
 
 // Every group away from what the window starts with, the low-resolution A/D range included.
-CardSettings benchSettings()
+CardSettings everyGroupMoved()
 {
     CardSettings s;
     s.baseAddress = 0x2A0;
@@ -341,7 +341,7 @@ void tst_BoardView::everyPopupShowsItsValueAsTheJumpersDo()
     QFETCH(QString, how);
     QTemporaryDir dir;
     const QString opened = dir.filePath("bench.vx8212");
-    const CardSettings expected = how == "start" ? CardSettings() : benchSettings();
+    const CardSettings expected = how == "start" ? CardSettings() : everyGroupMoved();
     QVERIFY(SettingsTest::writeFile(opened, settingsText(expected)));
 
     if (how == "command line") {

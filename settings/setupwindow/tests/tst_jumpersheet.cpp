@@ -28,18 +28,7 @@ using namespace SetupCtrls;
 Q_DECLARE_METATYPE(CardSettings)
 
 namespace {
-CardSettings benchSettings()
-{
-    CardSettings s;
-    s.baseAddress = 0x2A0;
-    s.irqItem = 7; // IRQ 10
-    s.dacARangeItem = 1;
-    s.dacBRangeItem = 0;
-    s.inputModeItem = 1;
-    s.adRangeItem = 2;
-    s.powerItem = 2;
-    return s;
-}
+using SettingsTest::benchSettings;
 
 // Output of a poppler tool run on a file; the test is skipped where the tool is missing.
 QString run(const char *tool, const QStringList &arguments)

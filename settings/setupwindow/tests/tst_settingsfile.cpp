@@ -27,19 +27,7 @@ Q_DECLARE_METATYPE(CardSettings)
 namespace {
 const QByteArray kGood = SettingsTest::BenchFile;
 
-// The settings of kGood.
-CardSettings goodSettings()
-{
-    CardSettings s;
-    s.baseAddress = 0x2A0;
-    s.irqItem = 7; // IRQ 10
-    s.dacARangeItem = 1;
-    s.dacBRangeItem = 0;
-    s.inputModeItem = 1;
-    s.adRangeItem = 2;
-    s.powerItem = 2;
-    return s;
-}
+using SettingsTest::benchSettings; // the settings of kGood
 
 QByteArray replaced(const QByteArray &from, const QByteArray &to)
 {
@@ -97,17 +85,17 @@ void tst_SettingsFile::goodTextsGiveTheirSettings_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<CardSettings>("expected");
 
-    QTest::newRow("plain") << kGood << goodSettings();
+    QTest::newRow("plain") << kGood << benchSettings();
     QTest::newRow("crlf, bom, comments, blanks and case")
         << QByteArray("\xEF\xBB\xBF# made by hand\r\n\r\nVX8212-Settings=1\r\n  # note\r\n"
                       "POWER = DC-DC\r\nbase-address =  02a0  \r\nirq=10\r\n"
                       "dac-b-range=0-10v\r\ndac-a-range=0-5V\r\ninput-mode=Single-Ended\r\n"
                       "ad-range=0-10V")
-        << goodSettings();
+        << benchSettings();
     QTest::newRow("comments after the values")
         << replaced("2A0\n", "2A0   # A9, A7, A5\n").replace("= dc-dc\n", "= dc-dc# option\n")
-        << goodSettings();
-    CardSettings low = goodSettings();
+        << benchSettings();
+    CardSettings low = benchSettings();
     low.baseAddress = 0;
     low.irqItem = 0;
     low.adRangeItem = 3;
@@ -116,7 +104,7 @@ void tst_SettingsFile::goodTextsGiveTheirSettings_data()
                .replace("irq = 10", "irq = disabled")
                .replace("ad-range = 0-10V", "ad-range = 0-10V-low-res")
         << low;
-    CardSettings high = goodSettings();
+    CardSettings high = benchSettings();
     high.baseAddress = 0x3E0;
     high.irqItem = 11;
     high.adRangeItem = 0;
@@ -236,7 +224,7 @@ void tst_SettingsFile::openingSetsListsAndJumpersAsTheUserWould()
     QCOMPARE(window.findChild<TThreeJumper *>("ADRangeJumperA1")->JumperState(), jsRight);
     QCOMPARE(window.findChild<QComboBox *>("ComboBox1")->currentText(), QString("DC/DC On Board"));
     QCOMPARE(window.findChild<TThreeJumper *>("powerJumper2")->JumperState(), jsOpen);
-    QVERIFY(window.settingsShown() == goodSettings());
+    QVERIFY(window.settingsShown() == benchSettings());
     QCOMPARE(menu->lastFolder(), dir.path());
 }
 
@@ -246,7 +234,7 @@ void tst_SettingsFile::savedFileOpensToTheSameWindow()
     const QString name = dir.filePath("round.vx8212");
     TMainForm first;
     SettingsTest::addFileMenu(first);
-    first.applySettings(goodSettings());
+    first.applySettings(benchSettings());
     // The user then clicks jumpers: IRQ 4, external power, A/D range by its jumper.
     first.findChild<TTwoJumper *>("IRQJumper4")->Click();
     first.findChild<TThreeJumper *>("powerJumper1")->Click(); // DC/DC -> bus
@@ -280,10 +268,10 @@ void tst_SettingsFile::openingReachesPanelsAlreadyInTheirPopups()
     auto *irqJumper10 = window.findChild<TTwoJumper *>("IRQJumper10");
     QTRY_VERIFY(irqJumper10->window() != &window && irqJumper10->isVisible());
 
-    window.applySettings(goodSettings());
+    window.applySettings(benchSettings());
     QVERIFY(irqJumper10->Closed());
     QCOMPARE(window.findChild<QComboBox *>("IRQCombo")->currentText(), QString("IRQ 10"));
-    QVERIFY(window.settingsShown() == goodSettings());
+    QVERIFY(window.settingsShown() == benchSettings());
 }
 
 void tst_SettingsFile::initialWindowSavesWhatItsJumpersShow()
@@ -357,10 +345,10 @@ void tst_SettingsFile::failedSaveLeavesNoFileAndTellsWhy()
     // A save over an existing file replaces it whole, leaving no temporary file behind.
     const QString kept = dir.filePath("kept.vx8212");
     QVERIFY(writeFile(kept, "old"));
-    QCOMPARE(writeSettingsFile(kept, goodSettings()), QString());
+    QCOMPARE(writeSettingsFile(kept, benchSettings()), QString());
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), settingsText(goodSettings()));
+    QCOMPARE(file.readAll(), settingsText(benchSettings()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.vx8212"});
 }
 
@@ -401,7 +389,7 @@ void tst_SettingsFile::saveGoesIntoWhatTheNameStandsFor()
 
     TMainForm window;
     SettingsTest::addFileMenu(window);
-    window.applySettings(goodSettings());
+    window.applySettings(benchSettings());
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
     const bool saved = window.findChild<SettingsFileMenu *>()->saveSettings(name);
@@ -423,10 +411,11 @@ void tst_SettingsFile::saveGoesIntoWhatTheNameStandsFor()
         QByteArray got(4096, '\0');
         got.truncate(std::max<ssize_t>(0, ::read(reader, got.data(), got.size())));
         ::close(reader);
-        QCOMPARE(got, settingsText(goodSettings()));
+        QCOMPARE(got, settingsText(benchSettings()));
     }
     if (setup == "link")
-        QCOMPARE(SettingsTest::readFile(dir.filePath("real.vx8212")), settingsText(goodSettings()));
+        QCOMPARE(SettingsTest::readFile(dir.filePath("real.vx8212")),
+                 settingsText(benchSettings()));
 }
 
 void tst_SettingsFile::menuEntriesStandBeforeExitWithTheirKeys()
@@ -457,7 +446,7 @@ void tst_SettingsFile::openEntryReadsTheFileChosenInItsDialog()
 
     // The user picks the file in the dialog, as the menu entry shows it.
     QVERIFY(SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("OpenSettings1"), name));
-    QVERIFY(window.settingsShown() == goodSettings());
+    QVERIFY(window.settingsShown() == benchSettings());
 }
 
 // The sample program's check tells values in these words, so they must be the window's own.
