@@ -63,9 +63,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     face.setPixelSize(11);
     startup::useDialogFaceByDefault(face);
     m_ui->setupUi(this);
-    face = font();
-    face.setPixelSize(11);
-    setFont(face);
+    setFont(face); // the layout names it by its 8 points
     move(304, 146);
     // Labels size themselves to their text, so no face clips them.
     for (QLabel *label : findChildren<QLabel *>())
