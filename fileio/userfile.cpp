@@ -1,6 +1,7 @@
 #include "userfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -53,6 +54,17 @@ QString linkEnd(const QString &fileName)
 }
 
 } // namespace
+
+QString savedAs(const QString &selected, const QString &defaultSuffix)
+{
+    const QString added = QLatin1Char('.') + defaultSuffix;
+    if (!selected.endsWith(added) || QFileInfo::exists(selected))
+        return selected;
+    const QString named = selected.chopped(added.size());
+    return QFileInfo::exists(named) && destinationOf(named).kind == Destination::WriteInto
+               ? named
+               : selected;
+}
 
 Destination destinationOf(const QString &fileName)
 {

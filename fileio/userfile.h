@@ -25,6 +25,11 @@ struct Destination
 // Follows the symbolic links of fileName, a dangling one to the file it would name.
 Destination destinationOf(const QString &fileName);
 
+// The file a save dialog's choice stands for. The dialog gives a name without a suffix its
+// default one; a FIFO or a device picked by its name is meant as it is: "pipe" must not turn
+// into a new regular file "pipe.csv" beside it.
+QString savedAs(const QString &selected, const QString &defaultSuffix);
+
 // What opening a FIFO that no program reads from yet does.
 enum class NoReader {
     Fail, // fails at once: a window must not hang on it

@@ -9,6 +9,7 @@
 #include "plancheckform.h"
 #include "portlayer.h"
 #include "ui_sample0.h"
+#include "userfile.h"
 #include "windowplacement.h"
 
 #include <QEvent>
@@ -350,7 +351,8 @@ void TMainFomr::LogButtonClick()
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(QStringLiteral("adsample-readings.csv"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, &TMainFomr::startLogging);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString &selected) { startLogging(fileio::savedAs(selected, "csv")); });
     dialog->open();
 }
 

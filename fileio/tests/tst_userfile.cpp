@@ -103,6 +103,8 @@ private slots:
     void failedOrAbandonedWriteKeepsTheOldFile();
     void fifoWithoutReaderFailsAtOnceOrWaitsAsAsked();
     void replacedFileCanGrowAfterCommit();
+    void saveDialogChoiceMeansAFifoOrDeviceByItsName_data();
+    void saveDialogChoiceMeansAFifoOrDeviceByItsName();
 };
 
 void TestUserFile::writesWhatTheNameStandsFor_data()
@@ -296,6 +298,41 @@ void TestUserFile::replacedFileCanGrowAfterCommit()
     file.device().write("row\n");
     QVERIFY(file.device().flush());
     QCOMPARE(readAll(name), QByteArray("header\nrow\n"));
+}
+
+void TestUserFile::saveDialogChoiceMeansAFifoOrDeviceByItsName_data()
+{
+    QTest::addColumn<QString>("existing"); // "fifo", "file" or empty: what the bare name is
+    QTest::addColumn<QString>("selected"); // in the folder, as the dialog returns it
+    QTest::addColumn<QString>("meant");
+    QTest::newRow("new name, suffix added") << ""
+                                            << "log.csv"
+                                            << "log.csv";
+    QTest::newRow("FIFO picked by its name") << "fifo"
+                                             << "log.csv"
+                                             << "log";
+    QTest::newRow("regular file: the suffix stays") << "file"
+                                                    << "log.csv"
+                                                    << "log.csv";
+    QTest::newRow("other suffix typed") << "fifo"
+                                        << "log.txt"
+                                        << "log.txt";
+}
+
+void TestUserFile::saveDialogChoiceMeansAFifoOrDeviceByItsName()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, selected);
+    QFETCH(QString, meant);
+    QTemporaryDir dir;
+    const QString bare = dir.filePath("log");
+    if (existing == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(bare).constData(), 0600), 0);
+    if (existing == "file")
+        QVERIFY(writeOld(bare));
+    QCOMPARE(fileio::savedAs(dir.filePath(selected), "csv"), dir.filePath(meant));
+    // A device, too.
+    QCOMPARE(fileio::savedAs("/dev/null.csv", "csv"), QStringLiteral("/dev/null"));
 }
 
 QTEST_APPLESS_MAIN(TestUserFile)

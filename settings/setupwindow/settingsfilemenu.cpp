@@ -2,6 +2,7 @@
 
 #include "jumpersheet.h"
 #include "settingsview.h"
+#include "userfile.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -129,16 +130,7 @@ QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString 
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    const QString chosen = dialog.selectedFiles().constFirst();
-    // The dialog gives a name without a suffix the default one. A FIFO or a device picked by its
-    // name is meant as it is: "pipe" must not turn into a new regular file "pipe.pdf" beside it.
-    const QString added = QLatin1Char('.') + QLatin1String(suffix);
-    if (chosen.endsWith(added) && !QFileInfo::exists(chosen)) {
-        const QFileInfo named(chosen.chopped(added.size()));
-        if (named.exists() && !named.isFile() && !named.isDir())
-            return named.filePath();
-    }
-    return chosen;
+    return fileio::savedAs(dialog.selectedFiles().constFirst(), QLatin1String(suffix));
 }
 
 void SettingsFileMenu::remember(const QString &fileName)

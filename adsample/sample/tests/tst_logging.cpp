@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -225,7 +226,17 @@ void TestLogging::logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce()
     const int reader = readerWaits ? ::open(encoded.constData(), O_RDONLY | O_NONBLOCK) : -1;
     PollingWindow p;
 
-    QCOMPARE(p.window.startLogging(path), readerWaits);
+    // Picked in the dialog by its name, which has no suffix: the FIFO is meant, not a new file
+    // "readings.csv" beside it.
+    QTest::mouseClick(p.logButton(), Qt::LeftButton);
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = p.window.findChild<QFileDialog *>("LogFileDialog")) &&
+                dialog->isVisible());
+    dialog->selectFile(path);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save),
+                      Qt::LeftButton);
+    QCOMPARE(p.window.isLogging(), readerWaits);
+    QVERIFY(!QFileInfo::exists(path + ".csv"));
     struct stat st = {};
     QVERIFY(::lstat(encoded.constData(), &st) == 0 && S_ISFIFO(st.st_mode)); // never replaced
     QVERIFY(p.window.timer()->isActive());

@@ -547,7 +547,8 @@ void tst_JumperSheet::exportEntryWritesTheFileChosenInItsDialog()
         return;
     }
     QFile file(dir.filePath(written));
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.open(QIODevice::ReadOnly),
+             qPrintable("the folder holds: " + QDir(dir.path()).entryList(QDir::Files).join(", ")));
     QVERIFY(file.read(5) == "%PDF-");
 }
 
