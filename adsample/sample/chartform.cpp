@@ -167,6 +167,13 @@ void TChartForm::addReadings(const QList<cardsession::Reading> &readings)
     rescale();
 }
 
+void TChartForm::clearReadings()
+{
+    for (QLineSeries *line : m_series)
+        line->clear();
+    m_latest = 0;
+}
+
 void TChartForm::toggleChannel(int channel)
 {
     m_series[channel]->setVisible(!m_series[channel]->isVisible());

@@ -32,6 +32,8 @@ public:
     void addReading(const cardsession::Reading &reading);
     // Readings in the order they were taken, drawn at once (the history before it opened).
     void addReadings(const QList<cardsession::Reading> &readings);
+    // Drops every reading drawn, so that the lines start again with the next one.
+    void clearReadings();
 
     int spanSeconds() const;
     void setSpanSeconds(int seconds);

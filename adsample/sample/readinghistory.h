@@ -13,6 +13,7 @@ public:
     explicit ReadingHistory(int keptSeconds);
 
     void append(const cardsession::Reading &reading);
+    void clear() { m_readings.clear(); }
     const QList<cardsession::Reading> &readings() const { return m_readings; }
 
 private:

@@ -205,6 +205,13 @@ void TMainFomr::BeginBTNClick()
             reportRefusal(started.refusal);
 
         m_channelCount = started.channelCount;
+        // Another address is another card, or none: its readings do not continue the lines.
+        if (m_chartedBase != base) {
+            m_chartedBase = base;
+            m_history.clear();
+            if (m_chartForm)
+                m_chartForm->clearReadings();
+        }
         // Polling goes on: a clone of the card might set the bits the card leaves clear.
         m_noCardLine->setText(cardsession::noCardMessage(base, m_card.ConfigWord));
         m_noCardLine->setVisible(vx8212f::noCardAnswers(m_card.ConfigWord));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class TChartForm;
@@ -94,7 +95,8 @@ private:
     TChartForm *m_chartForm = nullptr;
     QPushButton *m_checkButton;
     QPointer<TPlanCheckForm> m_planCheckForm;
-    ReadingHistory m_history; // for the chart, opened at any time
+    ReadingHistory m_history;              // for the chart, opened at any time
+    std::optional<uint16_t> m_chartedBase; // the address the history's readings come from
     QPushButton *m_logButton;
     QLabel *m_logStatus;
     CsvLog m_log;

@@ -91,6 +91,7 @@ private slots:
     void timeAxisShowsTheLastMinuteByDefault();
     void historyIsKeptForTheLongestSpanOnly();
     void chartShowsThePollsFromBeforeItOpened();
+    void beginAtAnotherAddressStartsTheLinesAgain();
     void windowKeepsTheReadingsForTheLongestSpanOnly();
     void chartIsPlacedBesideTheMainWindow_data();
     void chartIsPlacedBesideTheMainWindow();
@@ -236,6 +237,36 @@ void TestChartForm::chartShowsThePollsFromBeforeItOpened()
     QVERIFY(chart->series(0)->points().first().x() >= latest - 60000);
     pollOps(c); // and it goes on from there
     QCOMPARE(chart->series(0)->count(), 4);
+}
+
+void TestChartForm::beginAtAnotherAddressStartsTheLinesAgain()
+{
+    const auto beginAt = [](ChartWindow &c, const char *address) {
+        c.window.findChild<QLineEdit *>("Addr")->setText(address);
+        QTest::mouseClick(c.window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);
+    };
+    {
+        ChartWindow c(0x07);
+        pollOps(c);
+        pollOps(c);
+        TChartForm *chart = c.open();
+        QCOMPARE(chart->series(0)->count(), 2);
+        // Begin again at the same address: the same card, its lines go on.
+        beginAt(c, "300");
+        pollOps(c);
+        QCOMPARE(chart->series(0)->count(), 3);
+        // Another address is another card (here none): its readings start new lines.
+        beginAt(c, "200");
+        QCOMPARE(chart->series(0)->count(), 0);
+        pollOps(c);
+        QCOMPARE(chart->series(0)->count(), 1);
+    }
+    // The same for a chart opened afterwards.
+    ChartWindow c(0x07);
+    pollOps(c);
+    beginAt(c, "200");
+    pollOps(c);
+    QCOMPARE(c.open()->series(0)->count(), 1);
 }
 
 void TestChartForm::windowKeepsTheReadingsForTheLongestSpanOnly()
