@@ -53,6 +53,27 @@ QString linkEnd(const QString &fileName)
     return QString();
 }
 
+// Why no new file could be made in folder, where the file is written before it takes its name.
+// A folder that exists yet makes no file says "No such file or directory" of itself (as /proc
+// and /sys do), which would send the user looking for a file that is there.
+QString newFileRefused(const QString &folder, bool replacing, int error)
+{
+    const QString shownFolder = folder.size() > 1 && folder.endsWith(QLatin1Char('/'))
+                                    ? folder.chopped(1)
+                                    : (folder.isEmpty() ? QStringLiteral(".") : folder);
+    struct stat st = {};
+    if (::stat(QFile::encodeName(shownFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return systemError(error);
+    QString cause =
+        error == ENOENT
+            ? tr("the file system does not allow a new file in the folder %1").arg(shownFolder)
+            : tr("no new file can be made in the folder %1 (%2)")
+                  .arg(shownFolder, systemError(error));
+    if (replacing)
+        cause += tr(", and the file is replaced by a complete new one written beside it");
+    return cause;
+}
+
 } // namespace
 
 QString savedAs(const QString &selected, const QString &defaultSuffix)
@@ -168,7 +189,7 @@ bool UserFile::open(NoReader noReader)
         if (fd < 0) {
             const int error = errno;
             m_temporary.clear();
-            return fail(systemError(error));
+            return fail(newFileRefused(folder, exists, error));
         }
         if (exists) {
             // The new file takes the old one's permissions, and its owner where that is allowed

@@ -101,6 +101,8 @@ private slots:
     void writesWhatTheNameStandsFor_data();
     void writesWhatTheNameStandsFor();
     void failedOrAbandonedWriteKeepsTheOldFile();
+    void refusedNewFileIsToldByItsRealCause_data();
+    void refusedNewFileIsToldByItsRealCause();
     void fifoWithoutReaderFailsAtOnceOrWaitsAsAsked();
     void replacedFileCanGrowAfterCommit();
     void saveDialogChoiceMeansAFifoOrDeviceByItsName_data();
@@ -257,6 +259,32 @@ void TestUserFile::failedOrAbandonedWriteKeepsTheOldFile()
     QCOMPARE(readAll(name), kOld);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"settings"});
+}
+
+void TestUserFile::refusedNewFileIsToldByItsRealCause_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    // The process's own name file: a regular file it may write, in a folder that makes no file.
+    QTest::newRow("file in /proc") << "/proc/self/comm"
+                                   << "the file system does not allow a new file in the folder "
+                                      "/proc/self, and the file is replaced by a complete new "
+                                      "one written beside it";
+    QTest::newRow("new file in /proc")
+        << "/proc/readings.csv"
+        << "the file system does not allow a new file in the folder /proc";
+    QTest::newRow("folder missing")
+        << "/nonexistent/readings.csv" << QString::fromLocal8Bit(std::strerror(ENOENT));
+}
+
+// A folder that makes no new file says "No such file or directory" of a file that is there.
+void TestUserFile::refusedNewFileIsToldByItsRealCause()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    QCOMPARE(writeUserFile(name, kNew), message);
 }
 
 void TestUserFile::fifoWithoutReaderFailsAtOnceOrWaitsAsAsked()
