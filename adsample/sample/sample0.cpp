@@ -93,12 +93,11 @@ TMainFomr::TMainFomr(QWidget *parent)
     // Additions sit in the free space below the output controls, in the column of Begin and
     // Stop. They stay out of the designed keyboard order and are reached with Alt and a letter.
     m_chartButton->setObjectName(QStringLiteral("ChartButton"));
-    m_chartButton->setText(tr("Chart..."));
+    m_chartButton->setText(tr("&Chart..."));
     m_chartButton->setToolTip(tr("Chart of the analog inputs over time (Alt+C)"));
     m_chartButton->setGeometry(264, 440, 75, 25);
     m_chartButton->setAutoDefault(true); // Enter presses a focused button, as Space does
     m_chartButton->setFocusPolicy(Qt::ClickFocus);
-    m_chartButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
     connect(m_chartButton, &QPushButton::clicked, this, &TMainFomr::ChartButtonClick);
     m_logButton->setObjectName(QStringLiteral("LogButton"));
     m_logButton->setGeometry(344, 440, 75, 25);
@@ -109,13 +108,12 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_logStatus->setTextFormat(Qt::PlainText);
     connect(m_logButton, &QPushButton::clicked, this, &TMainFomr::LogButtonClick);
     m_checkButton->setObjectName(QStringLiteral("CheckButton"));
-    m_checkButton->setText(tr("Check..."));
+    m_checkButton->setText(tr("Chec&k..."));
     m_checkButton->setToolTip(tr("Check the card against a settings file saved by the setup "
                                  "program (Alt+K)"));
     m_checkButton->setGeometry(184, 440, 75, 25);
     m_checkButton->setAutoDefault(true);
     m_checkButton->setFocusPolicy(Qt::ClickFocus);
-    m_checkButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
     connect(m_checkButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);
     connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
     connect(this, &TMainFomr::polled, this,
@@ -205,6 +203,10 @@ void TMainFomr::BeginBTNClick()
             reportRefusal(started.refusal);
 
         m_channelCount = started.channelCount;
+        // The channels this input mode does not poll show no reading, not one from an earlier
+        // card or address.
+        for (int k = m_channelCount; k < cardsession::MaxChannels; ++k)
+            channelEdit(k)->clear();
         // Another address is another card, or none: its readings do not continue the lines.
         if (m_chartedBase != base) {
             m_chartedBase = base;
@@ -248,7 +250,7 @@ void TMainFomr::Timer1Timer()
 void TMainFomr::showLogState()
 {
     if (m_log.isOpen()) {
-        m_logButton->setText(tr("Stop Log"));
+        m_logButton->setText(tr("Stop &Log"));
         m_logButton->setToolTip(tr("Stop logging (Alt+L)"));
         const QString name = QFileInfo(m_log.name()).fileName();
         m_logStatus->setText(m_logStatus->fontMetrics().elidedText(tr("Logging to %1").arg(name),
@@ -256,14 +258,12 @@ void TMainFomr::showLogState()
         m_logStatus->setToolTip(m_log.name());
         m_logStatus->show();
     } else {
-        m_logButton->setText(tr("Log..."));
+        m_logButton->setText(tr("&Log..."));
         m_logButton->setToolTip(tr("Log every poll to a CSV file (Alt+L)"));
         m_logStatus->clear();
         m_logStatus->setToolTip(QString());
         m_logStatus->hide();
     }
-    // Setting a text clears the shortcut a mnemonic would give.
-    m_logButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_L));
 }
 
 void TMainFomr::ChartButtonClick()
@@ -285,7 +285,7 @@ void TMainFomr::ChartButtonClick()
 
 void TMainFomr::CheckButtonClick()
 {
-    auto *dialog = new QFileDialog(this, tr("Check the card against"), QString(),
+    auto *dialog = new QFileDialog(this, tr("Choose the plan to check the card against"), QString(),
                                    tr("VX-8212 settings (*.vx8212);;All files (*)"));
     dialog->setObjectName(QStringLiteral("CheckFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -351,7 +351,7 @@ void TMainFomr::LogButtonClick()
         stopLogging();
         return;
     }
-    auto *dialog = new QFileDialog(this, tr("Log the readings to"), QString(),
+    auto *dialog = new QFileDialog(this, tr("Choose the file to log the readings to"), QString(),
                                    tr("Comma-separated values (*.csv);;All files (*)"));
     dialog->setObjectName(QStringLiteral("LogFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -99,7 +99,7 @@ void TestCheckWindow::checkButtonSitsInFreeSpaceWithALetterOfItsOwn()
     QCOMPARE(w.window.size(), QSize(428, 475)); // the window did not grow
     QPushButton *check = w.checkButton();
     QVERIFY(check);
-    QCOMPARE(check->text(), QStringLiteral("Check..."));
+    QCOMPARE(check->text(), QStringLiteral("Chec&k..."));
     QVERIFY(w.window.rect().contains(check->geometry()));
     QVERIFY(!(check->focusPolicy() & Qt::TabFocus)); // out of the designed keyboard order
     for (QWidget *other : w.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -133,6 +133,7 @@ void TestCheckWindow::altKAsksForAPlanAndShowsEveryGroup()
     QFileDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = w.window.findChild<QFileDialog *>("CheckFileDialog")) &&
                 dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose the plan to check the card against"));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
     QVERIFY(w.sim.ops().empty()); // nothing is read until a file is chosen
     // The file's path typed into the dialog's name field, then Open.

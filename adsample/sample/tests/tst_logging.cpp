@@ -91,7 +91,7 @@ void TestLogging::additionsLieInFreeSpaceOutsideTheKeyboardOrder()
         }
     }
     auto *chart = p.window.findChild<QPushButton *>("ChartButton");
-    QCOMPARE(chart->text(), QStringLiteral("Chart..."));
+    QCOMPARE(chart->text(), QStringLiteral("&Chart..."));
     QCOMPARE(chart->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
     QCOMPARE(p.logButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
 }
@@ -101,12 +101,12 @@ void TestLogging::logHoldsWhatTheWindowShowsUntilStopped()
     QTemporaryDir dir;
     const QString path = dir.filePath("readings.csv");
     PollingWindow p;
-    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
     QVERIFY(p.logStatus()->isHidden());
 
     QVERIFY(p.window.startLogging(path));
     QVERIFY(p.window.isLogging());
-    QCOMPARE(p.logButton()->text(), QStringLiteral("Stop Log"));
+    QCOMPARE(p.logButton()->text(), QStringLiteral("Stop &Log"));
     QVERIFY(p.logStatus()->isVisible());
     QCOMPARE(p.logStatus()->text(), QStringLiteral("Logging to readings.csv"));
     QCOMPARE(fileLines(path), QStringList{csv::header()});
@@ -128,7 +128,7 @@ void TestLogging::logHoldsWhatTheWindowShowsUntilStopped()
 
     QTest::mouseClick(p.logButton(), Qt::LeftButton);
     QVERIFY(!p.window.isLogging());
-    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
     QVERIFY(p.logStatus()->isHidden());
     p.window.Timer1Timer();
     QCOMPARE(fileLines(path).size(), 3);
@@ -144,6 +144,7 @@ void TestLogging::logButtonAsksForTheFile()
     QFileDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = p.window.findChild<QFileDialog *>("LogFileDialog")) &&
                 dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose the file to log the readings to"));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(!p.window.isLogging()); // nothing happens until a file is chosen
     dialog->selectFile(path);
@@ -161,7 +162,7 @@ void TestLogging::logButtonAsksForTheFile()
     QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
     QVERIFY(!p.window.isLogging());
-    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
 }
 
 void TestLogging::unwritableFileIsReportedAndNothingIsLogged()
@@ -173,7 +174,7 @@ void TestLogging::unwritableFileIsReportedAndNothingIsLogged()
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
     QVERIFY2(boxes[0]->text().startsWith("Writing /dev/full failed"), qPrintable(boxes[0]->text()));
     QVERIFY(!p.window.isLogging());
-    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
     QVERIFY(p.window.timer()->isActive()); // polling is not disturbed
 }
 
@@ -203,7 +204,7 @@ void TestLogging::writeErrorStopsLoggingWithOneMessageAndKeepsTheFile()
     QVERIFY2(boxes[0]->text().contains("Writing " + path + " failed"),
              qPrintable(boxes[0]->text()));
     QVERIFY(!p.window.isLogging());
-    QCOMPARE(p.logButton()->text(), QStringLiteral("Log..."));
+    QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
     QVERIFY(p.logStatus()->isHidden());
     QCOMPARE(fileLines(path), kept);
     QVERIFY(p.window.timer()->isActive());

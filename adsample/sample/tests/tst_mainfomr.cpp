@@ -57,12 +57,15 @@ private slots:
     void enterPressesTheFocusedButton();
     void layoutIsAsDesigned();
     void keyboardOrderIsAsDesigned();
+    void buttonLettersAreUnderlined_data();
+    void buttonLettersAreUnderlined();
     void activationPutsTheDefaultAddressOnce();
     void simulatedCardIsLabelled();
     void beginAndOnePollMakeExactlyTheseFrames();
     void inputsAreShownInVolts_data();
     void inputsAreShownInVolts();
     void eightChannelCardLeavesTheSecondGroupAlone();
+    void beginEmptiesTheChannelsTheCardDoesNotPoll();
     void dacStepsShowTheVoltageWritten_data();
     void dacStepsShowTheVoltageWritten();
     void stepCountsWrapAround();
@@ -235,6 +238,41 @@ void TestMainFomr::keyboardOrderIsAsDesigned()
                           "dac0Spin",   "dac1SPIN",   "Stop"}));
 }
 
+void TestMainFomr::buttonLettersAreUnderlined_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Begin") << "BeginBTN" << int(Qt::Key_B);
+    QTest::newRow("Chart...") << "ChartButton" << int(Qt::Key_C);
+    QTest::newRow("Check...") << "CheckButton" << int(Qt::Key_K);
+    QTest::newRow("Log...") << "LogButton" << int(Qt::Key_L);
+}
+
+// A button that answers Alt and a letter shows that letter underlined.
+void TestMainFomr::buttonLettersAreUnderlined()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
+    auto *shown = child<QPushButton>(w, qPrintable(button));
+    QCOMPARE(shown->shortcut(), QKeySequence(Qt::ALT | key));
+    QCOMPARE(QKeySequence::mnemonic(shown->text()), shown->shortcut());
+
+    // The same button with the same words but no letter marked: only an underline differs.
+    QPushButton unmarked(QString(shown->text()).remove('&'), &w);
+    unmarked.setGeometry(shown->geometry());
+    unmarked.setAutoDefault(shown->autoDefault());
+    unmarked.setFocusPolicy(shown->focusPolicy());
+    unmarked.show();
+    const QImage drawn = shown->grab().toImage();
+    QCOMPARE(unmarked.grab().toImage().size(), drawn.size());
+    QVERIFY(unmarked.grab().toImage() != drawn);
+}
+
 void TestMainFomr::activationPutsTheDefaultAddressOnce()
 {
     SimulatedCardFixture sim(steppedCard(0x07));
@@ -369,6 +407,29 @@ void TestMainFomr::eightChannelCardLeavesTheSecondGroupAlone()
     for (const PortOp &op : sim.ops())
         reads += op.kind == PortOp::InWord ? 1 : 0;
     QCOMPARE(reads, 8);
+    for (int k = 0; k < 8; ++k)
+        QVERIFY(!w.channelEdit(k)->text().isEmpty());
+    for (int k = 8; k < 16; ++k)
+        QVERIFY(w.channelEdit(k)->text().isEmpty());
+}
+
+// No card at 310 reads FF, 16 single-ended channels; the card at 300 is differential, with 8.
+// Its Begin leaves no reading of the empty bus in channels 8 to 15.
+void TestMainFomr::beginEmptiesTheChannelsTheCardDoesNotPoll()
+{
+    SimulatedCardFixture sim(steppedCard(0x06));
+    TMainFomr w;
+    begin(w, "310");
+    QCOMPARE(w.channelCount(), 16);
+    w.Timer1Timer();
+    for (int k = 0; k < 16; ++k)
+        QVERIFY(!w.channelEdit(k)->text().isEmpty());
+
+    begin(w, "300");
+    QCOMPARE(w.channelCount(), 8);
+    for (int k = 8; k < 16; ++k)
+        QVERIFY2(w.channelEdit(k)->text().isEmpty(), qPrintable(w.channelEdit(k)->text()));
+    w.Timer1Timer();
     for (int k = 0; k < 8; ++k)
         QVERIFY(!w.channelEdit(k)->text().isEmpty());
     for (int k = 8; k < 16; ++k)
