@@ -50,12 +50,13 @@ grant; vx8212-adsample(1) says how an administrator grants it.")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libdalvex32-1)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 # Other packages' dpkg-shlibdeps finds the library through the shlibs file, and dpkg's ldconfig
-# trigger refreshes the loader cache. The empty maintainer scripts keep CPack from writing ones
-# that call ldconfig themselves.
+# trigger refreshes the loader cache. The package has no maintainer scripts, so a remove leaves
+# nothing behind; the ones CPack writes for a library are taken out once it has built them.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/shlibs.in ${CMAKE_BINARY_DIR}/debian/shlibs @ONLY)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
-    ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
+    ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_VX_PACKAGES_WITHOUT_SCRIPTS libdalvex32-1)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/dropldconfigscripts.cmake)
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
     "port I/O library for the VX-8212 PC/104 I/O card
 libdalvex32 gives programs the card's three port operations (OutPortB,

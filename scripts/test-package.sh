@@ -120,6 +120,30 @@ for deb in "${debs[@]}"; do
     fi
 done
 
+# --- Installed by dpkg and removed again, in a dpkg database of its own: the library package
+# leaves nothing behind. Any maintainer script, even an empty postrm, would keep it in state "rc"
+# (removed, configuration kept) until it is purged; dpkg's ldconfig trigger needs none.
+lib_deb=$(ls "$build"/libdalvex32-1_*.deb)
+scripts=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t | sed -n 's#^\./\(preinst\|postinst\|prerm\|postrm\)$#\1#p')
+[ -z "$scripts" ] || fail "maintainer scripts in libdalvex32-1: $scripts"
+[ "$(dpkg-deb --info "$lib_deb" triggers)" = "activate-noawait ldconfig" ] ||
+    fail "libdalvex32-1 does not activate the ldconfig trigger"
+admin=$work/dpkg/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates"
+touch "$admin/status" "$admin/available"
+state() { dpkg --root="$work/dpkg" -l libdalvex32-1 2>/dev/null | awk '$2 ~ /^libdalvex32-1/ {print $1}'; }
+dpkg --root="$work/dpkg" --force-depends --force-script-chrootless -i "$lib_deb" >"$work/dpkg.log" 2>&1 ||
+    { cat "$work/dpkg.log" >&2; fail "dpkg -i libdalvex32-1"; }
+[ "$(state)" = ii ] || fail "libdalvex32-1 after dpkg -i: state '$(state)', not ii"
+dpkg --root="$work/dpkg" --force-script-chrootless -r libdalvex32-1 >"$work/dpkg.log" 2>&1 ||
+    { cat "$work/dpkg.log" >&2; fail "dpkg -r libdalvex32-1"; }
+case $(state) in
+"" | un | pn) ok "libdalvex32-1: no maintainer scripts, the ldconfig trigger; nothing left after a remove" ;;
+*) fail "libdalvex32-1 after a remove: dpkg -l gives state '$(state)', not gone" ;;
+esac
+[ -z "$(find "$work/dpkg/usr" -name 'libdalvex32*' 2>/dev/null)" ] ||
+    fail "files of libdalvex32-1 left after a remove"
+
 # --- Both installed programs on a Wayland compositor.
 scripts/test-wayland.sh "$root/usr/bin/vx8212-settings" "$root/usr/bin/vx8212-adsample" ||
     fail "programs on Wayland"
