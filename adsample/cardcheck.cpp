@@ -2,6 +2,7 @@
 
 #include "cardsettings.h"
 #include "plancheck.h"
+#include "toolkitmessages.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +23,7 @@ void print(FILE *stream, const QString &text)
 
 int runCardCheck(int argc, char *argv[], const adsample::CommandLine &command)
 {
+    startup::silenceToolkitMessages();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("adsample"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));

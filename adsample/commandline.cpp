@@ -1,6 +1,8 @@
 #include "commandline.h"
 
+#include "baseaddress.h"
 #include "cardsession.h"
+#include "programarguments.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,7 +65,7 @@ CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
     if (parser.isSet(QStringLiteral("address"))) {
         QString error;
         const std::optional<uint16_t> base =
-            cardsession::baseAddress(parser.value(QStringLiteral("address")), error);
+            addressArgument(parser.value(QStringLiteral("address")), error);
         if (!base)
             return wrong(command, error);
         read.base = *base;
@@ -84,6 +86,9 @@ CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
         read.csvPath = parser.value(QStringLiteral("csv"));
         if (read.csvPath.isEmpty())
             return wrong(command, tr("--csv needs a file name."));
+        if (QString problem = startup::fileNameProblem(QStringLiteral("csv"), read.csvPath);
+            !problem.isEmpty())
+            return wrong(command, problem);
     }
     return command;
 }
@@ -95,9 +100,12 @@ CommandLine checkOptions(CommandLine command, const QCommandLineParser &parser)
     check.planFile = parser.value(QStringLiteral("check"));
     if (check.planFile.isEmpty())
         return wrong(command, tr("--check needs the name of a settings file."));
+    if (QString problem = startup::fileNameProblem(QStringLiteral("check"), check.planFile);
+        !problem.isEmpty())
+        return wrong(command, problem);
     if (parser.isSet(QStringLiteral("address"))) {
         QString error;
-        check.base = cardsession::baseAddress(parser.value(QStringLiteral("address")), error);
+        check.base = addressArgument(parser.value(QStringLiteral("address")), error);
         if (!check.base)
             return wrong(command, error);
     }
@@ -105,6 +113,22 @@ CommandLine checkOptions(CommandLine command, const QCommandLineParser &parser)
 }
 
 } // namespace
+
+std::optional<uint16_t> addressArgument(const QString &text, QString &error)
+{
+    const bool prefixed =
+        text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X"));
+    const QString digits = prefixed ? text.mid(2) : text;
+    if (!parseHexAddress(digits)) {
+        error =
+            tr("'%1' is not a hexadecimal address (0 to %2).")
+                .arg(text,
+                     QString::number(vx8212f::LastIoPort - vx8212f::LastRegister, 16).toUpper());
+        return std::nullopt;
+    }
+    // A number past the I/O space gets the reason it cannot be used.
+    return cardsession::baseAddress(digits, error);
+}
 
 CommandLine readCommandLine(const QStringList &arguments, const QString &program)
 {
@@ -124,7 +148,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
     parser.addOptions({
         {QStringLiteral("read"), tr("Read the card without a window and print the readings.")},
         {QStringLiteral("address"),
-         tr("The card's base I/O address in hexadecimal (300 with --read)."), tr("HEX")},
+         tr("The card's base I/O address in hexadecimal, with or without 0x (300 with --read)."),
+         tr("HEX")},
         {QStringLiteral("count"), tr("Number of polls (1, at most %1).").arg(MaxPolls), tr("N")},
         {QStringLiteral("interval-ms"), tr("Milliseconds between polls (1000)."), tr("MS")},
         {QStringLiteral("csv"), tr("Write the readings to FILE instead of standard output."),
@@ -137,6 +162,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
 
     if (!parser.parse(arguments))
         return wrong(command, parser.errorText());
+    if (QString repeated = startup::repeatedOptionProblem(parser); !repeated.isEmpty())
+        return wrong(command, repeated);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         command.mode = Mode::Help;
         // Read before any application object exists, Qt cannot name the program itself.

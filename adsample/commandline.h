@@ -43,6 +43,11 @@ struct CommandLine
     CheckOptions check;
 };
 
+// The base address given to an option such as --address: hexadecimal, with or without a 0x or
+// 0X prefix, and low enough that every register of the card lies within the I/O space. Empty
+// for any other text, with the message that says what is expected.
+std::optional<uint16_t> addressArgument(const QString &text, QString &error);
+
 // Reads the program's own arguments (argv[0] first, without the toolkit's options). program is
 // the name the user started the program by.
 CommandLine readCommandLine(const QStringList &arguments, const QString &program);

@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(command.text), stdout);
         return 0;
     case adsample::Mode::Version:
-        std::printf("adsample %s\n", ADSAMPLE_VERSION);
+        std::printf("%s %s\n", qPrintable(command.program), ADSAMPLE_VERSION);
         return 0;
     case adsample::Mode::Read:
         return runReader(argc, argv, command);

@@ -2,6 +2,7 @@
 
 #include "cardsession.h"
 #include "csvlog.h"
+#include "toolkitmessages.h"
 
 #include <QCoreApplication>
 
@@ -101,6 +102,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
 {
     // Before the application object, so that no thread of it takes a stop signal.
     StopSignals stops;
+    startup::silenceToolkitMessages();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("adsample"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));

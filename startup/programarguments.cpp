@@ -1,5 +1,7 @@
 #include "programarguments.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstring>
@@ -29,6 +31,53 @@ constexpr const char *OptionsWithValue[] = {"platform",
 constexpr const char *OptionsWithEquals[] = {"style=", "stylesheet=", "qmljsdebugger="};
 constexpr const char *Flags[] = {"reverse", "testability", "nograb",
                                  "dograb",  "sync",        "widgetcount"};
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("startup", text);
+}
+
+// A byte that is no part of valid UTF-8, kept as a code point no UTF-8 text decodes to.
+constexpr char16_t KeptByteBase = 0xDC00;
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+// The argument as UTF-8, each byte outside a valid sequence kept as KeptByteBase + the byte.
+QString decodeArgument(const char *argument)
+{
+    const QByteArray bytes(argument);
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QString text;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        // A UTF-8 sequence is one to four bytes long.
+        qsizetype length = 1;
+        while (length <= 4 && !isValidUtf8(bytes.mid(i, length)))
+            ++length;
+        if (length <= 4) {
+            text += QString::fromUtf8(bytes.mid(i, length));
+            i += length;
+        } else {
+            text += QChar(char16_t(KeptByteBase + uchar(bytes.at(i))));
+            ++i;
+        }
+    }
+    return text;
+}
+
+// The kept byte at i, or -1. A valid character above U+FFFF is a pair of surrogates whose
+// second one may lie in the same range, so only a lone one counts.
+int keptByteAt(const QString &text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (c < KeptByteBase + 0x80 || c > KeptByteBase + 0xFF)
+        return -1;
+    return i > 0 && text.at(i - 1).isHighSurrogate() ? -1 : c - KeptByteBase;
+}
 
 // The option's name without its dashes, or null for an argument that is no option.
 const char *optionName(const char *argument)
@@ -72,9 +121,37 @@ QStringList ownArguments(int argc, char **argv)
             if (toolkit)
                 continue;
         }
-        arguments.append(QString::fromLocal8Bit(argument));
+        arguments.append(decodeArgument(argument));
     }
     return arguments;
+}
+
+QString fileNameProblem(const QString &option, const QString &name)
+{
+    QString shown;
+    bool kept = false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const int byte = keptByteAt(name, i);
+        kept = kept || byte >= 0;
+        shown += byte >= 0 ? QStringLiteral("\\x") + QString::number(byte, 16).toUpper()
+                           : QString(name.at(i));
+    }
+    if (!kept)
+        return {};
+    return tr("the file name '%1' given to --%2 is not valid UTF-8; use a name in UTF-8.")
+        .arg(shown, option);
+}
+
+QString repeatedOptionProblem(const QCommandLineParser &parser)
+{
+    const QStringList given = parser.optionNames();
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QString &name = given.at(i);
+        if (given.indexOf(name, i + 1) > 0)
+            return tr("the option %1%2 is given more than once; give it once.")
+                .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    return {};
 }
 
 } // namespace startup

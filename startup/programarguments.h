@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QCommandLineParser;
+
 namespace startup {
 
 // The name the program was started by: the file name of argv[0] (the installed name, or the
@@ -13,6 +15,19 @@ QString programName(int argc, char **argv, const QString &fallback);
 // argv[0] and every argument, less the window system's own options (-platform NAME, -style NAME,
 // -reverse, ...), which the application object takes when it is created. Nothing after "--" is
 // taken out.
+//
+// Each argument is read as UTF-8. A byte that is no part of valid UTF-8 is kept as the code
+// point U+DC00 plus the byte (U+DC80 to U+DCFF), which no UTF-8 text decodes to, so that such an
+// argument is told apart from a valid one and shown as it was typed (fileNameProblem).
 QStringList ownArguments(int argc, char **argv);
+
+// Why a file name given to an option cannot be used, or an empty string. The toolkit's file
+// functions take names as UTF-8: a name that is not valid UTF-8 would reach the file system as
+// another name, so it is refused instead.
+QString fileNameProblem(const QString &option, const QString &name);
+
+// Why the parsed command line cannot be taken because it gives an option more than once (which
+// of the two values was meant cannot be known), or an empty string.
+QString repeatedOptionProblem(const QCommandLineParser &parser);
 
 } // namespace startup

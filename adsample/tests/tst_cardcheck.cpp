@@ -14,14 +14,15 @@ struct Run
     QString err;
 };
 
-// Runs the program as a script on a bench would: no display of any kind, the port library on
-// the given mode and card file, each port operation traced to trace when it is named.
+// Runs the program as a script on a bench would: no display of any kind and no session's runtime
+// folder (as under cron or ssh), the port library on the given mode and card file, each port
+// operation traced to trace when it is named.
 Run runProgram(const QStringList &arguments, const QString &cardFile = QString(),
                const QString &trace = QString(), const QString &mode = QStringLiteral("sim"))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM",
+                             "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("DALVEX32_MODE"), mode);
     if (!cardFile.isEmpty())
@@ -219,7 +220,7 @@ void TestCardCheck::wrongCommandLinesAreToldWithAHint_data()
     QTest::newRow("no file") << QStringList{"--check"} << "Missing value after '--check'";
     QTest::newRow("empty file name") << QStringList{"--check", ""} << "--check needs the name";
     QTest::newRow("address not hex") << QStringList{"--check", "p", "--address", "3g0"}
-                                     << "'$3g0' is not a valid integer value.";
+                                     << "'3g0' is not a hexadecimal address (0 to FFF4).";
     QTest::newRow("address past FFFF") << QStringList{"--check", "p", "--address", "10300"}
                                        << "10300 lies past the last I/O port FFFF";
     QTest::newRow("unknown option")

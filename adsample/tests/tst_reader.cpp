@@ -1,8 +1,11 @@
+#include "bytenamedfile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,12 +58,13 @@ QList<qint64> syncedSizes(const QString &record)
     return sizes;
 }
 
-// The environment of the program: no display of any kind, the port library as start says.
+// The environment of the program: no display of any kind and no session's runtime folder (as
+// under cron or ssh), the port library as start says.
 QProcessEnvironment programEnvironment(const Start &start)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
-                             "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR",
+                             "QT_QPA_PLATFORM", "DALVEX32_TRACE", "DALVEX32_SIM_CONFIG"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("DALVEX32_MODE"), start.mode);
     if (!start.cardFile.isEmpty())
@@ -157,6 +161,8 @@ private slots:
     void commandLineIsReadBeforeAnyDisplay_data();
     void commandLineIsReadBeforeAnyDisplay();
     void helpAndVersionNeedNoDisplay();
+    void fileNamesThatAreNotUtf8AreRefused_data();
+    void fileNamesThatAreNotUtf8AreRefused();
     void windowWithoutADisplayIsTold();
     void noCardIsToldOnceAndTheReadingGoesOn();
     void stopBySignalEndsBetweenWholePolls_data();
@@ -245,10 +251,29 @@ void TestReader::badInputGivesOneLineAndAFailureStatus_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("address not hex") << QStringList{"--read", "--address", "zz"} << "sim" << 2
-                                     << "'$zz' is not a valid integer value.";
-    QTest::newRow("address with prefix") << QStringList{"--read", "--address", "0x300"} << "sim"
-                                         << 2 << "'$0x300' is not a valid integer value.";
+    const QString notHex = "'%1' is not a hexadecimal address (0 to FFF4).";
+    QTest::newRow("address not hex")
+        << QStringList{"--read", "--address", "hello"} << "sim" << 2 << notHex.arg("hello");
+    QTest::newRow("prefix alone") << QStringList{"--read", "--address", "0x"} << "sim" << 2
+                                  << notHex.arg("0x");
+    QTest::newRow("prefix twice") << QStringList{"--read", "--address", "0x0x300"} << "sim" << 2
+                                  << notHex.arg("0x0x300");
+    QTest::newRow("dollar prefix")
+        << QStringList{"--read", "--address", "$300"} << "sim" << 2 << notHex.arg("$300");
+    QTest::newRow("empty address")
+        << QStringList{"--read", "--address", ""} << "sim" << 2 << notHex.arg("");
+    const QString twice = "the option --%1 is given more than once; give it once.";
+    QTest::newRow("count twice") << QStringList{"--read", "--count", "1", "--count", "3"} << "sim"
+                                 << 2 << twice.arg("count");
+    QTest::newRow("csv twice") << QStringList{"--read", "--csv", "a.csv", "--csv", "b.csv"} << "sim"
+                               << 2 << twice.arg("csv");
+    QTest::newRow("address twice, same value")
+        << QStringList{"--read", "--address", "300", "--address=300"} << "sim" << 2
+        << twice.arg("address");
+    QTest::newRow("check twice") << QStringList{"--check", "a.vx8212", "--check", "b.vx8212"}
+                                 << "sim" << 2 << twice.arg("check");
+    QTest::newRow("read twice") << QStringList{"--read", "--read"} << "sim" << 2
+                                << twice.arg("read");
     QTest::newRow("address past the I/O space") << QStringList{"--read", "--address", "FFF5"}
                                                 << "sim" << 2 << "past the last I/O port FFFF";
     QTest::newRow("count 0") << QStringList{"--read", "--count", "0"} << "sim" << 2
@@ -274,6 +299,12 @@ void TestReader::badInputGivesOneLineAndAFailureStatus_data()
                                     << 1 << "/nonexistent/r.csv cannot be opened";
     QTest::newRow("disk full") << QStringList{"--read", "--csv", "/dev/full"} << "sim" << 1
                                << "Writing /dev/full failed";
+    // The process's own name file, which it may write, in a folder that makes no new file.
+    QTest::newRow("file in /proc")
+        << QStringList{"--read", "--csv", "/proc/self/comm"} << "sim" << 1
+        << "/proc/self/comm cannot be opened for writing: the file system does not allow a new "
+           "file in the folder /proc/self, and the file is replaced by a complete new one "
+           "written beside it.";
 }
 
 void TestReader::badInputGivesOneLineAndAFailureStatus()
@@ -306,6 +337,8 @@ void TestReader::baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort_data()
     const QString pastFFFF = "adsample: Base address %1 lies past the last I/O port FFFF: use a "
                              "base address from 0 to FFF4.";
     QTest::newRow("highest base that fits") << "FFF4" << QString();
+    QTest::newRow("0x prefix") << "0x300" << QString();
+    QTest::newRow("0X prefix, lower-case digits") << "0Xfff4" << QString();
     QTest::newRow("leading zeros") << "0000000300" << QString();
     QTest::newRow("registers past FFFF") << "FFFF"
                                          << "adsample: Base address FFFF puts the card's "
@@ -314,6 +347,7 @@ void TestReader::baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort_data()
     QTest::newRow("10000 would be port 0") << "10000" << pastFFFF.arg("10000");
     QTest::newRow("1a300 would be A300") << "1a300" << pastFFFF.arg("1a300");
     QTest::newRow("12345") << "12345" << pastFFFF.arg("12345");
+    QTest::newRow("0x10000") << "0x10000" << pastFFFF.arg("10000");
     QTest::newRow("FFFFFFFF") << "FFFFFFFF" << pastFFFF.arg("FFFFFFFF");
 }
 
@@ -333,7 +367,7 @@ void TestReader::baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort()
     const QByteArray ops = traced.open(QIODevice::ReadOnly) ? traced.readAll() : QByteArray();
     if (message.isEmpty()) {
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        const uint base = address.toUInt(nullptr, 16);
+        const uint base = QString(address).remove(QRegularExpression("^0[xX]")).toUInt(nullptr, 16);
         const QString configRead = "inb " + QString::number(base + 8, 16).toUpper() + " ";
         QVERIFY2(ops.startsWith(configRead.toLatin1()), ops.left(40).constData());
         return;
@@ -408,6 +442,54 @@ void TestReader::helpAndVersionNeedNoDisplay()
     run = runProgram({"--version"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringList{"adsample 1.0"});
+
+    QTemporaryDir dir;
+    Start installed;
+    installed.program = dir.filePath("vx8212-adsample");
+    QVERIFY(QFile::link(QStringLiteral(ADSAMPLE_PROGRAM), installed.program));
+    run = runProgram({"--version"}, installed);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringList{"vx8212-adsample 1.0"});
+}
+
+void TestReader::fileNamesThatAreNotUtf8AreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE stands for the name
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("exists");
+
+    QTest::newRow("--csv") << QStringList{"--read", "--csv", "FILE"} << "csv" << false;
+    QTest::newRow("--csv over an older log")
+        << QStringList{"--read", "--csv", "FILE"} << "csv" << true;
+    QTest::newRow("--check") << QStringList{"--check", "FILE"} << "check" << true;
+    QTest::newRow("--check with an address")
+        << QStringList{"--check", "FILE", "--address", "0x2A0"} << "check" << true;
+}
+
+// The toolkit takes file names as UTF-8: a name in Latin-1 would be read or written as another
+// name, so it is refused, and no file of any name is written.
+void TestReader::fileNamesThatAreNotUtf8AreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, option);
+    QFETCH(bool, exists);
+
+    QTemporaryDir dir;
+    const ByteNamedFile file(dir.path(), "caf\xe9.txt");
+    if (exists)
+        QVERIFY(file.write("older\n"));
+    Start start;
+    start.program = QStringLiteral("/bin/sh");
+    const Run run = runProgram(file.shellArguments(ADSAMPLE_PROGRAM, arguments), start);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, "adsample: the file name '" + dir.path() + "/caf\\xE9.txt' given to --" +
+                          option +
+                          " is not valid UTF-8; use a name in UTF-8.\nTry 'adsample --help' "
+                          "for more information.\n");
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(entryCount(dir.path()), exists ? 1 : 0);
+    if (exists)
+        QCOMPARE(file.content(), QByteArray("older\n"));
 }
 
 // The window asked for where there is no display: a message of the program's own and status 1,

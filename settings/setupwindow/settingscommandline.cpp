@@ -3,7 +3,9 @@
 #include "cardsettings.h"
 #include "jumperlayout.h"
 #include "jumpersheet.h"
+#include "programarguments.h"
 #include "settingsview.h"
+#include "toolkitmessages.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -72,20 +74,26 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
     setUp(parser);
     if (!parser.parse(arguments))
         return wrong(parser.errorText());
+    if (QString repeated = startup::repeatedOptionProblem(parser); !repeated.isEmpty())
+        return wrong(repeated);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         // Read before any application object exists, Qt cannot name the program itself.
         printTo(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), program));
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        printTo(stdout, QStringLiteral("Settings %1\n").arg(QStringLiteral(VX_VERSION)));
+        printTo(stdout, QStringLiteral("%1 %2\n").arg(program, QStringLiteral(VX_VERSION)));
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
         return wrong(tr("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
     for (const char *name : {kOpen, kExportSheet}) {
-        if (parser.isSet(QLatin1String(name)) && parser.value(QLatin1String(name)).isEmpty())
-            return wrong(tr("--%1 needs a file name").arg(QLatin1String(name)));
+        const QString option = QLatin1String(name);
+        if (parser.isSet(option) && parser.value(option).isEmpty())
+            return wrong(tr("--%1 needs a file name").arg(option));
+        if (QString problem = startup::fileNameProblem(option, parser.value(option));
+            !problem.isEmpty())
+            return wrong(problem);
     }
     options.open = parser.value(QLatin1String(kOpen));
     options.exportSheet = parser.value(QLatin1String(kExportSheet));
@@ -96,6 +104,7 @@ int exportSheet(int argc, char **argv, const Options &options)
 {
     // No window is ever shown: the offscreen platform needs no X server or Wayland compositor.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    startup::silenceToolkitMessages();
     QGuiApplication app(argc, argv);
     setNames();
     CardSettings settings = jumpermodel::settingsAtStart();

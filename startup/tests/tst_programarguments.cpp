@@ -13,6 +13,15 @@ struct Argv
     {
         for (const QString &argument : arguments)
             bytes.push_back(argument.toLocal8Bit());
+        point();
+    }
+    explicit Argv(const QList<QByteArray> &arguments)
+        : bytes(arguments.begin(), arguments.end())
+    {
+        point();
+    }
+    void point()
+    {
         for (QByteArray &b : bytes)
             pointers.push_back(b.data());
         pointers.push_back(nullptr);
@@ -35,6 +44,8 @@ private slots:
     void toolkitOptionsAreLeftToTheToolkit();
     void programIsNamedAsItWasStarted_data();
     void programIsNamedAsItWasStarted();
+    void fileNamesThatAreNotUtf8AreToldApart_data();
+    void fileNamesThatAreNotUtf8AreToldApart();
 };
 
 void TestProgramArguments::toolkitOptionsAreLeftToTheToolkit_data()
@@ -98,6 +109,45 @@ void TestProgramArguments::programIsNamedAsItWasStarted()
 
     Argv argv(arguments);
     QCOMPARE(startup::programName(argv.argc(), argv.argv(), "fallback"), name);
+}
+
+void TestProgramArguments::fileNamesThatAreNotUtf8AreToldApart_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown"); // empty: the name is used
+
+    QTest::newRow("ASCII") << QByteArray("readings.csv") << QString();
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9.csv") << QString();
+    QTest::newRow("replacement character as UTF-8")
+        << QByteArray("caf\xef\xbf\xbd.csv") << QString();
+    // Its second half is a surrogate of the range that stands for kept bytes.
+    QTest::newRow("character past U+FFFF") << QByteArray("\xf0\x9f\x92\xa9.csv") << QString();
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9.csv") << "caf\\xE9.csv";
+    QTest::newRow("sequence cut short") << QByteArray("a\xc3") << "a\\xC3";
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << "\\xC0\\xAF";
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80") << "\\xED\\xB2\\x80";
+    QTest::newRow("UTF-8 beside a stray byte")
+        << QByteArray("\xc3\xa9\xff\xc3\xa9") << "\u00e9\\xFF\u00e9";
+}
+
+// A name that is not valid UTF-8 would reach the file system as another name through the
+// toolkit: it is told apart from every valid one, and shown byte for byte.
+void TestProgramArguments::fileNamesThatAreNotUtf8AreToldApart()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+
+    Argv argv(QList<QByteArray>{"adsample", "--csv", name});
+    const QStringList own = startup::ownArguments(argv.argc(), argv.argv());
+    QCOMPARE(own.size(), 3);
+    const QString problem = startup::fileNameProblem("csv", own[2]);
+    if (shown.isEmpty()) {
+        QCOMPARE(problem, QString());
+        QCOMPARE(own[2].toUtf8(), name);
+    } else {
+        QCOMPARE(problem, "the file name '" + shown +
+                              "' given to --csv is not valid UTF-8; use a name in UTF-8.");
+    }
 }
 
 QTEST_APPLESS_MAIN(TestProgramArguments)

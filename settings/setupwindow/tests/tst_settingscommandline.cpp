@@ -1,3 +1,4 @@
+#include "bytenamedfile.h"
 #include "messageboxanswerer.h"
 #include "settingscommandline.h"
 #include "settingstestsupport.h"
@@ -22,12 +23,14 @@ struct Run
     QString err;
 };
 
-// The built program, run as a script would on a machine without any display.
+// The built program, run as a script would on a machine without any display, and without a
+// session's runtime folder, as under cron or ssh.
 Run settings(const QStringList &arguments, const QString &folder,
              const QString &program = QStringLiteral(SETTINGS_PROGRAM))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
     QProcess process;
     process.setProcessEnvironment(env);
@@ -54,6 +57,8 @@ private slots:
     void sheetGoesIntoWhatTheNameStandsFor_data();
     void sheetGoesIntoWhatTheNameStandsFor();
     void helpAndVersionNeedNoDisplay();
+    void fileNamesThatAreNotUtf8AreRefused_data();
+    void fileNamesThatAreNotUtf8AreRefused();
     void wrongCommandLineIsToldWithoutADisplay_data();
     void wrongCommandLineIsToldWithoutADisplay();
     void windowWithoutADisplayIsTold();
@@ -69,7 +74,7 @@ void tst_SettingsCommandLine::exportWritesTheSheetWithoutAnyDisplay()
 
     const Run run = settings({"--open", "bench.vx8212", "--export-sheet", "sheet.pdf"}, dir.path());
     QCOMPARE(run.status, 0);
-    QVERIFY2(!run.err.contains("Settings:"), qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err)); // nothing from the toolkit either
     QVERIFY(readFile(dir.filePath("sheet.pdf")).startsWith("%PDF-"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"bench.vx8212", "sheet.pdf"}));
 
@@ -112,6 +117,12 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()
     QTest::newRow("settings file without a name") << QStringList{"--open"} << 2 << "open";
     QTest::newRow("stray argument")
         << QStringList{"--export-sheet", "sheet.pdf", "bench.vx8212"} << 2 << "bench.vx8212";
+    // The process's own name file, which it may write, in a folder that makes no new file.
+    QTest::newRow("sheet onto a file in /proc")
+        << QStringList{"--open", "bench.vx8212", "--export-sheet", "/proc/self/comm"} << 1
+        << "Cannot write the jumper sheet \"/proc/self/comm\": the file system does not allow "
+           "a new file in the folder /proc/self, and the file is replaced by a complete new one "
+           "written beside it.";
 }
 
 void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet()
@@ -204,7 +215,44 @@ void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
              qPrintable(help.out));
     const Run version = settings({"--version"}, dir.path());
     QCOMPARE(version.status, 0);
-    QVERIFY2(version.out.startsWith("Settings "), qPrintable(version.out));
+    QCOMPARE(version.out, QStringLiteral("Settings 1.0\n"));
+    const QString installed = dir.filePath("vx8212-settings");
+    QVERIFY(QFile::link(QStringLiteral(SETTINGS_PROGRAM), installed));
+    const Run installedVersion = settings({"--version"}, dir.path(), installed);
+    QCOMPARE(installedVersion.status, 0);
+    QCOMPARE(installedVersion.out, QStringLiteral("vx8212-settings 1.0\n"));
+}
+
+void tst_SettingsCommandLine::fileNamesThatAreNotUtf8AreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE stands for the name
+    QTest::addColumn<QString>("option");
+
+    QTest::newRow("--export-sheet") << QStringList{"--export-sheet", "FILE"} << "export-sheet";
+    QTest::newRow("--open with --export-sheet")
+        << QStringList{"--open", "FILE", "--export-sheet", "sheet.pdf"} << "open";
+    QTest::newRow("--open for the window") << QStringList{"--open", "FILE"} << "open";
+}
+
+// The toolkit takes file names as UTF-8: a name in Latin-1 would be read or written as another
+// name, so it is refused, and no file of any name is written.
+void tst_SettingsCommandLine::fileNamesThatAreNotUtf8AreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    const ByteNamedFile file(dir.path(), "caf\xe9.vx8212");
+    QVERIFY(file.write(kBench));
+
+    const Run run =
+        settings(file.shellArguments(SETTINGS_PROGRAM, arguments), dir.path(), "/bin/sh");
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, "Settings: the file name '" + dir.path() + "/caf\\xE9.vx8212' given to --" +
+                          option +
+                          " is not valid UTF-8; use a name in UTF-8.\nTry 'Settings --help' for "
+                          "more information.\n");
+    QCOMPARE(entryCount(dir.path()), 1);
+    QCOMPARE(file.content(), kBench);
 }
 
 void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay_data()
@@ -227,6 +275,12 @@ void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay_data()
         << "Settings: Unknown option 'bogus'.";
     QTest::newRow("installed name") << "vx8212-settings" << QStringList{"--bogus"}
                                     << "vx8212-settings: Unknown option 'bogus'.";
+    QTest::newRow("sheet twice")
+        << "Settings" << QStringList{"--export-sheet", "x.pdf", "--export-sheet", "y.pdf"}
+        << "Settings: the option --export-sheet is given more than once; give it once.";
+    QTest::newRow("settings file twice, the same")
+        << "Settings" << QStringList{"--open", "bench.vx8212", "--open=bench.vx8212"}
+        << "Settings: the option --open is given more than once; give it once.";
 }
 
 // Without any display, a wrong command line is told, with the way to the help, by the name the
