@@ -8,7 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 pictures=$(realpath "${2:-docs}")
-[ -x "$build/adsample/adsample" ] || { echo "$0: no $build/adsample/adsample; build first" >&2; exit 1; }
+if ! [ -x "$build/adsample/adsample" ]; then
+    echo "$0: no $build/adsample/adsample; build first" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VX_PROGRAM=$(realpath "$build/adsample/adsample") VX_PICTURES=$pictures
