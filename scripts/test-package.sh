@@ -124,21 +124,23 @@ done
 # leaves nothing behind. Any maintainer script, even an empty postrm, would keep it in state "rc"
 # (removed, configuration kept) until it is purged; dpkg's ldconfig trigger needs none.
 lib_deb=$(ls "$build"/libdalvex32-1_*.deb)
-scripts=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t | sed -n 's#^\./\(preinst\|postinst\|prerm\|postrm\)$#\1#p')
+scripts=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t |
+    sed -n 's#^\./\(preinst\|postinst\|prerm\|postrm\)$#\1#p')
 [ -z "$scripts" ] || fail "maintainer scripts in libdalvex32-1: $scripts"
 [ "$(dpkg-deb --info "$lib_deb" triggers)" = "activate-noawait ldconfig" ] ||
     fail "libdalvex32-1 does not activate the ldconfig trigger"
-admin=$work/dpkg/var/lib/dpkg
-mkdir -p "$admin/info" "$admin/updates"
-touch "$admin/status" "$admin/available"
-state() { dpkg --root="$work/dpkg" -l libdalvex32-1 2>/dev/null | awk '$2 ~ /^libdalvex32-1/ {print $1}'; }
-dpkg --root="$work/dpkg" --force-depends --force-script-chrootless -i "$lib_deb" >"$work/dpkg.log" 2>&1 ||
+mkdir -p "$work/dpkg/var/lib/dpkg/info" "$work/dpkg/var/lib/dpkg/updates"
+touch "$work/dpkg/var/lib/dpkg/status" "$work/dpkg/var/lib/dpkg/available"
+# dpkg on that database; a script, if one came, runs without a chroot.
+scratch_dpkg() { dpkg --root="$work/dpkg" --force-script-chrootless "$@"; }
+state() { scratch_dpkg -l libdalvex32-1 2>/dev/null | awk '$2 ~ /^libdalvex32-1/ {print $1}'; }
+scratch_dpkg --force-depends -i "$lib_deb" >"$work/dpkg.log" 2>&1 ||
     { cat "$work/dpkg.log" >&2; fail "dpkg -i libdalvex32-1"; }
 [ "$(state)" = ii ] || fail "libdalvex32-1 after dpkg -i: state '$(state)', not ii"
-dpkg --root="$work/dpkg" --force-script-chrootless -r libdalvex32-1 >"$work/dpkg.log" 2>&1 ||
+scratch_dpkg -r libdalvex32-1 >"$work/dpkg.log" 2>&1 ||
     { cat "$work/dpkg.log" >&2; fail "dpkg -r libdalvex32-1"; }
 case $(state) in
-"" | un | pn) ok "libdalvex32-1: no maintainer scripts, the ldconfig trigger; nothing left after a remove" ;;
+"" | un | pn) ok "libdalvex32-1: only the ldconfig trigger, nothing left after a remove" ;;
 *) fail "libdalvex32-1 after a remove: dpkg -l gives state '$(state)', not gone" ;;
 esac
 [ -z "$(find "$work/dpkg/usr" -name 'libdalvex32*' 2>/dev/null)" ] ||
