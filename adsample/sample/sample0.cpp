@@ -462,7 +462,8 @@ void TMainFomr::openSelfTest()
             if (poll)
                 m_timer->start();
         });
-        placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->minimumSizeHint());
+        // Not narrowed to fit beside this one: the chart would lose its labels.
+        placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->size());
         m_selfTestForm->show();
         m_selfTestForm->raise();
         m_selfTestForm->activateWindow();

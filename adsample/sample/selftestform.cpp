@@ -15,12 +15,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -143,7 +146,7 @@ TSelfTestForm::TSelfTestForm(const vx8212f::Card &card, QWidget *parent)
     auto *view = new QChartView(m_chart, this);
     view->setObjectName(QStringLiteral("SelfTestChart"));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(220);
+    view->setMinimumHeight(240);
 
     m_summary->setObjectName(QStringLiteral("SelfTestSummary"));
     m_summary->setTextFormat(Qt::PlainText);
@@ -157,15 +160,25 @@ TSelfTestForm::TSelfTestForm(const vx8212f::Card &card, QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
+    // On a small screen the contents scroll, and Close stays in view.
+    auto *contents = new QWidget;
+    auto *column = new QVBoxLayout(contents);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(heading);
+    column->addWidget(m_statement);
+    column->addWidget(wiring);
+    column->addLayout(runRow);
+    column->addWidget(view, 3);
+    column->addLayout(m_verdicts);
+    column->addWidget(m_summary);
+    column->addWidget(m_details, 2);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SelfTestScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(contents);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addWidget(m_statement);
-    layout->addWidget(wiring);
-    layout->addLayout(runRow);
-    layout->addWidget(view, 3);
-    layout->addLayout(m_verdicts);
-    layout->addWidget(m_summary);
-    layout->addWidget(m_details, 2);
+    layout->addWidget(scroll, 1);
     layout->addWidget(buttons);
 
     m_stepTimer.setSingleShot(true);
@@ -174,7 +187,11 @@ TSelfTestForm::TSelfTestForm(const vx8212f::Card &card, QWidget *parent)
 
     chartSweeps(selftest::Report());
     showStatement();
-    resize(560, 720);
+    // As large as the chart and the report want, as far as the screen allows.
+    QSize wanted(620, 860);
+    if (const QScreen *screen = parent ? parent->screen() : this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted);
 }
 
 TSelfTestForm::~TSelfTestForm() = default;
@@ -322,7 +339,7 @@ void TSelfTestForm::chartSweeps(const selftest::Report &report)
     auto *band = new QAreaSeries(upper, lower);
     upper->setParent(band);
     lower->setParent(band);
-    band->setName(tr("Tolerance \u00B1%1 mV").arg(QLocale().toString(tolerance)));
+    band->setName(tr("\u00B1%1 mV").arg(QLocale().toString(tolerance)));
     m_chart->addSeries(band);
     band->attachAxis(m_voltsAxis);
     band->attachAxis(m_errorAxis);
@@ -333,7 +350,7 @@ void TSelfTestForm::chartSweeps(const selftest::Report &report)
         const QColor colour = QColor::fromRgb(SweepColours[sweep.loop.dac & 1]);
         auto *line = new QLineSeries;
         auto *outside = new QScatterSeries;
-        line->setName(selftest::loopName(sweep.loop) + QStringLiteral(": ") +
+        line->setName(selftest::loopName(sweep.loop) + QLatin1Char(' ') +
                       markedVerdict(sweep.passes));
         outside->setName(tr("%1: points outside").arg(selftest::loopName(sweep.loop)));
         for (const selftest::Point &point : sweep.points) {
@@ -352,6 +369,9 @@ void TSelfTestForm::chartSweeps(const selftest::Report &report)
             m_chart->addSeries(outside);
             outside->attachAxis(m_voltsAxis);
             outside->attachAxis(m_errorAxis);
+            // The line's entry tells the verdict; the marks need none of their own.
+            for (QLegendMarker *marker : m_chart->legend()->markers(outside))
+                marker->setVisible(false);
             outside->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
             outside->setMarkerSize(9);
             outside->setColor(colour);
@@ -360,6 +380,11 @@ void TSelfTestForm::chartSweeps(const selftest::Report &report)
             delete outside;
         }
     }
+    // A tick at every whole volt, as the outputs' ranges run to 5 or 10 V.
     m_voltsAxis->setRange(0, right);
+    m_voltsAxis->setTickCount(int(right) + 1);
+    m_voltsAxis->setLabelFormat(QStringLiteral("%g"));
     m_errorAxis->setRange(-extent, extent);
+    m_errorAxis->applyNiceNumbers();
+    m_errorAxis->setLabelFormat(QStringLiteral("%g"));
 }
