@@ -227,6 +227,10 @@ void TestSelfTestWindow::closingMidRunStopsTheTestWithTheOutputsAtZero()
     // Into the first sweep: DAC 0 is away from 0 V.
     QTRY_VERIFY(w.sim.card().dacCode(0) != 0);
     QVERIFY(form->isRunning());
+    // Begin meanwhile reads the card again, but its polls wait until the test has ended.
+    QTest::mouseClick(w.window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);
+    QVERIFY(!w.window.timer()->isActive());
+    QVERIFY(form->isRunning());
     QTest::keyClick(form, Qt::Key_Escape);
     QCOMPARE(ended.size(), 1);
     QTRY_VERIFY(watched.isNull()); // the window goes
