@@ -125,18 +125,23 @@ void TestSelfTest::sweepTellsWhatTheLoopMeasures()
 void TestSelfTest::sweepCarriesOnlyWhatBothRangesCan_data()
 {
     QTest::addColumn<int>("configuration");
+    QTest::addColumn<int>("dac");
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("top");
 
-    // Bit 1 bipolar, bit 2 span 10 V, bit 4 DAC 0 on 0 to 5 V.
-    QTest::newRow("+-5 V, DAC 10 V") << 0x07 << 0.0 << 4.95;
-    QTest::newRow("+-5 V, DAC 5 V") << 0x17 << 0.0 << 4.95;
-    QTest::newRow("+-10 V, DAC 10 V") << 0x03 << 0.0 << 9.9;
-    QTest::newRow("+-10 V, DAC 5 V") << 0x13 << 0.0 << 4.95;
-    QTest::newRow("0-10 V, DAC 10 V") << 0x05 << 0.1 << 9.9;
-    QTest::newRow("0-10 V, DAC 5 V") << 0x15 << 0.05 << 4.95;
-    QTest::newRow("0-20 V, DAC 10 V") << 0x01 << 0.1 << 9.9;
-    QTest::newRow("0-20 V, DAC 5 V") << 0x11 << 0.05 << 4.95;
+    // Bit 1 bipolar, bit 2 span 10 V, bit 3 DAC 1 and bit 4 DAC 0 on 0 to 5 V.
+    QTest::newRow("+-5 V, DAC 0 10 V") << 0x07 << 0 << 0.0 << 4.95;
+    QTest::newRow("+-5 V, DAC 0 5 V") << 0x17 << 0 << 0.0 << 4.95;
+    QTest::newRow("+-10 V, DAC 0 10 V") << 0x03 << 0 << 0.0 << 9.9;
+    QTest::newRow("+-10 V, DAC 0 5 V") << 0x13 << 0 << 0.0 << 4.95;
+    QTest::newRow("0-10 V, DAC 0 10 V") << 0x05 << 0 << 0.1 << 9.9;
+    QTest::newRow("0-10 V, DAC 0 5 V") << 0x15 << 0 << 0.05 << 4.95;
+    QTest::newRow("0-20 V, DAC 0 10 V") << 0x01 << 0 << 0.1 << 9.9;
+    QTest::newRow("0-20 V, DAC 0 5 V") << 0x11 << 0 << 0.05 << 4.95;
+    QTest::newRow("+-10 V, DAC 1 10 V") << 0x03 << 1 << 0.0 << 9.9;
+    QTest::newRow("+-10 V, DAC 1 5 V") << 0x0B << 1 << 0.0 << 4.95;
+    QTest::newRow("0-10 V, DAC 1 5 V") << 0x0D << 1 << 0.05 << 4.95;
+    QTest::newRow("0-20 V, DAC 1 10 V, DAC 0 5 V") << 0x11 << 1 << 0.1 << 9.9;
 }
 
 // Every point lies within both the DAC's range and the A/D range, so a good loop passes on each
@@ -144,11 +149,12 @@ void TestSelfTest::sweepCarriesOnlyWhatBothRangesCan_data()
 void TestSelfTest::sweepCarriesOnlyWhatBothRangesCan()
 {
     QFETCH(int, configuration);
+    QFETCH(int, dac);
     QFETCH(double, bottom);
     QFETCH(double, top);
 
     SimulatedCardFixture sim(loopedCard(uint8_t(configuration)));
-    Test test(0x300, {{0, 2}});
+    Test test(0x300, {{dac, 2 + dac}});
     const Report report = runToEnd(test);
     QCOMPARE(report.outcome, Outcome::Passed);
     const QList<Point> &points = report.sweeps[0].points;
@@ -156,7 +162,7 @@ void TestSelfTest::sweepCarriesOnlyWhatBothRangesCan()
     QVERIFY(qAbs(points.constLast().setVolts - top) < 1e-9);
     for (const Point &point : points)
         QVERIFY(!point.overRange);
-    QVERIFY(qAbs(sweepTop(test.card(), 0) - top) < 1e-9);
+    QVERIFY(qAbs(sweepTop(test.card(), dac) - top) < 1e-9);
 }
 
 void TestSelfTest::overRangePointsFailAndStayOutOfTheFit()
