@@ -485,8 +485,12 @@ void Test::end(Outcome outcome)
 
 void Test::stop()
 {
-    if (!finished())
-        end(Outcome::Stopped);
+    if (finished())
+        return;
+    // An output value set but not yet read back is no point of the sweep.
+    if (m_phase == Phase::ReadPoint)
+        m_report.sweeps.last().points.removeLast();
+    end(Outcome::Stopped);
 }
 
 } // namespace selftest

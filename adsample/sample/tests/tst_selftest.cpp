@@ -215,7 +215,8 @@ void TestSelfTest::outputsEndAtZero_data()
     QTest::newRow("after a pass") << 1.0 << 0;
     QTest::newRow("after a failure") << 1.02 << 0;
     QTest::newRow("stopped during the first sweep") << 1.0 << 10;
-    QTest::newRow("stopped during the second sweep") << 1.0 << 30;
+    QTest::newRow("stopped during the second sweep, a value set") << 1.0 << 29;
+    QTest::newRow("stopped during the second sweep, a point read") << 1.0 << 30;
 }
 
 void TestSelfTest::outputsEndAtZero()
@@ -234,6 +235,10 @@ void TestSelfTest::outputsEndAtZero()
                 QVERIFY(test.step());
             QVERIFY(sim.card().dacCode(0) != 0 || sim.card().dacCode(1) != 0);
             test.stop();
+            // Only the points read back: stopped after setting one, the report leaves it out.
+            for (const Sweep &sweep : test.report().sweeps)
+                for (const Point &point : sweep.points)
+                    QVERIFY(point.measuredVolts != 0 || point.writtenVolts == 0);
             QCOMPARE(test.report().outcome, Outcome::Stopped);
             QCOMPARE(test.report().exitStatus(), 1);
         }
