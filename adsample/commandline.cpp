@@ -7,6 +7,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <QLocale>
+
+#include <cmath>
 #include <cstdio>
 
 namespace adsample {
@@ -15,6 +18,7 @@ namespace {
 
 constexpr int MaxPolls = 1000000000;
 constexpr int MaxIntervalMs = 24 * 60 * 60 * 1000;
+constexpr double MaxToleranceMv = 20000; // the widest A/D span
 
 QString tr(const char *text)
 {
@@ -35,8 +39,12 @@ const QList<ModeOption> &modeOptions()
         {Mode::Read,
          "read",
          {QStringLiteral("address"), QStringLiteral("count"), QStringLiteral("interval-ms"),
-          QStringLiteral("csv")}},
+          QStringLiteral("csv"), QStringLiteral("dac0"), QStringLiteral("dac1")}},
         {Mode::Check, "check", {QStringLiteral("address")}},
+        {Mode::SelfTest,
+         "selftest",
+         {QStringLiteral("address"), QStringLiteral("loop"), QStringLiteral("tolerance-mv"),
+          QStringLiteral("csv")}},
     };
     return modes;
 }
@@ -56,6 +64,27 @@ bool parseWhole(const QString &text, int min, int max, int &value)
         return false;
     value = v;
     return true;
+}
+
+// --dac0 and --dac1 of --read: volts, checked against the DAC's range once Begin has read it.
+QString outputOptions(const QCommandLineParser &parser, ReadOptions &read)
+{
+    for (int dac : {0, 1}) {
+        const QString name = QStringLiteral("dac%1").arg(dac);
+        if (!parser.isSet(name))
+            continue;
+        const QString text = parser.value(name);
+        bool ok = false;
+        const double volts = QLocale::c().toDouble(text, &ok);
+        if (!ok || !std::isfinite(volts))
+            return tr("--%1 needs volts within DAC %2's range, 0 to 10 V or 0 to 5 V as its "
+                      "jumper sets it, not '%3'.")
+                .arg(name)
+                .arg(dac)
+                .arg(text);
+        (dac == 0 ? read.dac0Volts : read.dac1Volts) = volts;
+    }
+    return QString();
 }
 
 // The options of --read, checked before any port is used.
@@ -87,6 +116,53 @@ CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
         if (read.csvPath.isEmpty())
             return wrong(command, tr("--csv needs a file name."));
         if (QString problem = startup::fileNameProblem(QStringLiteral("csv"), read.csvPath);
+            !problem.isEmpty())
+            return wrong(command, problem);
+    }
+    if (QString error = outputOptions(parser, read); !error.isEmpty())
+        return wrong(command, error);
+    return command;
+}
+
+// The options of --selftest; an input is checked against the card's input mode once it is read.
+CommandLine selfTestOptions(CommandLine command, const QCommandLineParser &parser)
+{
+    SelfTestOptions &test = command.selfTest;
+    if (parser.isSet(QStringLiteral("address"))) {
+        QString error;
+        const std::optional<uint16_t> base =
+            addressArgument(parser.value(QStringLiteral("address")), error);
+        if (!base)
+            return wrong(command, error);
+        test.base = *base;
+    }
+    for (const QString &loop : parser.values(QStringLiteral("loop"))) {
+        const QStringList parts = loop.split(QLatin1Char(':'));
+        int dac = -1;
+        int input = -1;
+        if (parts.size() != 2 || !parseWhole(parts[0], 0, 1, dac) ||
+            !parseWhole(parts[1], 0, 15, input))
+            return wrong(command, tr("--loop needs DAC:INPUT, a DAC 0 or 1 and an input from 0 "
+                                     "to 15 (0 to 7 with differential inputs), not '%1'.")
+                                      .arg(loop));
+        test.loops.append({dac, input});
+    }
+    const QString tolerance = parser.value(QStringLiteral("tolerance-mv"));
+    if (parser.isSet(QStringLiteral("tolerance-mv"))) {
+        bool ok = false;
+        test.toleranceMv = QLocale::c().toDouble(tolerance, &ok);
+        if (!ok || !std::isfinite(test.toleranceMv) || test.toleranceMv <= 0 ||
+            test.toleranceMv > MaxToleranceMv)
+            return wrong(command, tr("--tolerance-mv needs a number of millivolts above 0 and at "
+                                     "most %1, not '%2'.")
+                                      .arg(MaxToleranceMv)
+                                      .arg(tolerance));
+    }
+    if (parser.isSet(QStringLiteral("csv"))) {
+        test.csvPath = parser.value(QStringLiteral("csv"));
+        if (test.csvPath.isEmpty())
+            return wrong(command, tr("--csv needs a file name."));
+        if (QString problem = startup::fileNameProblem(QStringLiteral("csv"), test.csvPath);
             !problem.isEmpty())
             return wrong(command, problem);
     }
@@ -137,32 +213,54 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        tr("Test program for the VX-8212 card. Without --read it opens its window; with --read "
-           "it polls the card's analog inputs without any window and prints comma-separated "
-           "values: one header line, then per poll the local time, each channel's raw result "
-           "and volts, and the volts written to both DACs (0 V, as the window's step 0). With "
-           "--check it compares the card with a settings file saved by the setup program, "
-           "reading only the card's configuration register."));
+        tr("Test program for the VX-8212 card. Without --read, --check or --selftest it opens "
+           "its window; with --read it polls the card's analog inputs without any window and "
+           "prints comma-separated values: one header line, then per poll the local time, each "
+           "channel's raw result and volts, and the volts written to both DACs (0 V, as the "
+           "window's step 0, unless --dac0 or --dac1 set them). With --check it compares the "
+           "card with a settings file saved by the setup program, reading only the card's "
+           "configuration register. With --selftest it tests the analog inputs and outputs "
+           "through DACs wired back to inputs."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("read"), tr("Read the card without a window and print the readings.")},
         {QStringLiteral("address"),
-         tr("The card's base I/O address in hexadecimal, with or without 0x (300 with --read)."),
+         tr("The card's base I/O address in hexadecimal, with or without 0x (300 with --read "
+            "and --selftest)."),
          tr("HEX")},
         {QStringLiteral("count"), tr("Number of polls (1, at most %1).").arg(MaxPolls), tr("N")},
         {QStringLiteral("interval-ms"), tr("Milliseconds between polls (1000)."), tr("MS")},
-        {QStringLiteral("csv"), tr("Write the readings to FILE instead of standard output."),
+        {QStringLiteral("csv"),
+         tr("Write the readings to FILE instead of standard output; with --selftest, one row "
+            "per sweep point."),
          tr("FILE")},
         {QStringLiteral("check"),
          tr("Compare the card with the settings file FILE without a window (at the file's base "
             "address unless --address is given)."),
          tr("FILE")},
+        {QStringLiteral("dac0"),
+         tr("With --read: write VOLTS to DAC 0 on every poll (0); 0 V again at the end."),
+         tr("VOLTS")},
+        {QStringLiteral("dac1"),
+         tr("With --read: write VOLTS to DAC 1 on every poll (0); 0 V again at the end."),
+         tr("VOLTS")},
+        {QStringLiteral("selftest"),
+         tr("Test the analog path without a window: the offset and noise of every input, then "
+            "a sweep of each DAC wired back to an input. Drives the DACs; exit status 0 when "
+            "every loop passes.")},
+        {QStringLiteral("loop"),
+         tr("With --selftest: DAC (0 or 1) is wired to INPUT; give it once per loop."),
+         tr("DAC:INPUT")},
+        {QStringLiteral("tolerance-mv"),
+         tr("With --selftest: the error a point may have, in millivolts (20)."), tr("MV")},
     });
 
     if (!parser.parse(arguments))
         return wrong(command, parser.errorText());
-    if (QString repeated = startup::repeatedOptionProblem(parser); !repeated.isEmpty())
+    // Each --loop names one more wiring to sweep.
+    if (QString repeated = startup::repeatedOptionProblem(parser, {QStringLiteral("loop")});
+        !repeated.isEmpty())
         return wrong(command, repeated);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         command.mode = Mode::Help;
@@ -206,6 +304,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
         return readOptions(command, parser);
     if (command.mode == Mode::Check)
         return checkOptions(command, parser);
+    if (command.mode == Mode::SelfTest)
+        return selfTestOptions(command, parser);
     return command;
 }
 

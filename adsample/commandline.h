@@ -11,20 +11,32 @@
 //   (no mode)   the window, with the toolkit's own options
 //   --read [--address HEX] [--count N] [--interval-ms MS] [--csv FILE]
 //   --check FILE [--address HEX]
+//   --selftest [--address HEX] [--loop DAC:INPUT]... [--tolerance-mv MV] [--csv FILE]
 //   --help, --version
 namespace adsample {
 
 inline constexpr int WrongCommandLine = 2; // exit status of a wrong command line
 
-enum class Mode { Window, Read, Check, Help, Version, Wrong };
+enum class Mode { Window, Read, Check, SelfTest, Help, Version, Wrong };
 
 // What --read does: Begin at the base address, then the polls, one row each.
 struct ReadOptions
 {
     uint16_t base = 0x300;
     int polls = 1;
-    int pauseMs = 1000; // between two polls
-    QString csvPath;    // standard output when empty
+    int pauseMs = 1000;   // between two polls
+    QString csvPath;      // standard output when empty
+    double dac0Volts = 0; // written on every poll; checked against the DAC's range after Begin
+    double dac1Volts = 0;
+};
+
+// What --selftest does: the noise of every input, then a sweep of each loop.
+struct SelfTestOptions
+{
+    uint16_t base = 0x300;
+    QList<QPair<int, int>> loops; // DAC and input; the input is checked against the card's mode
+    double toleranceMv = 20;
+    QString csvPath; // no file when empty
 };
 
 // What --check compares: the settings file, and the card at its base address or the one given.
@@ -41,6 +53,7 @@ struct CommandLine
     QString text;    // Help: the help text; Wrong: what is wrong, without the program's name
     ReadOptions read;
     CheckOptions check;
+    SelfTestOptions selfTest;
 };
 
 // The base address given to an option such as --address: hexadecimal, with or without a 0x or

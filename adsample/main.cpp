@@ -5,6 +5,7 @@
 #include "quitonsignal.h"
 #include "reader.h"
 #include "sample0.h"
+#include "selftestrunner.h"
 
 #include <QApplication>
 
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
         return runReader(argc, argv, command);
     case adsample::Mode::Check:
         return runCardCheck(argc, argv, command);
+    case adsample::Mode::SelfTest:
+        return runSelfTest(argc, argv, command);
     case adsample::Mode::Window:
         break;
     }

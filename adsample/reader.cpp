@@ -2,9 +2,12 @@
 
 #include "cardsession.h"
 #include "csvlog.h"
+#include "floattext.h"
+#include "stopsignals.h"
 #include "toolkitmessages.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,61 +44,6 @@ int fail(const adsample::CommandLine &command, const QString &message)
     return ReadingError;
 }
 
-// Holds the stop signals back from its creation on, for every thread started later; they are
-// taken only in waitUntil(). A signal ignored when the program started (as under nohup) stays
-// ignored.
-class StopSignals
-{
-public:
-    StopSignals()
-    {
-        sigemptyset(&m_stops);
-        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-            struct sigaction current = {};
-            if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-                sigaddset(&m_stops, signalNumber);
-        }
-        pthread_sigmask(SIG_BLOCK, &m_stops, &m_before);
-    }
-    // A stop that came during the last poll takes effect here, with the rows all written.
-    ~StopSignals() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-
-    // Waits until the deadline (one passed: only looks) and returns a stop signal that has come
-    // or comes meanwhile; 0 when none did.
-    int waitUntil(Clock::time_point deadline)
-    {
-        for (;;) {
-            const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-            const timespec wait = {time_t(seconds.count()),
-                                   long(std::chrono::nanoseconds(left - seconds).count())};
-            const int signalNumber = sigtimedwait(&m_stops, nullptr, &wait);
-            if (signalNumber > 0)
-                return signalNumber;
-            // Woken by another signal's handler, it waits out the rest.
-            if (errno != EINTR || left == Clock::duration::zero())
-                return 0;
-        }
-    }
-
-    // Ends the program by the stop signal, once the rows are all written.
-    [[noreturn]] void endBy(int signalNumber)
-    {
-        std::fflush(nullptr);
-        std::signal(signalNumber, SIG_DFL);
-        pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
-        std::raise(signalNumber);
-        // Only if the signal could not end the program: the shell's status for it.
-        std::_Exit(128 + signalNumber);
-    }
-
-private:
-    sigset_t m_stops;
-    sigset_t m_before;
-};
-
 } // namespace
 
 int runReader(int argc, char *argv[], const adsample::CommandLine &command)
@@ -117,6 +65,34 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         return fail(command, started.refusal);
     if (vx8212f::noCardAnswers(card.ConfigWord))
         tell(command, cardsession::noCardMessage(options.base, card.ConfigWord));
+    // The outputs' volts are checked against the ranges Begin read, before any is written.
+    double written[2] = {options.dac0Volts, options.dac1Volts};
+    for (int dac : {0, 1}) {
+        const double fullScale = cardsession::dacFullScale(card, dac);
+        if (written[dac] < 0 || written[dac] > fullScale) {
+            adsample::CommandLine wrong = command;
+            wrong.text = tr("--dac%1 %2 is outside DAC %1's range of 0 to %3 volts that the card "
+                            "at %4 reports.")
+                             .arg(dac)
+                             .arg(floatToText(written[dac], QLocale::c()))
+                             .arg(fullScale)
+                             .arg(QString::number(options.base, 16).toUpper());
+            return adsample::reportWrongCommandLine(wrong);
+        }
+        // The full scale itself has no code of its own: the highest code is as near as it gets.
+        written[dac] = std::min(written[dac], cardsession::dacTopVolts(card, dac));
+    }
+    // A read that drove an output leaves both at 0 V when it ends, by its count or by a signal;
+    // at 0 V throughout, the last poll has already left them there.
+    const bool driven = written[0] != 0 || written[1] != 0;
+    const auto zeroOutputs = [&] {
+        if (driven) {
+            card.WriteDac(0, 0);
+            card.WriteDac(1, 0);
+        }
+    };
+    // Also when a row cannot be written: the read ends, and so does what it drove.
+    const auto outputsBack = qScopeGuard(zeroOutputs);
     CsvLog log{fileio::SyncSchedule(SyncInterval)};
     QString error;
     // A FIFO is waited on until its reader comes, as a shell's redirection would.
@@ -128,6 +104,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     // Rows not yet on the disk go there before the program ends by the signal.
     const auto stopIf = [&](int signalNumber) {
         if (signalNumber != 0) {
+            zeroOutputs();
             log.close();
             stops.endBy(signalNumber);
         }
@@ -143,7 +120,8 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         }
         stopIf(stops.waitUntil(next));
         cardsession::Reading reading;
-        if (const QString refusal = cardsession::poll(card, started.channelCount, 0, 0, reading);
+        if (const QString refusal = cardsession::pollWriting(card, started.channelCount, written[0],
+                                                             written[1], reading);
             !refusal.isEmpty())
             return fail(command, refusal);
         if (!log.append(reading, error))

@@ -126,7 +126,7 @@ std::string applyLine(const std::vector<std::string> &w, CardConfig &card)
         int ch;
         if (w.size() < 3 || !parseInt(w[1], 0, 15, ch))
             return "'channel' needs a channel number from 0 to 15 and at least one term "
-                   "(dc, sine, loop)";
+                   "(dc, sine, loop, gain, offset, noise)";
         InputSignal s;
         for (size_t i = 2; i < w.size();) {
             const std::string &term = w[i];
@@ -144,8 +144,20 @@ std::string applyLine(const std::vector<std::string> &w, CardConfig &card)
                     return "'loop' needs dac0 or dac1";
                 s.loopDac = w[i + 1] == "dac0" ? 0 : 1;
                 i += 2;
+            } else if (term == "gain") {
+                if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.gain))
+                    return "'gain' needs a factor from -100 to 100";
+                i += 2;
+            } else if (term == "offset") {
+                if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.offset))
+                    return "'offset' needs volts from -100 to 100";
+                i += 2;
+            } else if (term == "noise") {
+                if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.noise) || s.noise < 0)
+                    return "'noise' needs a standard deviation in volts from 0 to 100";
+                i += 2;
             } else {
-                return "unknown term '" + term + "' (use dc, sine or loop)";
+                return "unknown term '" + term + "' (use dc, sine, loop, gain, offset or noise)";
             }
         }
         card.inputs[ch] = s;

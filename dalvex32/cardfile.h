@@ -8,13 +8,17 @@
 namespace dalvex {
 
 // What drives one analog input of the simulated card: the sum of a DC level, a slow sine and,
-// when looped back, one of the card's own DAC outputs.
+// when looped back, one of the card's own DAC outputs; then the input's faults: its gain, its
+// offset and its noise.
 struct InputSignal
 {
     double dc = 0;        // volts
     double amplitude = 0; // volts, of the sine
     double period = 0;    // seconds, of the sine; 0 for none
     int loopDac = -1;     // 0 or 1 to add that DAC's output, -1 for none
+    double gain = 1;      // the sum above is multiplied by it
+    double offset = 0;    // volts added after the gain
+    double noise = 0;     // volts, standard deviation of Gaussian noise on each conversion
 };
 
 // Everything the simulated card is made of: its jumpers and its EEPROM contents.

@@ -79,15 +79,21 @@ double SimulatedCard::inputVolts(int channel) const
         v += s.amplitude * std::sin(2 * std::numbers::pi * m_clock() / s.period);
     if (s.loopDac >= 0)
         v += dacVolts(s.loopDac);
+    v = v * s.gain + s.offset;
     return v * trimGain(m_trim.value(1)) +
            (static_cast<int>(m_trim.value(0)) - 128) * OffsetTrimVolts;
 }
 
 uint16_t SimulatedCard::convert(int channel) const
 {
+    return resultFor(inputVolts(channel));
+}
+
+uint16_t SimulatedCard::resultFor(double volts) const
+{
     const double span = (m_card.configuration & Span10VBit) ? 10.0 : 20.0;
     const double offset = (m_card.configuration & BipolarBit) ? 0.5 : 0.0;
-    const double code = std::nearbyint((inputVolts(channel) / span + offset) * 65536.0);
+    const double code = std::nearbyint((volts / span + offset) * 65536.0);
     if (!(code > 0))
         return 0;
     return code >= 65535.0 ? 65535 : static_cast<uint16_t>(code);
@@ -98,8 +104,11 @@ void SimulatedCard::startConversion()
     // With 8 inputs the channel numbers repeat the differential inputs 0 to 7.
     const int input =
         (m_card.configuration & SixteenChannelsBit) ? m_nextChannel : (m_nextChannel & 7);
+    double volts = inputVolts(input);
+    if (const double noise = m_card.inputs[input].noise; noise > 0)
+        volts += std::normal_distribution<double>(0, noise)(m_noise);
     if (m_fifo.size() < FifoDepth)
-        m_fifo.push_back(convert(input));
+        m_fifo.push_back(resultFor(volts));
     else
         fault("A/D: FIFO full, conversion lost");
     const int first = m_channelRange & 0x0F;

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace dalvex {
@@ -37,6 +38,7 @@ class SimulatedCard : public PortBackend
 public:
     static constexpr size_t FifoDepth = 512;
     static constexpr size_t KeptFaults = 100;
+    static constexpr uint32_t NoiseSeed = 8212;
 
     // clock gives the time in seconds for the inputs' sines; by default since construction.
     explicit SimulatedCard(CardConfig card, std::function<double()> clock = {});
@@ -53,9 +55,10 @@ public:
     uint8_t trim(int channel) const { return m_trim.value(channel); }
     uint16_t dacCode(int channel) const { return m_dac.code(channel); }
     double dacVolts(int channel) const;
-    // The voltage the converter sees on an input now, after the calibration trims.
+    // The voltage the converter sees on an input now, after the input's gain and offset and the
+    // calibration trims, without its noise.
     double inputVolts(int channel) const;
-    // The 16-bit result the converter would give for an input now.
+    // The 16-bit result the converter would give for an input now, without its noise.
     uint16_t convert(int channel) const;
 
     // Frames the parts ignored: the total and the latest reasons.
@@ -67,6 +70,7 @@ public:
 private:
     void fault(const std::string &text);
     void startConversion();
+    uint16_t resultFor(double volts) const;
 
     CardConfig m_card;
     std::function<double()> m_clock;
@@ -76,6 +80,8 @@ private:
     uint8_t m_channelRange = 0;
     int m_nextChannel = 0;
     std::deque<uint16_t> m_fifo;
+    // The inputs' noise, from a fixed seed so that a run repeats.
+    std::mt19937 m_noise{NoiseSeed};
     uint16_t m_lastResult = 0;
     uint64_t m_faultCount = 0;
     std::deque<std::string> m_faults;

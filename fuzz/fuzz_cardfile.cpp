@@ -26,7 +26,8 @@ bool sameCard(const dalvex::CardConfig &a, const dalvex::CardConfig &b)
         const dalvex::InputSignal &x = a.inputs[i];
         const dalvex::InputSignal &y = b.inputs[i];
         if (!sameBits(x.dc, y.dc) || !sameBits(x.amplitude, y.amplitude) ||
-            !sameBits(x.period, y.period) || x.loopDac != y.loopDac)
+            !sameBits(x.period, y.period) || x.loopDac != y.loopDac || !sameBits(x.gain, y.gain) ||
+            !sameBits(x.offset, y.offset) || !sameBits(x.noise, y.noise))
             return false;
     }
     return true;
@@ -39,7 +40,9 @@ bool cardIsPossible(const dalvex::CardConfig &card)
     for (const dalvex::InputSignal &s : card.inputs) {
         if (!std::isfinite(s.dc) || std::fabs(s.dc) > 100 || !std::isfinite(s.amplitude) ||
             std::fabs(s.amplitude) > 100 || !std::isfinite(s.period) || s.period < 0 ||
-            s.loopDac < -1 || s.loopDac > 1)
+            s.loopDac < -1 || s.loopDac > 1 || !std::isfinite(s.gain) || std::fabs(s.gain) > 100 ||
+            !std::isfinite(s.offset) || std::fabs(s.offset) > 100 || !std::isfinite(s.noise) ||
+            s.noise < 0 || s.noise > 100)
             return false;
     }
     return true;

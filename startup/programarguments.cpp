@@ -142,12 +142,12 @@ QString fileNameProblem(const QString &option, const QString &name)
         .arg(shown, option);
 }
 
-QString repeatedOptionProblem(const QCommandLineParser &parser)
+QString repeatedOptionProblem(const QCommandLineParser &parser, const QStringList &repeatable)
 {
     const QStringList given = parser.optionNames();
     for (qsizetype i = 0; i < given.size(); ++i) {
         const QString &name = given.at(i);
-        if (given.indexOf(name, i + 1) > 0)
+        if (given.indexOf(name, i + 1) > 0 && !repeatable.contains(name))
             return tr("the option %1%2 is given more than once; give it once.")
                 .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
     }

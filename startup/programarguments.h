@@ -27,7 +27,8 @@ QStringList ownArguments(int argc, char **argv);
 QString fileNameProblem(const QString &option, const QString &name);
 
 // Why the parsed command line cannot be taken because it gives an option more than once (which
-// of the two values was meant cannot be known), or an empty string.
-QString repeatedOptionProblem(const QCommandLineParser &parser);
+// of the two values was meant cannot be known), or an empty string. Options that add up, each
+// naming one more thing of a kind, are named in repeatable.
+QString repeatedOptionProblem(const QCommandLineParser &parser, const QStringList &repeatable = {});
 
 } // namespace startup

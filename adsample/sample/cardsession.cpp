@@ -90,27 +90,50 @@ double resultVolts(uint16_t raw, uint16_t configWord)
     return static_cast<double>((static_cast<long double>(raw) / 65536.0L - offset) * span);
 }
 
-QString poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading)
+void convert(const Card &card, int channelCount, std::array<uint16_t, MaxChannels> &raw)
 {
-    reading = Reading();
-    reading.time = QDateTime::currentDateTime();
     const uint32_t dataPort = uint32_t(card.BaseAddress) + AdData;
     for (int k = 0; k < channelCount; ++k)
         OutPortB(dataPort, 0x00);
     // The results come in scan order, with no wait and no status read.
-    reading.channels = channelCount == 16 ? 16 : 8;
-    for (int k = 0; k < reading.channels; ++k) {
-        reading.raw[k] = InPort(dataPort);
-        reading.volts[k] = resultVolts(reading.raw[k], card.ConfigWord);
-    }
-    if (QString refusal = portlayer::error(); !refusal.isEmpty())
-        return refusal;
+    const int results = channelCount == 16 ? 16 : 8;
+    for (int k = 0; k < results; ++k)
+        raw[k] = InPort(dataPort);
+}
 
+double dacFullScale(const Card &card, int dac)
+{
+    return (dac == 0 ? card.Dac0Range5V : card.Dac1Range5V) ? 5.0 : 10.0;
+}
+
+double dacTopVolts(const Card &card, int dac)
+{
+    return dacFullScale(card, dac) * 4095 / 4096;
+}
+
+QString poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading)
+{
     // Eleven steps span 0 to 4.9 V of the 5 V range and 0 to 9.9 V of the 10 V range.
     const long double factor0 = card.Dac0Range5V ? 0.49L : 0.99L;
     const long double factor1 = card.Dac1Range5V ? 0.49L : 0.99L;
-    reading.dac0 = card.WriteDac(0, static_cast<double>(dac0Step * factor0));
-    reading.dac1 = card.WriteDac(1, static_cast<double>(dac1Step * factor1));
+    return pollWriting(card, channelCount, static_cast<double>(dac0Step * factor0),
+                       static_cast<double>(dac1Step * factor1), reading);
+}
+
+QString pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volts,
+                    Reading &reading)
+{
+    reading = Reading();
+    reading.time = QDateTime::currentDateTime();
+    reading.channels = channelCount == 16 ? 16 : 8;
+    convert(card, channelCount, reading.raw);
+    for (int k = 0; k < reading.channels; ++k)
+        reading.volts[k] = resultVolts(reading.raw[k], card.ConfigWord);
+    if (QString refusal = portlayer::error(); !refusal.isEmpty())
+        return refusal;
+
+    reading.dac0 = card.WriteDac(0, dac0Volts);
+    reading.dac1 = card.WriteDac(1, dac1Volts);
     return portlayer::error();
 }
 

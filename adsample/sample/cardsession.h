@@ -51,11 +51,23 @@ struct Reading
     double dac1 = 0;
 };
 
+// The conversions of a poll: one started per channel, the results read in scan order into raw
+// (the first channelCount entries), with no wait and no status read.
+void convert(const vx8212f::Card &card, int channelCount, std::array<uint16_t, MaxChannels> &raw);
+
 // One poll: a conversion started per channel, the results read and scaled by the configuration
 // read at Begin, then both DACs written from their step counts (0 to 10). On a refusal the
 // reading is not complete and the reason is returned.
 QString poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step,
              Reading &reading);
+// The same poll with the volts to write to each DAC.
+QString pollWriting(vx8212f::Card &card, int channelCount, double dac0Volts, double dac1Volts,
+                    Reading &reading);
+
+// The full scale of a DAC's range as the configuration read at Begin sets it: 10 or 5 volts.
+double dacFullScale(const vx8212f::Card &card, int dac);
+// The volts of a DAC's highest code, 4095/4096 of its full scale.
+double dacTopVolts(const vx8212f::Card &card, int dac);
 
 // The volts a result word stands for under the configuration word.
 double resultVolts(uint16_t raw, uint16_t configWord);

@@ -67,7 +67,8 @@ bool CsvLog::dataSync(int fd)
     return ::fdatasync(fd) == 0;
 }
 
-bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader)
+bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader,
+                  const QString &header)
 {
     close();
     auto named = std::make_unique<fileio::UserFile>(path);
@@ -80,7 +81,7 @@ bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader
     m_name = path;
     // The new file takes the old one's place only once its header is on the disk; the rows then
     // go into it one by one.
-    if (!writeLine(csv::header(), error)) {
+    if (!writeLine(header, error)) {
         close();
         return false;
     }

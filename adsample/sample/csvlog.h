@@ -46,12 +46,15 @@ public:
     // regular file is replaced once the header is on the disk, and kept when that fails; a FIFO
     // or a device is written into. False with the reason when that fails.
     bool open(const QString &path, QString &error,
-              fileio::NoReader noReader = fileio::NoReader::Fail);
+              fileio::NoReader noReader = fileio::NoReader::Fail,
+              const QString &header = csv::header());
     // Writes to an open C stream (standard output) instead of a file.
     bool open(std::FILE *stream, const QString &name, QString &error);
     // One line for the poll; false with the reason when it could not be written whole or
     // synced.
     bool append(const cardsession::Reading &reading, QString &error);
+    // One line of other columns, for a file opened with their header.
+    bool appendLine(const QString &line, QString &error) { return writeLine(line, error); }
     // When the lines not yet on the disk are to be synced by sync(); the clock's largest time
     // when none wait.
     fileio::SyncSchedule::Clock::time_point syncDue() const { return m_schedule.due(); }

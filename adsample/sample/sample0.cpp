@@ -8,6 +8,7 @@
 #include "plancheck.h"
 #include "plancheckform.h"
 #include "portlayer.h"
+#include "selftestform.h"
 #include "ui_sample0.h"
 #include "userfile.h"
 #include "windowplacement.h"
@@ -52,6 +53,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     , m_noCardLine(new QLabel(this))
     , m_chartButton(new QPushButton(this))
     , m_checkButton(new QPushButton(this))
+    , m_selfTestButton(new QPushButton(this))
     , m_history(TChartForm::KeptSeconds)
     , m_logButton(new QPushButton(this))
     , m_logStatus(new QLabel(this))
@@ -104,7 +106,8 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_logButton->setAutoDefault(true);
     m_logButton->setFocusPolicy(Qt::ClickFocus);
     m_logStatus->setObjectName(QStringLiteral("LogStatus"));
-    m_logStatus->setGeometry(8, 446, 168, 13);
+    // Above the buttons' line, which the self-test shares.
+    m_logStatus->setGeometry(8, 427, 168, 13);
     m_logStatus->setTextFormat(Qt::PlainText);
     connect(m_logButton, &QPushButton::clicked, this, &TMainFomr::LogButtonClick);
     m_checkButton->setObjectName(QStringLiteral("CheckButton"));
@@ -115,6 +118,16 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_checkButton->setAutoDefault(true);
     m_checkButton->setFocusPolicy(Qt::ClickFocus);
     connect(m_checkButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);
+    // The self-test sits beside Check..., the other test of the card, and comes last in the
+    // keyboard order, after Stop.
+    m_selfTestButton->setObjectName(QStringLiteral("SelfTestButton"));
+    m_selfTestButton->setText(tr("Self-&test..."));
+    m_selfTestButton->setToolTip(tr("Test the analog inputs and outputs through DACs wired back "
+                                    "to inputs (Alt+T)"));
+    m_selfTestButton->setGeometry(104, 440, 75, 25);
+    m_selfTestButton->setAutoDefault(true);
+    QWidget::setTabOrder(m_ui->Stop, m_selfTestButton);
+    connect(m_selfTestButton, &QPushButton::clicked, this, &TMainFomr::openSelfTest);
     connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
     connect(this, &TMainFomr::polled, this,
             [this](const cardsession::Reading &reading) { m_history.append(reading); });
@@ -223,7 +236,9 @@ void TMainFomr::BeginBTNClick()
                                                   : tr("DAC 1 output range is 0 to 10 volts"));
         m_ui->dac0LBL->adjustSize();
         m_ui->dac1LBL->adjustSize();
-        if (!m_timer->isActive())
+        if (m_pollAfterSelfTest)
+            m_pollAfterSelfTest = true; // the self-test owns the card until it ends
+        else if (!m_timer->isActive())
             m_timer->start();
     });
 }
@@ -407,4 +422,50 @@ void TMainFomr::dac1SPINClick(TUpDown::TUDBtnType button)
 void TMainFomr::StopClick()
 {
     m_timer->stop();
+    if (m_pollAfterSelfTest)
+        m_pollAfterSelfTest = false;
+}
+
+TSelfTestForm *TMainFomr::selfTestForm() const
+{
+    return m_selfTestForm;
+}
+
+void TMainFomr::openSelfTest()
+{
+    runHandler(this, [this] {
+        if (m_selfTestForm && m_selfTestForm->isRunning()) {
+            m_selfTestForm->raise();
+            m_selfTestForm->activateWindow();
+            return;
+        }
+        QString error;
+        const std::optional<uint16_t> base = cardsession::baseAddress(m_ui->Addr->text(), error);
+        if (!base)
+            throw HandlerError(error);
+        // The window states the ranges it will drive: one read of the configuration register,
+        // here in the event handler, between two polls.
+        vx8212f::Card card(*base);
+        card.ReadConfiguration();
+        if (const QString refusal = portlayer::error(); !refusal.isEmpty())
+            reportRefusal(refusal);
+        if (m_selfTestForm)
+            m_selfTestForm->close();
+        m_selfTestForm = new TSelfTestForm(card, this);
+        connect(m_selfTestForm, &TSelfTestForm::runStarted, this, [this] {
+            m_pollAfterSelfTest = m_timer->isActive();
+            m_timer->stop();
+        });
+        connect(m_selfTestForm, &TSelfTestForm::runEnded, this, [this] {
+            const bool poll = m_pollAfterSelfTest.value_or(false);
+            m_pollAfterSelfTest.reset();
+            if (poll)
+                m_timer->start();
+        });
+        // Not narrowed to fit beside this one: the chart would lose its labels.
+        placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->size());
+        m_selfTestForm->show();
+        m_selfTestForm->raise();
+        m_selfTestForm->activateWindow();
+    });
 }

@@ -14,6 +14,7 @@
 class QLabel;
 class TChartForm;
 class TPlanCheckForm;
+class TSelfTestForm;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -59,6 +60,11 @@ public:
     // The window of the latest check while it is open.
     TPlanCheckForm *planCheckForm() const;
 
+    // The self-test window for the card at the address in the address edit, opened by the
+    // Self-test button; the polls stop while it runs and resume afterwards if they were on.
+    void openSelfTest();
+    TSelfTestForm *selfTestForm() const;
+
 public slots:
     void FormActivate();
     void BeginBTNClick();
@@ -95,8 +101,11 @@ private:
     TChartForm *m_chartForm = nullptr;
     QPushButton *m_checkButton;
     QPointer<TPlanCheckForm> m_planCheckForm;
-    ReadingHistory m_history;              // for the chart, opened at any time
-    std::optional<uint16_t> m_chartedBase; // the address the history's readings come from
+    QPushButton *m_selfTestButton;
+    QPointer<TSelfTestForm> m_selfTestForm;
+    std::optional<bool> m_pollAfterSelfTest; // while a self-test runs: whether to poll after it
+    ReadingHistory m_history;                // for the chart, opened at any time
+    std::optional<uint16_t> m_chartedBase;   // the address the history's readings come from
     QPushButton *m_logButton;
     QLabel *m_logStatus;
     CsvLog m_log;

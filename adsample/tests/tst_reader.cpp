@@ -172,6 +172,13 @@ private slots:
     void fileRowsReachTheDiskAtMostOnceASecondAndAllAtTheEnd_data();
     void fileRowsReachTheDiskAtMostOnceASecondAndAllAtTheEnd();
     void rowsWaitingForTheDiskAreSyncedInThePause();
+    void selfTestTellsWhetherTheCardMeasuresRight_data();
+    void selfTestTellsWhetherTheCardMeasuresRight();
+    void selfTestWritesOneCsvRowPerPoint();
+    void selfTestEndedBySignalLeavesTheOutputsAtZero();
+    void readWritesTheGivenOutputsAndEndsAtZero();
+    void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten_data();
+    void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -394,9 +401,10 @@ void TestReader::commandLineIsReadBeforeAnyDisplay_data()
                                             << "adsample: the option --count needs --read.";
     QTest::newRow("--address without --read")
         << "adsample" << QStringList{"--address", "310"}
-        << "adsample: the option --address needs --read or --check.";
-    QTest::newRow("--csv without --read") << "adsample" << QStringList{"--csv", "r.csv"}
-                                          << "adsample: the option --csv needs --read.";
+        << "adsample: the option --address needs --read or --check or --selftest.";
+    QTest::newRow("--csv without --read")
+        << "adsample" << QStringList{"--csv", "r.csv"}
+        << "adsample: the option --csv needs --read or --selftest.";
     QTest::newRow("--interval-ms without --read")
         << "adsample" << QStringList{"--interval-ms", "10"}
         << "adsample: the option --interval-ms needs --read.";
@@ -748,6 +756,232 @@ void TestReader::rowsWaitingForTheDiskAreSyncedInThePause()
     QCOMPARE(synced[0], csv.indexOf('\n', csv.indexOf('\n') + 1) + 1);
     QCOMPARE(synced[1], end + 1);
     QCOMPARE(synced.last(), csv.size());
+}
+
+// A card file in dir with the given lines; its path.
+QString writeCard(const QTemporaryDir &dir, const QByteArray &text)
+{
+    const QString path = dir.filePath("card.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return QString();
+    return path;
+}
+
+// The DAC port's bytes of a trace file's lines ("out 309 81").
+QList<int> dacBytes(const QByteArray &trace)
+{
+    QList<int> bytes;
+    for (const QByteArray &line : trace.split('\n'))
+        if (line.startsWith("out 309 "))
+            bytes << line.mid(8).toInt(nullptr, 16);
+    return bytes;
+}
+
+// The 36 bytes that set DAC 0 and then DAC 1 to 0 V.
+QList<int> bothDacsToZero()
+{
+    QList<int> bytes{0x81, 0x03, 0x83, 0x01};
+    bytes << QList<int>(12, 0x01) << 0x00 << 0x02 << 0x81 << 0x83 << 0x03 << 0x01;
+    bytes << QList<int>(12, 0x01) << 0x00 << 0x02;
+    return bytes;
+}
+
+void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("said"); // on standard output, or on error with status 2
+
+    const QStringList bothLoops{"--selftest", "--loop", "0:2", "--loop", "1:3"};
+    QTest::newRow("built-in card, both loops")
+        << QByteArray() << bothLoops << 0
+        << QStringList{"Loop DAC 0 -> input 2", "Loop DAC 1 -> input 3",
+                       "PASS: every point within 20.0 mV", "Both DACs are set to 0 V.",
+                       "PASS: every loop measures within its tolerance."};
+    QTest::newRow("noise only") << QByteArray() << QStringList{"--selftest"} << 0
+                                << QStringList{
+                                       "Noise and offset, both outputs at 0 V, 64 polls:",
+                                       "PASS: the noise and offset of every input were measured"};
+    QTest::newRow("input 2 with gain 1.02")
+        << QByteArray("channel 2 loop dac0 gain 1.02\n") << bothLoops << 1
+        << QStringList{"gain error 2.00 %", "FAIL: DAC 0 -> input 2."};
+    QTest::newRow("input 3 with offset 0.05")
+        << QByteArray("channel 3 loop dac1 offset 0.05\n") << bothLoops << 1
+        << QStringList{"offset 50.0 mV", "FAIL: DAC 1 -> input 3."};
+    QTest::newRow("wiring broken")
+        << QByteArray("channel 2 dc 0\n") << bothLoops << 1
+        << QStringList{"no loopback seen: is DAC 0 wired to input 2?", "FAIL: DAC 0 -> input 2."};
+    QTest::newRow("offset 0.03 within a tolerance of 40 mV")
+        << QByteArray("channel 2 loop dac0 offset 0.03\n")
+        << QStringList{"--selftest", "--loop", "0:2", "--tolerance-mv", "40"} << 0
+        << QStringList{"tolerance 40.0 mV", "offset 30.", "PASS: every point within 40.0 mV"};
+    QTest::newRow("offset 0.05 on +-5 V: the top point over-range")
+        << QByteArray("channel 2 loop dac0 offset 0.05\n")
+        << QStringList{"--selftest", "--loop", "0:2", "--tolerance-mv", "60"} << 1
+        << QStringList{"FAIL over-range", "offset 50.0 mV", "FAIL: 1 point over-range"};
+    QTest::newRow("no card at 310")
+        << QByteArray() << QStringList{"--selftest", "--address", "310", "--loop", "0:2"} << 1
+        << QStringList{"No VX-8212 seems to answer at address 310"};
+    QTest::newRow("DAC 2") << QByteArray() << QStringList{"--selftest", "--loop", "2:3"} << 2
+                           << QStringList{"--loop needs DAC:INPUT", "not '2:3'"};
+    QTest::newRow("input 16") << QByteArray() << QStringList{"--selftest", "--loop", "0:16"} << 2
+                              << QStringList{"not '0:16'"};
+    QTest::newRow("input 8 of 8 differential inputs")
+        << QByteArray("config 06\n") << QStringList{"--selftest", "--loop", "0:8"} << 2
+        << QStringList{"input 8 does not exist: with 8 differential inputs they are 0 to 7."};
+    QTest::newRow("tolerance 0") << QByteArray() << QStringList{"--selftest", "--tolerance-mv", "0"}
+                                 << 2 << QStringList{"--tolerance-mv needs"};
+    QTest::newRow("tolerance not a number")
+        << QByteArray() << QStringList{"--selftest", "--tolerance-mv", "tight"} << 2
+        << QStringList{"not 'tight'"};
+    QTest::newRow("loop without --selftest")
+        << QByteArray() << QStringList{"--read", "--loop", "0:2"} << 2
+        << QStringList{"the option --loop needs --selftest."};
+}
+
+// The self-test on the simulated card, with the card file's faults: the report, the status, and
+// the outputs left at 0 V whenever it drove them.
+void TestReader::selfTestTellsWhetherTheCardMeasuresRight()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, said);
+
+    QTemporaryDir dir;
+    Start start;
+    if (!card.isEmpty())
+        start.cardFile = writeCard(dir, card);
+    start.trace = dir.filePath("ports.txt");
+    const Run run = runProgram(arguments, start);
+    const QString out = run.out.join('\n');
+    QVERIFY2(run.status == status, qPrintable(QString::number(run.status) + run.err + out));
+    for (const QString &words : said)
+        QVERIFY2((status == 2 ? run.err : out).contains(words), qPrintable(out + run.err));
+    const QList<int> dac = dacBytes(readAll(start.trace));
+    if (status == 2 || out.contains("No VX-8212")) {
+        QVERIFY(dac.isEmpty()); // refused before any output was driven
+        if (status == 2)
+            QVERIFY(run.err.endsWith("Try 'adsample --help' for more information.\n"));
+    } else {
+        QVERIFY(dac.size() >= 36);
+        QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+    }
+}
+
+void TestReader::selfTestWritesOneCsvRowPerPoint()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("points.csv");
+    const Run run = runProgram({"--selftest", "--loop", "0:2", "--loop", "1:3", "--csv", path});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList lines = QString::fromUtf8(readAll(path)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 22);
+    QCOMPARE(lines[0], "dac,input,set_volts,written_volts,measured_volts,sd_counts,error_mv,pass");
+    // The top of DAC 0's sweep on the +-5 V inputs: 4.95 V asked, code 2028 written.
+    const QStringList top = lines[11].split(',');
+    QCOMPARE(top.size(), 8);
+    QCOMPARE(top.mid(0, 4), (QStringList{"0", "2", "4.95", "4.951171875"}));
+    QVERIFY(qAbs(top[4].toDouble() - 4.951171875) < 0.001);
+    QCOMPARE(top[7], "1");
+    QCOMPARE(lines[12].section(',', 0, 2), "1,3,0");
+}
+
+// A stop signal in the middle of a sweep: the step under way ends whole, both DACs go to 0 V,
+// and the program ends by the signal.
+void TestReader::selfTestEndedBySignalLeavesTheOutputsAtZero()
+{
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("ports.fifo");
+    // Port operations are traced into a pipe read only so far: the test then stands still in
+    // the middle of its first sweep.
+    QVERIFY(::mkfifo(QFile::encodeName(trace).constData(), 0600) == 0);
+    const int traced = ::open(QFile::encodeName(trace).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(traced >= 0);
+    QProcess process;
+    Start start;
+    start.trace = trace;
+    process.setProcessEnvironment(programEnvironment(start));
+    process.setChildProcessModifier([] { std::signal(SIGTERM, SIG_DFL); });
+    process.start(ADSAMPLE_PROGRAM, {"--selftest", "--loop", "0:2", "--loop", "1:3"});
+    QVERIFY(process.waitForStarted());
+    QByteArray ops;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(traced, buffer, sizeof buffer)) > 0;)
+            ops.append(buffer, n);
+    };
+    // Begin, the outputs at 0 V and the noise polls are some 2300 operations; each point of a
+    // sweep some 530.
+    QTRY_VERIFY_WITH_TIMEOUT((drain(), ops.count('\n') > 4000), 30000);
+    QVERIFY(::kill(pid_t(process.processId()), SIGTERM) == 0);
+    QVERIFY(::fcntl(traced, F_SETFL, 0) == 0);
+    drain();
+    ::close(traced);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), SIGTERM);
+    const QList<int> dac = dacBytes(ops);
+    // More than the zero frames at the start: the sweep had driven DAC 0.
+    QVERIFY(dac.size() > 3 * 36);
+    QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+    QVERIFY(
+        QString::fromUtf8(process.readAllStandardOutput()).contains("Both DACs are set to 0 V."));
+}
+
+void TestReader::readWritesTheGivenOutputsAndEndsAtZero()
+{
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    const Run run = runProgram(
+        {"--read", "--count", "2", "--interval-ms", "0", "--dac0", "2.5", "--dac1", "10"}, start);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.size(), 3);
+    // DAC 0 is wired to input 2: the second poll reads what the first wrote.
+    const QStringList second = run.out[2].split(',');
+    QVERIFY2(qAbs(second[6].toDouble() - 2.5) < 0.002, qPrintable(run.out[2]));
+    QCOMPARE(second[33], "2.5");
+    // 10 V has no code of its own: the highest code stands for 4095/4096 of it.
+    QCOMPARE(second[34], "9.99755859375");
+    QVERIFY2(qAbs(second[8].toDouble() - 4.99985) < 0.001, qPrintable(run.out[2])); // the top
+    const QList<int> dac = dacBytes(readAll(start.trace));
+    QCOMPARE(dac.size(), 3 * 36);
+    QCOMPARE(dac.mid(2 * 36), bothDacsToZero());
+}
+
+void TestReader::outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("7 V on a 0 to 5 V DAC 1") << QStringList{"--read", "--dac1", "7"}
+                                             << "--dac1 7 is outside DAC 1's range of 0 to 5 volts";
+    QTest::newRow("below 0 V") << QStringList{"--read", "--dac0", "-0.5"}
+                               << "--dac0 -0.5 is outside DAC 0's range of 0 to 10 volts";
+    QTest::newRow("not a number")
+        << QStringList{"--read", "--dac0", "2,5"}
+        << "--dac0 needs volts within DAC 0's range, 0 to 10 V or 0 to 5 V";
+    QTest::newRow("without --read")
+        << QStringList{"--dac0", "1"} << "the option --dac0 needs --read.";
+}
+
+void TestReader::outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    Start start;
+    start.cardFile = writeCard(dir, "config 0F  # DAC 1 on 0 to 5 V\n");
+    start.trace = dir.filePath("ports.txt");
+    const Run run = runProgram(arguments, start);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.startsWith("adsample: " + message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(dacBytes(readAll(start.trace)).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestReader)

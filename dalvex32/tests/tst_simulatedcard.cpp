@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -51,6 +52,7 @@ private slots:
     void eightChannelCardRepeatsInputsZeroToSeven();
     void dacOutputLoopsBackWithTrimsApplied();
     void sineInputFollowsTheClock();
+    void inputFaultsScaleShiftAndBlurTheReading();
     void portsOffTheCardReadAsAnEmptyBus();
     void resultReadWithoutConversionIsCounted();
     void environmentChoosesTheBackend_data();
@@ -67,7 +69,8 @@ void TestSimulatedCard::cardFileSetsTheCard()
                           "config 1f   # 5 V DACs\n"
                           "\n"
                           "eeprom 16 00A1 b2\n"
-                          "channel 5 dc -1.25 sine 0.5 20 loop dac1\n");
+                          "channel 5 dc -1.25 sine 0.5 20 loop dac1\n"
+                          "channel 6 loop dac0 gain 1.02 offset -0.05 noise 0.002\n");
     CardConfig card = CardConfig::builtIn();
     std::string error;
     QVERIFY2(readCardFile(in, "test", card, error), error.c_str());
@@ -80,6 +83,13 @@ void TestSimulatedCard::cardFileSetsTheCard()
     QCOMPARE(card.inputs[5].amplitude, 0.5);
     QCOMPARE(card.inputs[5].period, 20.0);
     QCOMPARE(card.inputs[5].loopDac, 1);
+    QCOMPARE(card.inputs[5].gain, 1.0);
+    QCOMPARE(card.inputs[5].offset, 0.0);
+    QCOMPARE(card.inputs[5].noise, 0.0);
+    QCOMPARE(card.inputs[6].loopDac, 0);
+    QCOMPARE(card.inputs[6].gain, 1.02);
+    QCOMPARE(card.inputs[6].offset, -0.05);
+    QCOMPARE(card.inputs[6].noise, 0.002);
 }
 
 void TestSimulatedCard::cardFileMayStartWithAByteOrderMark()
@@ -123,6 +133,12 @@ void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard_data()
                                    << "'sine' needs";
     QTest::newRow("loop dac2") << "channel 1 loop dac2\n"
                                << "'loop' needs dac0 or dac1";
+    QTest::newRow("gain not a number") << "channel 1 loop dac0 gain x\n"
+                                       << "'gain' needs a factor";
+    QTest::newRow("offset missing") << "channel 1 offset\n"
+                                    << "'offset' needs volts";
+    QTest::newRow("noise below 0") << "channel 1 noise -0.001\n"
+                                   << "'noise' needs a standard deviation";
     QTest::newRow("unknown term") << "channel 1 square 1\n"
                                   << "unknown term 'square'";
     QTest::newRow("unknown keyword") << "config 07\nspeed 3\n"
@@ -193,6 +209,40 @@ void TestSimulatedCard::dacOutputLoopsBackWithTrimsApplied()
     card.outByte(0x302, 0x22);
     card.outByte(0x300, 0x00);
     QCOMPARE(card.inWord(0x300), uint16_t(std::nearbyint((2.4975 / 10 + 0.5) * 65536)));
+}
+
+// The faults a card file gives an input: its reading multiplied, shifted, and blurred by noise
+// that repeats from run to run.
+void TestSimulatedCard::inputFaultsScaleShiftAndBlurTheReading()
+{
+    CardConfig config = steppedCard(0x07); // bipolar, 10 V span: 1 count is 10 / 65536 V
+    config.inputs[2] = {2, 0, 0, -1, 1.02, 0.05, 0};
+    config.inputs[3] = {1, 0, 0, -1, 1, 0, 0.01};
+    SimulatedCard card(config, [] { return 0.0; });
+    QCOMPARE(card.inputVolts(2), 2 * 1.02 + 0.05);
+
+    const auto readings = [](SimulatedCard &c) {
+        QList<int> raws;
+        c.outByte(0x302, 0x33); // input 3 only
+        for (int i = 0; i < 200; ++i) {
+            c.outByte(0x300, 0x00);
+            raws << c.inWord(0x300);
+        }
+        return raws;
+    };
+    const QList<int> first = readings(card);
+    SimulatedCard again(config, [] { return 0.0; });
+    QCOMPARE(readings(again), first);
+
+    double sum = 0, squares = 0;
+    for (int raw : first)
+        sum += raw;
+    const double mean = sum / first.size();
+    for (int raw : first)
+        squares += (raw - mean) * (raw - mean);
+    const double sdVolts = std::sqrt(squares / (first.size() - 1)) * 10 / 65536;
+    QVERIFY2(sdVolts > 0.008 && sdVolts < 0.012, qPrintable(QString::number(sdVolts)));
+    QVERIFY(qAbs(mean - (1.0 / 10 + 0.5) * 65536) < 0.003 * 65536 / 10);
 }
 
 void TestSimulatedCard::sineInputFollowsTheClock()

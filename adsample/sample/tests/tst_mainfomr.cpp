@@ -105,7 +105,8 @@ void TestMainFomr::cleanup()
 
 namespace {
 // Every button of the sample window.
-const QStringList kButtons{"BeginBTN", "ChartButton", "CheckButton", "LogButton", "Stop"};
+const QStringList kButtons{"BeginBTN",  "ChartButton",    "CheckButton",
+                           "LogButton", "SelfTestButton", "Stop"};
 } // namespace
 
 void TestMainFomr::enterPressesTheFocusedButton_data()
@@ -231,11 +232,11 @@ void TestMainFomr::keyboardOrderIsAsDesigned()
         widget = widget->nextInFocusChain();
     } while (widget->objectName() != "Addr");
     QCOMPARE(order,
-             (QStringList{"Addr",       "BeginBTN",   "chnl8EDIT",  "chnl9EDIT",  "chnl10EDIT",
-                          "chnl11EDIT", "chnl12EDIT", "chnl13EDIT", "chnl14EDIT", "chnl15EDIT",
-                          "chnl0EDIT",  "chnl1EDIT",  "chnl2EDIT",  "chnl4EDIT",  "chnl3EDIT",
-                          "chnl5EDIT",  "chnl6EDIT",  "chnl7EDIT",  "dac0EDIT",   "dac1EDIT",
-                          "dac0Spin",   "dac1SPIN",   "Stop"}));
+             (QStringList{"Addr",       "BeginBTN",   "chnl8EDIT",  "chnl9EDIT",     "chnl10EDIT",
+                          "chnl11EDIT", "chnl12EDIT", "chnl13EDIT", "chnl14EDIT",    "chnl15EDIT",
+                          "chnl0EDIT",  "chnl1EDIT",  "chnl2EDIT",  "chnl4EDIT",     "chnl3EDIT",
+                          "chnl5EDIT",  "chnl6EDIT",  "chnl7EDIT",  "dac0EDIT",      "dac1EDIT",
+                          "dac0Spin",   "dac1SPIN",   "Stop",       "SelfTestButton"}));
 }
 
 void TestMainFomr::buttonLettersAreUnderlined_data()

@@ -1,0 +1,496 @@
+#include "selftest.h"
+
+#include "cardsession.h"
+#include "floattext.h"
+#include "portlayer.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace selftest {
+
+namespace {
+
+constexpr double Margin = 0.99;       // of a full scale, kept clear of its end
+constexpr double LoopbackShare = 0.1; // of the written span the input must follow
+constexpr int CodeSteps = 4096;       // of the DAC's 12-bit code
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("selftest", text);
+}
+
+bool bipolar(const vx8212f::Card &card)
+{
+    return card.ConfigWord & vx8212f::Bipolar;
+}
+
+// The highest volts the A/D range reaches: its span above 0 V.
+double adTop(const vx8212f::Card &card)
+{
+    const double span = (card.ConfigWord & vx8212f::Span10V) ? 10.0 : 20.0;
+    return bipolar(card) ? span / 2 : span;
+}
+
+QString volts(double value, int decimals)
+{
+    return QLocale::c().toString(value, 'f', decimals);
+}
+
+QString hex(uint32_t value, int width = 1)
+{
+    return QString::number(value, 16).toUpper().rightJustified(width, QLatin1Char('0'));
+}
+
+double mean(const QList<double> &values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.isEmpty() ? 0 : sum / double(values.size());
+}
+
+double standardDeviation(const QList<double> &values)
+{
+    if (values.size() < 2)
+        return 0;
+    const double m = mean(values);
+    double squares = 0;
+    for (double v : values)
+        squares += (v - m) * (v - m);
+    return std::sqrt(squares / double(values.size() - 1));
+}
+
+double meanVolts(const QList<double> &raws, uint16_t configWord)
+{
+    QList<double> volts;
+    for (double raw : raws)
+        volts << cardsession::resultVolts(uint16_t(raw), configWord);
+    return mean(volts);
+}
+
+bool atEnd(uint16_t raw)
+{
+    return raw == RawBottom || raw == RawTop;
+}
+
+} // namespace
+
+double Sweep::largestErrorSteps() const
+{
+    return dacStepVolts > 0 ? largestErrorMv / 1000.0 / dacStepVolts : 0;
+}
+
+int Report::exitStatus() const
+{
+    switch (outcome) {
+    case Outcome::Passed:
+        return 0;
+    case Outcome::BadLoop:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+QString Report::summary() const
+{
+    switch (outcome) {
+    case Outcome::Running:
+        return tr("The self-test is running.");
+    case Outcome::Passed:
+        if (sweeps.isEmpty())
+            return tr("PASS: the noise and offset of every input were measured; no loop was "
+                      "tested.");
+        return tr("PASS: every loop measures within its tolerance.");
+    case Outcome::Failed: {
+        QStringList failed;
+        for (const Sweep &sweep : sweeps)
+            if (!sweep.passes)
+                failed << loopName(sweep.loop);
+        return tr("FAIL: %1.").arg(failed.join(QStringLiteral(", ")));
+    }
+    case Outcome::Stopped:
+        return tr("FAIL: the self-test was stopped before its end.");
+    case Outcome::NoCard:
+    case Outcome::Refused:
+    case Outcome::BadLoop:
+        return tr("FAIL: %1").arg(problem);
+    }
+    return QString();
+}
+
+double sweepTop(const vx8212f::Card &card, int dac)
+{
+    return Margin * std::min(cardsession::dacFullScale(card, dac), adTop(card));
+}
+
+QList<double> sweepValues(const vx8212f::Card &card, int dac)
+{
+    const double top = sweepTop(card, dac);
+    // A unipolar input reads 0 V as its end value, which tells nothing: it starts as far above
+    // 0 V as the top stays below the end of the range.
+    const double bottom =
+        bipolar(card) ? 0
+                      : (1 - Margin) * std::min(cardsession::dacFullScale(card, dac), adTop(card));
+    QList<double> values;
+    for (int i = 0; i < SweepPoints; ++i)
+        values << bottom + (top - bottom) * i / (SweepPoints - 1);
+    return values;
+}
+
+QString loopProblem(const Loop &loop, int channelCount)
+{
+    if (loop.dac != 0 && loop.dac != 1)
+        return tr("DAC %1 does not exist: the card has DAC 0 and DAC 1.").arg(loop.dac);
+    if (loop.input < 0 || loop.input >= channelCount)
+        return channelCount == 16
+                   ? tr("input %1 does not exist: with 16 single-ended inputs they are 0 to 15.")
+                         .arg(loop.input)
+                   : tr("input %1 does not exist: with 8 differential inputs they are 0 to 7.")
+                         .arg(loop.input);
+    return QString();
+}
+
+QString verdictText(bool passes)
+{
+    return passes ? tr("PASS") : tr("FAIL");
+}
+
+QString loopName(const Loop &loop)
+{
+    return tr("DAC %1 -> input %2").arg(loop.dac).arg(loop.input);
+}
+
+QString sweepSummary(const Sweep &sweep)
+{
+    if (sweep.noLoopback)
+        return tr("no loopback seen: is DAC %1 wired to input %2?")
+            .arg(sweep.loop.dac)
+            .arg(sweep.loop.input);
+    int overRange = 0;
+    int outside = 0;
+    for (const Point &point : sweep.points) {
+        overRange += point.overRange ? 1 : 0;
+        outside += !point.overRange && !point.passes ? 1 : 0;
+    }
+    if (sweep.passes)
+        return tr("every point within %1 mV").arg(volts(sweep.toleranceMv, 1));
+    QStringList why;
+    if (outside > 0)
+        why << (outside == 1 ? tr("1 point more than %2 mV off")
+                             : tr("%1 points more than %2 mV off"))
+                   .arg(outside)
+                   .arg(volts(sweep.toleranceMv, 1));
+    if (overRange > 0)
+        why << (overRange == 1 ? tr("1 point over-range")
+                               : tr("%1 points over-range").arg(overRange));
+    return why.join(QStringLiteral(", "));
+}
+
+QString reportText(const Report &report)
+{
+    QString text = tr("Self-test of the card at address %1").arg(hex(report.address));
+    if (report.channelCount > 0)
+        text += tr(": configuration register %1 hex, %2 inputs")
+                    .arg(hex(report.configWord, 2))
+                    .arg(report.channelCount);
+    text += QStringLiteral("\n\n");
+    if (!report.noise.isEmpty()) {
+        text += tr("Noise and offset, both outputs at 0 V, %1 polls:\n").arg(NoisePolls);
+        text += tr("input     mean V   mean raw  sd counts\n");
+        for (const InputFigures &f : report.noise) {
+            text += QStringLiteral("%1 %2 %3 %4")
+                        .arg(f.input, 5)
+                        .arg(volts(f.meanVolts, 4), 10)
+                        .arg(volts(f.meanRaw, 1), 10)
+                        .arg(volts(f.sdCounts, 1), 10);
+            if (f.atRail)
+                text +=
+                    QStringLiteral("  ") + tr("at the end of the range: open, overdriven or dead");
+            text += QLatin1Char('\n');
+        }
+        text += QLatin1Char('\n');
+    }
+    for (const Sweep &sweep : report.sweeps) {
+        text += tr("Loop %1, tolerance %2 mV:\n")
+                    .arg(loopName(sweep.loop), volts(sweep.toleranceMv, 1));
+        if (!sweep.noLoopback) {
+            text += tr("   set V  written V  measured V  error mV\n");
+            for (const Point &p : sweep.points) {
+                text += QStringLiteral("%1 %2 %3 %4  %5\n")
+                            .arg(volts(p.setVolts, 3), 8)
+                            .arg(volts(p.writtenVolts, 4), 10)
+                            .arg(volts(p.measuredVolts, 4), 11)
+                            .arg(volts(p.errorMv, 1), 9)
+                            .arg(p.overRange ? tr("FAIL over-range") : verdictText(p.passes));
+            }
+            if (sweep.fitted)
+                text +=
+                    tr("offset %1 mV, gain error %2 %, largest error %3 mV (%4 DAC steps)\n")
+                        .arg(volts(sweep.offsetMv, 1), volts(sweep.gainErrorPercent, 2),
+                             volts(sweep.largestErrorMv, 1), volts(sweep.largestErrorSteps(), 1));
+        }
+        text += QStringLiteral("%1: %2\n\n").arg(verdictText(sweep.passes), sweepSummary(sweep));
+    }
+    if (report.dacsAtZero)
+        text += tr("Both DACs are set to 0 V.\n");
+    text += report.summary() + QLatin1Char('\n');
+    return text;
+}
+
+QString csvHeader()
+{
+    return QStringLiteral("dac,input,set_volts,written_volts,measured_volts,sd_counts,error_mv,"
+                          "pass");
+}
+
+QStringList csvRows(const Sweep &sweep)
+{
+    const QLocale point = QLocale::c();
+    QStringList rows;
+    for (const Point &p : sweep.points) {
+        rows << QStringList{QString::number(sweep.loop.dac),
+                            QString::number(sweep.loop.input),
+                            floatToText(p.setVolts, point),
+                            floatToText(p.writtenVolts, point),
+                            floatToText(p.measuredVolts, point),
+                            volts(p.sdCounts, 2),
+                            volts(p.errorMv, 2),
+                            p.passes ? QStringLiteral("1") : QStringLiteral("0")}
+                    .join(QLatin1Char(','));
+    }
+    return rows;
+}
+
+Test::Test(uint16_t address, QList<Loop> loops, double toleranceMv)
+    : m_card(address)
+    , m_loops(std::move(loops))
+    , m_toleranceMv(toleranceMv)
+{
+    m_report.address = address;
+}
+
+Test::~Test()
+{
+    stop();
+}
+
+int Test::stepCount() const
+{
+    // Begin, the noise, two steps per point, and the end.
+    return 3 + int(m_loops.size()) * SweepPoints * 2;
+}
+
+bool Test::refused()
+{
+    const QString refusal = portlayer::error();
+    if (refusal.isEmpty())
+        return false;
+    m_report.problem = refusal;
+    end(Outcome::Refused);
+    return true;
+}
+
+std::optional<std::chrono::milliseconds> Test::step()
+{
+    if (finished())
+        return std::nullopt;
+    ++m_stepsDone;
+    switch (m_phase) {
+    case Phase::Begin:
+        begin();
+        break;
+    case Phase::Noise:
+        measureNoise();
+        break;
+    case Phase::SetPoint:
+        setPoint();
+        if (!finished())
+            return SettleTime;
+        break;
+    case Phase::ReadPoint:
+        readPoint();
+        break;
+    case Phase::End:
+        end(std::all_of(m_report.sweeps.cbegin(), m_report.sweeps.cend(),
+                        [](const Sweep &sweep) { return sweep.passes; })
+                ? Outcome::Passed
+                : Outcome::Failed);
+        break;
+    }
+    if (finished())
+        return std::nullopt;
+    return std::chrono::milliseconds(0);
+}
+
+void Test::begin()
+{
+    const cardsession::BeginResult started = cardsession::begin(m_card, m_report.address);
+    if (!started.refusal.isEmpty()) {
+        m_report.problem = started.refusal;
+        end(Outcome::Refused);
+        return;
+    }
+    m_report.configWord = m_card.ConfigWord;
+    if (vx8212f::noCardAnswers(m_card.ConfigWord)) {
+        m_report.problem = cardsession::noCardMessage(m_report.address, m_card.ConfigWord);
+        end(Outcome::NoCard);
+        return;
+    }
+    m_report.channelCount = started.channelCount;
+    for (const Loop &loop : m_loops) {
+        if (const QString problem = loopProblem(loop, started.channelCount); !problem.isEmpty()) {
+            m_report.problem = problem;
+            end(Outcome::BadLoop);
+            return;
+        }
+    }
+    // Both outputs at 0 V for the noise polls.
+    m_driven = true;
+    zeroOutputs();
+    if (!refused())
+        m_phase = Phase::Noise;
+}
+
+void Test::measureNoise()
+{
+    const int channels = m_report.channelCount;
+    QList<QList<double>> raws(channels);
+    for (int poll = 0; poll < NoisePolls; ++poll) {
+        std::array<uint16_t, cardsession::MaxChannels> raw{};
+        cardsession::convert(m_card, channels, raw);
+        for (int k = 0; k < channels; ++k)
+            raws[k] << raw[k];
+    }
+    if (refused())
+        return;
+    for (int k = 0; k < channels; ++k) {
+        InputFigures figures;
+        figures.input = k;
+        figures.meanRaw = mean(raws[k]);
+        figures.sdCounts = standardDeviation(raws[k]);
+        figures.meanVolts = meanVolts(raws[k], m_card.ConfigWord);
+        const double first = raws[k].constFirst();
+        figures.atRail =
+            atEnd(uint16_t(first)) && std::all_of(raws[k].cbegin(), raws[k].cend(),
+                                                  [first](double raw) { return raw == first; });
+        m_report.noise << figures;
+    }
+    m_phase = m_loops.isEmpty() ? Phase::End : Phase::SetPoint;
+}
+
+void Test::setPoint()
+{
+    const Loop &loop = m_loops[m_sweep];
+    if (m_point == 0) {
+        Sweep sweep;
+        sweep.loop = loop;
+        sweep.toleranceMv = m_toleranceMv;
+        sweep.dacStepVolts = cardsession::dacFullScale(m_card, loop.dac) / CodeSteps;
+        m_report.sweeps << sweep;
+        m_values = sweepValues(m_card, loop.dac);
+    }
+    Point point;
+    point.setVolts = m_values[m_point];
+    point.writtenVolts = m_card.WriteDac(uint16_t(loop.dac), point.setVolts);
+    m_report.sweeps.last().points << point;
+    if (!refused())
+        m_phase = Phase::ReadPoint;
+}
+
+void Test::readPoint()
+{
+    Sweep &sweep = m_report.sweeps.last();
+    Point &point = sweep.points.last();
+    QList<double> raws;
+    for (int i = 0; i < ReadsPerPoint; ++i) {
+        std::array<uint16_t, cardsession::MaxChannels> raw{};
+        cardsession::convert(m_card, m_report.channelCount, raw);
+        raws << raw[sweep.loop.input];
+        point.overRange = point.overRange || atEnd(raw[sweep.loop.input]);
+    }
+    if (refused())
+        return;
+    point.measuredVolts = meanVolts(raws, m_card.ConfigWord);
+    point.sdCounts = standardDeviation(raws);
+    point.errorMv = (point.measuredVolts - point.writtenVolts) * 1000;
+    point.passes = !point.overRange && std::abs(point.errorMv) <= m_toleranceMv;
+
+    if (++m_point < SweepPoints) {
+        m_phase = Phase::SetPoint;
+        return;
+    }
+    finishSweep(sweep);
+    // The next loop sees its own output only.
+    m_card.WriteDac(uint16_t(sweep.loop.dac), 0);
+    if (refused())
+        return;
+    m_point = 0;
+    m_phase = ++m_sweep < m_loops.size() ? Phase::SetPoint : Phase::End;
+}
+
+void Test::finishSweep(Sweep &sweep)
+{
+    // The line through the points within the range: an over-range reading would pull the offset
+    // and gain away from what the card does.
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    double lowest = sweep.points.constFirst().measuredVolts;
+    double highest = lowest;
+    for (const Point &p : sweep.points) {
+        lowest = std::min(lowest, p.measuredVolts);
+        highest = std::max(highest, p.measuredVolts);
+        if (p.overRange)
+            continue;
+        n += 1;
+        sx += p.writtenVolts;
+        sy += p.measuredVolts;
+        sxx += p.writtenVolts * p.writtenVolts;
+        sxy += p.writtenVolts * p.measuredVolts;
+        sweep.largestErrorMv = std::max(sweep.largestErrorMv, std::abs(p.errorMv));
+    }
+    const double denominator = n * sxx - sx * sx;
+    sweep.fitted = n >= 2 && denominator > 0;
+    if (sweep.fitted) {
+        const double gain = (n * sxy - sx * sy) / denominator;
+        sweep.gainErrorPercent = (gain - 1) * 100;
+        sweep.offsetMv = (sy - gain * sx) / n * 1000;
+    }
+    const double written =
+        sweep.points.constLast().writtenVolts - sweep.points.constFirst().writtenVolts;
+    sweep.noLoopback = highest - lowest < LoopbackShare * written;
+    sweep.passes = !sweep.noLoopback && std::all_of(sweep.points.cbegin(), sweep.points.cend(),
+                                                    [](const Point &p) { return p.passes; });
+}
+
+void Test::zeroOutputs()
+{
+    m_card.WriteDac(0, 0);
+    m_card.WriteDac(1, 0);
+}
+
+void Test::end(Outcome outcome)
+{
+    m_report.outcome = outcome;
+    if (m_driven && portlayer::error().isEmpty()) {
+        zeroOutputs();
+        m_report.dacsAtZero = portlayer::error().isEmpty();
+    }
+    m_driven = false;
+}
+
+void Test::stop()
+{
+    if (finished())
+        return;
+    // An output value set but not yet read back is no point of the sweep.
+    if (m_phase == Phase::ReadPoint)
+        m_report.sweeps.last().points.removeLast();
+    end(Outcome::Stopped);
+}
+
+} // namespace selftest

@@ -1,0 +1,122 @@
+#include "selftestrunner.h"
+
+#include "csvlog.h"
+#include "selftest.h"
+#include "stopsignals.h"
+#include "toolkitmessages.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int TestFailed = 1;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("selftestrunner", text);
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void tell(const adsample::CommandLine &command, const QString &message)
+{
+    print(stderr, QStringLiteral("%1: %2\n").arg(command.program, message));
+}
+
+// The sweep points go to the file one sweep at a time, as each sweep ends.
+class PointFile
+{
+public:
+    bool open(const QString &path, QString &error)
+    {
+        return path.isEmpty() ||
+               m_log.open(path, error, fileio::NoReader::Wait, selftest::csvHeader());
+    }
+    // Writes the rows of the sweeps that have ended.
+    bool writeEnded(const selftest::Test &test, QString &error)
+    {
+        if (!m_log.isOpen())
+            return true;
+        const QList<selftest::Sweep> &sweeps = test.report().sweeps;
+        const qsizetype ended = test.finished() ? sweeps.size() : sweeps.size() - 1;
+        for (; m_written < ended; ++m_written) {
+            for (const QString &row : selftest::csvRows(sweeps[m_written]))
+                if (!m_log.appendLine(row, error))
+                    return false;
+        }
+        return true;
+    }
+    void close() { m_log.close(); }
+
+private:
+    CsvLog m_log;
+    qsizetype m_written = 0;
+};
+
+} // namespace
+
+int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
+{
+    // Before the application object, so that no thread of it takes a stop signal.
+    StopSignals stops;
+    startup::silenceToolkitMessages();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("adsample"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
+
+    const adsample::SelfTestOptions &options = command.selfTest;
+    if (const int signalNumber = stops.waitUntil(StopSignals::Clock::now()))
+        stops.endBy(signalNumber);
+    QList<selftest::Loop> loops;
+    for (const auto &[dac, input] : options.loops)
+        loops << selftest::Loop{dac, input};
+    selftest::Test test(options.base, loops, options.toleranceMv);
+    PointFile points;
+    QString error;
+    const auto stopWith = [&](int signalNumber) {
+        test.stop();
+        print(stdout, selftest::reportText(test.report()));
+        points.writeEnded(test, error);
+        points.close();
+        stops.endBy(signalNumber);
+    };
+
+    // Begin first, so that a missing card or refused ports leave an existing file as it was.
+    std::optional<std::chrono::milliseconds> wait = test.step();
+    if (wait) {
+        if (!points.open(options.csvPath, error)) {
+            test.stop();
+            tell(command, error);
+            return TestFailed;
+        }
+    }
+    while (wait) {
+        if (const int signalNumber = stops.waitUntil(StopSignals::Clock::now() + *wait))
+            stopWith(signalNumber);
+        wait = test.step();
+        if (!points.writeEnded(test, error)) {
+            test.stop();
+            tell(command, error);
+            return TestFailed;
+        }
+    }
+    points.close();
+
+    const selftest::Report &report = test.report();
+    if (report.outcome == selftest::Outcome::BadLoop) {
+        adsample::CommandLine wrong = command;
+        wrong.text = tr("--loop: %1").arg(report.problem);
+        return adsample::reportWrongCommandLine(wrong);
+    }
+    print(stdout, selftest::reportText(report));
+    if (report.outcome == selftest::Outcome::Refused)
+        tell(command, report.problem);
+    return report.exitStatus();
+}

@@ -1,0 +1,50 @@
+#include "stopsignals.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <pthread.h>
+
+StopSignals::StopSignals()
+{
+    sigemptyset(&m_stops);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current = {};
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            sigaddset(&m_stops, signalNumber);
+    }
+    pthread_sigmask(SIG_BLOCK, &m_stops, &m_before);
+}
+
+StopSignals::~StopSignals()
+{
+    pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+}
+
+int StopSignals::waitUntil(Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait = {time_t(seconds.count()),
+                               long(std::chrono::nanoseconds(left - seconds).count())};
+        const int signalNumber = sigtimedwait(&m_stops, nullptr, &wait);
+        if (signalNumber > 0)
+            return signalNumber;
+        // Woken by another signal's handler, it waits out the rest.
+        if (errno != EINTR || left == Clock::duration::zero())
+            return 0;
+    }
+}
+
+void StopSignals::endBy(int signalNumber)
+{
+    std::fflush(nullptr);
+    std::signal(signalNumber, SIG_DFL);
+    pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    std::raise(signalNumber);
+    // Only if the signal could not end the program: the shell's status for it.
+    std::_Exit(128 + signalNumber);
+}
