@@ -27,23 +27,28 @@ QString expectedName(const QString &name)
     return kept;
 }
 
-void checkName(const QString &name)
+// The two names stand where the help text puts a company and a card name: both in the title
+// line, the card name again in the paragraph about the installed cards.
+void checkNames(const QString &company, const QString &card)
 {
     QTextDocument document;
-    readRtf(buildHelpRtf(name, name, true, false, true), &document);
-    const QString kept = expectedName(name);
+    readRtf(buildHelpRtf(company, card, true, false, true), &document);
+    const QString keptCompany = expectedName(company);
+    const QString keptCard = expectedName(card);
     const QString title =
-        kept + QLatin1Char(' ') + kept + QStringLiteral(" Series Settings Program");
+        keptCompany + QLatin1Char(' ') + keptCard + QStringLiteral(" Series Settings Program");
     if (document.firstBlock().text() != title) {
-        std::fprintf(stderr, "name read back as \"%s\", expected \"%s\"\n",
+        std::fprintf(stderr, "names read back as \"%s\", expected \"%s\"\n",
                      qPrintable(document.firstBlock().text().toHtmlEscaped()),
                      qPrintable(title.toHtmlEscaped()));
-        for (QChar c : name)
-            std::fprintf(stderr, "%04X ", c.unicode());
-        std::fprintf(stderr, "\n");
+        for (const QString &name : {company, card}) {
+            for (QChar c : name)
+                std::fprintf(stderr, "%04X ", c.unicode());
+            std::fprintf(stderr, "\n");
+        }
         std::abort();
     }
-    if (!document.toRawText().contains(QStringLiteral("To see a list of ") + kept +
+    if (!document.toRawText().contains(QStringLiteral("To see a list of ") + keptCard +
                                        QStringLiteral(" cards installed, click")))
         std::abort();
 }
@@ -66,14 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (document.characterCount() - 1 > qsizetype(size))
         std::abort();
 
-    // The same bytes as a name, once as UTF-8 and once as UTF-16 code units (which reach every
-    // character, lone surrogates included).
+    // The same bytes as names in one help text: as UTF-8 in the company's place, and as UTF-16
+    // code units (which reach every character, lone surrogates included) in the card's.
     if (size <= 256) {
-        checkName(QString::fromUtf8(bytes));
         QString units;
         for (size_t i = 0; i + 1 < size; i += 2)
             units.append(QChar(char16_t(data[i] | data[i + 1] << 8)));
-        checkName(units);
+        checkNames(QString::fromUtf8(bytes), units);
     }
     return 0;
 }

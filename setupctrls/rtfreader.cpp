@@ -8,8 +8,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,10 @@ public:
 
     void run()
     {
+        // One edit block for the whole document: the cursor then works out its place in the
+        // laid-out line once at the end, not after every insertion, which laid out the growing
+        // paragraph again each time.
+        m_cursor.beginEditBlock();
         m_stack.push_back(State());
         while (m_pos < m_in.size()) {
             const char c = m_in.at(m_pos++);
@@ -66,16 +75,41 @@ public:
             default:
                 if (uchar(c) >= 0x80)
                     codePageCharacter(uchar(c));
+                else if (state().destination == Destination::Text)
+                    plainRun();
                 else
                     character(char16_t(uchar(c)));
                 break;
             }
         }
         flushText();
+        m_cursor.endEditBlock();
     }
 
 private:
     State &state() { return m_stack.back(); }
+
+    // Bytes that stand for themselves in body text: ASCII other than the group braces, the
+    // backslash and the source's line ends. A table, since every byte of the text asks.
+    static constexpr std::array<bool, 256> PlainBytes = [] {
+        std::array<bool, 256> plain{};
+        for (int byte = 0; byte < 0x80; ++byte)
+            plain[size_t(byte)] =
+                byte != '{' && byte != '}' && byte != '\\' && byte != '\r' && byte != '\n';
+        return plain;
+    }();
+
+    static bool isPlain(char c) { return PlainBytes[uchar(c)]; }
+
+    // Body text is mostly plain ASCII between control words: the run that starts at the byte
+    // just read is taken whole.
+    void plainRun()
+    {
+        const qsizetype start = m_pos - 1;
+        while (m_pos < m_in.size() && isPlain(m_in.at(m_pos)))
+            ++m_pos;
+        m_text.append(QLatin1StringView(m_in.constData() + start, m_pos - start));
+    }
 
     void openGroup()
     {
@@ -146,7 +180,7 @@ private:
         const qsizetype start = m_pos;
         while (m_pos < m_in.size() && isLetter(m_in.at(m_pos)) && m_pos - start < 32)
             ++m_pos;
-        const QByteArray word = m_in.mid(start, m_pos - start);
+        const std::string_view word(m_in.constData() + start, size_t(m_pos - start));
         const std::optional<int> param = parameter();
         if (m_pos < m_in.size() && m_in.at(m_pos) == ' ')
             ++m_pos; // the delimiting space belongs to the control word
@@ -190,7 +224,7 @@ private:
         }
     }
 
-    void apply(const QByteArray &word, std::optional<int> param)
+    void apply(std::string_view word, std::optional<int> param)
     {
         State &s = state();
         const int value = param.value_or(1);
@@ -199,6 +233,7 @@ private:
         } else if (word == "colortbl") {
             s.destination = Destination::ColorTable;
             m_colors.clear();
+            m_formats.clear();
             m_current = ColorEntry();
             m_colorPending = false;
         } else if (word == "stylesheet" || word == "info" || word == "pict" || word == "header" ||
@@ -222,6 +257,7 @@ private:
             }
         } else if (word == "deff") {
             m_defaultFont = value;
+            m_formats.clear();
         } else if (s.destination != Destination::Text) {
             return; // font family flags and the like
         } else if (word == "b") {
@@ -309,8 +345,10 @@ private:
             break;
         case Destination::FontTable:
             if (ch == ';') {
-                if (state().tableFont >= 0)
+                if (state().tableFont >= 0) {
                     m_fonts.insert(state().tableFont, m_fontName.trimmed());
+                    m_formats.clear();
+                }
                 m_fontName.clear();
             } else {
                 m_fontName.append(QChar(ch));
@@ -328,6 +366,7 @@ private:
     void finishColor()
     {
         m_colors.append(m_current);
+        m_formats.clear();
         m_current = ColorEntry();
         m_colorPending = false;
     }
@@ -337,13 +376,29 @@ private:
         if (state().destination != Destination::Text)
             return;
         flushText();
+        // The new block takes the format as its block character format, which gives an empty
+        // paragraph its height.
         m_cursor.insertBlock(QTextBlockFormat(), currentFormat());
-        m_cursor.setBlockCharFormat(currentFormat());
     }
 
-    QTextCharFormat currentFormat() const
+    // The format of the text being read. Groups switch back and forth between a few formats,
+    // so each is built once and kept until the font or colour table changes.
+    const QTextCharFormat &currentFormat()
     {
         const State &s = m_stack.back();
+        const FormatKey key{s.bold, s.colorIndex, s.fontIndex, s.halfPoints};
+        for (const auto &[known, format] : m_formats) {
+            if (known == key)
+                return format;
+        }
+        if (m_formats.size() >= MaxKeptFormats)
+            m_formats.clear();
+        m_formats.emplace_back(key, buildFormat(s));
+        return m_formats.back().second;
+    }
+
+    QTextCharFormat buildFormat(const State &s) const
+    {
         QTextCharFormat format;
         format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         format.setFontPointSize(s.halfPoints / 2.0);
@@ -380,6 +435,9 @@ private:
     QList<ColorEntry> m_colors;
     ColorEntry m_current;
     bool m_colorPending = false;
+    using FormatKey = std::tuple<bool, int, int, int>; // bold, colour, font, half-points
+    static constexpr size_t MaxKeptFormats = 16;
+    std::vector<std::pair<FormatKey, QTextCharFormat>> m_formats;
 };
 
 } // namespace
@@ -389,7 +447,12 @@ void readRtf(const QByteArray &rtf, QTextDocument *document)
     if (!document)
         return;
     document->clear();
+    // The document is built, not edited: recording each insertion for undo costs as much as
+    // the insertion itself.
+    const bool undoRedo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
     Reader(rtf, document).run();
+    document->setUndoRedoEnabled(undoRedo);
 }
 
 QString rtfEscape(const QString &text)
@@ -406,7 +469,9 @@ QString rtfEscape(const QString &text)
             continue; // a name stays on its line
         } else if (code > 0x7F) {
             // \uN takes a signed 16-bit number.
-            out += QStringLiteral("\\u%1?").arg(code > 0x7FFF ? int(code) - 65536 : int(code));
+            out += QLatin1String("\\u");
+            out += QString::number(code > 0x7FFF ? int(code) - 65536 : int(code));
+            out += QLatin1Char('?');
         } else {
             out += ch;
         }

@@ -248,6 +248,40 @@ private slots:
         }
     }
 
+    void aLaterTableChangesTheFormatOfTheTextAfterIt()
+    {
+        // The same group state names another colour and font once the tables are read again.
+        QTextDocument document;
+        readRtf("{\\rtf1{\\fonttbl{\\f0 Verdana;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                "{\\cf1 first}{\\fonttbl{\\f0 Arial;}}{\\cf1 second}"
+                "{\\colortbl;\\red0\\green0\\blue255;}{\\cf1 third}}",
+                &document);
+        const QTextCharFormat first = formatOf(document, QStringLiteral("first"));
+        const QTextCharFormat second = formatOf(document, QStringLiteral("second"));
+        const QTextCharFormat third = formatOf(document, QStringLiteral("third"));
+        QCOMPARE(first.foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(first.fontFamilies().toStringList(), QStringList{QStringLiteral("Verdana")});
+        QCOMPARE(second.foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(second.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+        QCOMPARE(third.foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(third.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    }
+
+    void readingIsNoUndoStepAndKeepsTheDocumentsUndoSetting()
+    {
+        QTextDocument document;
+        QVERIFY(document.isUndoRedoEnabled());
+        readRtf("{\\rtf1 one\\par two}", &document);
+        QCOMPARE(document.toRawText(), QStringLiteral("one\u2029two"));
+        QVERIFY(document.isUndoRedoEnabled());
+        QVERIFY(!document.isUndoAvailable());
+
+        document.setUndoRedoEnabled(false);
+        readRtf("{\\rtf1 three}", &document);
+        QCOMPARE(document.toRawText(), QStringLiteral("three"));
+        QVERIFY(!document.isUndoRedoEnabled());
+    }
+
     void randomInputNeverBreaksTheReader()
     {
         static const char alphabet[] = "{}\\\\\\'abfsucr0123456789- \r\n;*~_\x80\xe9";
