@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -68,6 +69,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     m_ui->setupUi(this);
     setFont(face); // the layout names it by its 8 points
     move(304, 146);
+    keepOnScreen();
     // Labels size themselves to their text, so no face clips them.
     for (QLabel *label : findChildren<QLabel *>())
         label->adjustSize();
@@ -161,6 +163,22 @@ void TMainFomr::changeEvent(QEvent *event)
         m_activated = true;
         FormActivate();
     }
+}
+
+// The designed place suits the screens the window was drawn for. On a smaller screen, or one
+// scaled up, it would leave the buttons below the screen's edge, so there the window moves by
+// as little as it takes to be seen whole, title bar first. The window manager has not framed the
+// window yet: its frame is taken as a title bar and thin borders.
+void TMainFomr::keepOnScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QMargins frame(border, titleBar + border, border, border);
+    const QRect outer(pos(), size().grownBy(frame));
+    move(windowplacement::keptOnScreen(shownOn->availableGeometry(), outer));
 }
 
 void TMainFomr::FormActivate()

@@ -81,6 +81,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void keepOnScreen();
     void LogButtonClick();
     void ChartButtonClick();
     void CheckButtonClick();

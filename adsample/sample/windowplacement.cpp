@@ -99,4 +99,14 @@ QRect besideMainWindow(const QRect &available, const QRect &mainWindow, const QS
     return best;
 }
 
+QPoint keptOnScreen(const QRect &available, const QRect &frame)
+{
+    const auto along = [](int at, int length, int first, int last) {
+        at = std::min(at, last - length + 1);
+        return std::max(at, first);
+    };
+    return {along(frame.left(), frame.width(), available.left(), available.right()),
+            along(frame.top(), frame.height(), available.top(), available.bottom())};
+}
+
 } // namespace windowplacement

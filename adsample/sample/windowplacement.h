@@ -18,4 +18,10 @@ inline constexpr int Gap = 8; // between the two windows' frames
 QRect besideMainWindow(const QRect &available, const QRect &mainWindow, const QSize &preferred,
                        const QSize &smallest);
 
+// Where a window whose outer rectangle is frame stands so that the user can reach it: where it
+// is, when it fits within the available area; else moved by as little as it takes to fit, and
+// to the area's left (top) edge along a side where it is larger than the area, so that its
+// title bar stays on the screen.
+QPoint keptOnScreen(const QRect &available, const QRect &frame);
+
 } // namespace windowplacement

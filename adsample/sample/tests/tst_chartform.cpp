@@ -95,6 +95,8 @@ private slots:
     void windowKeepsTheReadingsForTheLongestSpanOnly();
     void chartIsPlacedBesideTheMainWindow_data();
     void chartIsPlacedBesideTheMainWindow();
+    void mainWindowIsKeptOnTheScreen_data();
+    void mainWindowIsKeptOnTheScreen();
     void chartOpensOnTheScreenBesideTheWindow();
 };
 
@@ -323,6 +325,38 @@ void TestChartForm::chartIsPlacedBesideTheMainWindow()
         windowplacement::besideMainWindow(available, mainWindow, QSize(722, 462), QSize(422, 302));
     QCOMPARE(result, placed);
     QVERIFY(available.contains(result));
+}
+
+void TestChartForm::mainWindowIsKeptOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("placed");
+
+    const QRect sxga(0, 0, 1280, 1024);
+    QTest::newRow("fits: stays") << sxga << QRect(304, 146, 440, 530) << QPoint(304, 146);
+    QTest::newRow("touches the bottom edge: stays")
+        << sxga << QRect(304, 494, 440, 530) << QPoint(304, 494);
+    QTest::newRow("one pixel past the bottom: up by one")
+        << sxga << QRect(304, 495, 440, 530) << QPoint(304, 494);
+    // 1280x1024 at scale factor 2.
+    QTest::newRow("scaled screen: higher than the room, to the top")
+        << QRect(0, 0, 640, 512) << QRect(304, 146, 440, 530) << QPoint(200, 0);
+    QTest::newRow("800x600: up and left as little as it takes")
+        << QRect(0, 0, 800, 600) << QRect(304, 146, 440, 530) << QPoint(304, 70);
+    QTest::newRow("panel above and a second screen")
+        << QRect(1280, 30, 1024, 738) << QRect(1200, 10, 440, 530) << QPoint(1280, 30);
+    QTest::newRow("wider and higher than the room: the top-left corner")
+        << QRect(0, 20, 400, 300) << QRect(100, 100, 440, 530) << QPoint(0, 20);
+}
+
+void TestChartForm::mainWindowIsKeptOnTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, placed);
+
+    QCOMPARE(windowplacement::keptOnScreen(available, frame), placed);
 }
 
 // As the user sees it: wholly on the screen and, where there is room, beside the main window,

@@ -60,6 +60,7 @@ private slots:
     void buttonLettersAreUnderlined_data();
     void buttonLettersAreUnderlined();
     void activationPutsTheDefaultAddressOnce();
+    void windowStandsAtItsDesignedPlaceOnlyWhereItIsSeenWhole();
     void simulatedCardIsLabelled();
     void beginAndOnePollMakeExactlyTheseFrames();
     void inputsAreShownInVolts_data();
@@ -272,6 +273,31 @@ void TestMainFomr::buttonLettersAreUnderlined()
     const QImage drawn = shown->grab().toImage();
     QCOMPARE(unmarked.grab().toImage().size(), drawn.size());
     QVERIFY(unmarked.grab().toImage() != drawn);
+}
+
+// Offscreen the screen is 800x600, too low for the window at its designed place; the virtual X
+// display is 1280x1024, where it fits.
+void TestMainFomr::windowStandsAtItsDesignedPlaceOnlyWhereItIsSeenWhole()
+{
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
+    const QRect available = w.screen()->availableGeometry();
+    const QRect designed(QPoint(304, 146), w.frameGeometry().size());
+    if (available.contains(designed)) {
+        QTRY_COMPARE(w.frameGeometry().topLeft(), QPoint(304, 146));
+    } else {
+        QTRY_VERIFY2(available.contains(w.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(w.frameGeometry().x())
+                                    .arg(w.frameGeometry().y())
+                                    .arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().height())));
+    }
+    // The buttons' row at the bottom is on the screen.
+    QPushButton *log = child<QPushButton>(w, "LogButton");
+    QVERIFY(available.contains(QRect(log->mapToGlobal(QPoint(0, 0)), log->size())));
 }
 
 void TestMainFomr::activationPutsTheDefaultAddressOnce()
