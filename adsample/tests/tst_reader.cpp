@@ -940,16 +940,20 @@ void TestReader::readWritesTheGivenOutputsAndEndsAtZero()
         {"--read", "--count", "2", "--interval-ms", "0", "--dac0", "2.5", "--dac1", "10"}, start);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(run.out.size(), 3);
-    // DAC 0 is wired to input 2: the second poll reads what the first wrote.
-    const QStringList second = run.out[2].split(',');
-    QVERIFY2(qAbs(second[6].toDouble() - 2.5) < 0.002, qPrintable(run.out[2]));
-    QCOMPARE(second[33], "2.5");
-    // 10 V has no code of its own: the highest code stands for 4095/4096 of it.
-    QCOMPARE(second[34], "9.99755859375");
-    QVERIFY2(qAbs(second[8].toDouble() - 4.99985) < 0.001, qPrintable(run.out[2])); // the top
+    // DAC 0 is wired to input 2, DAC 1 to input 3: the outputs are set before the first poll, so
+    // every row reads them.
+    for (int row : {1, 2}) {
+        const QStringList fields = run.out[row].split(',');
+        QVERIFY2(qAbs(fields[6].toDouble() - 2.5) < 0.002, qPrintable(run.out[row]));
+        QCOMPARE(fields[33], "2.5");
+        // 10 V has no code of its own: the highest code stands for 4095/4096 of it.
+        QCOMPARE(fields[34], "9.99755859375");
+        QVERIFY2(qAbs(fields[8].toDouble() - 4.99985) < 0.001, qPrintable(run.out[row])); // top
+    }
+    // Set before the first poll, written by each of the two, and back to 0 V at the end.
     const QList<int> dac = dacBytes(readAll(start.trace));
-    QCOMPARE(dac.size(), 3 * 36);
-    QCOMPARE(dac.mid(2 * 36), bothDacsToZero());
+    QCOMPARE(dac.size(), 4 * 36);
+    QCOMPARE(dac.mid(3 * 36), bothDacsToZero());
 }
 
 void TestReader::outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten_data()
