@@ -2,13 +2,16 @@
 
 #include "cardsettings.h"
 #include "settingsfilemenu.h"
+#include "tboardhighlight.h"
 #include "tmainform.h"
+#include "tpopupform.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -104,6 +107,25 @@ inline void pick(QComboBox *box, int index)
     const QRect item = view->visualRect(box->model()->index(index, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_VERIFY(!view->isVisible());
+}
+
+// Shows the window and points at each of its circles in turn, as a user looks at every popup:
+// each circle's popup opens and its panel takes the focus. True when every popup was seen.
+inline bool pointAtEveryCircle(TMainForm &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    const auto circles = window.findChildren<TBoardHighlight *>();
+    if (circles.isEmpty())
+        return false;
+    for (TBoardHighlight *circle : circles) {
+        QCursor::setPos(circle->mapToGlobal(circle->rect().center()));
+        if (!QTest::qWaitFor([circle] { return circle->Popup() && circle->Popup()->isVisible(); }))
+            return false;
+    }
+    QCursor::setPos(window.mapToGlobal(QPoint(5, window.height() - 5)));
+    return true;
 }
 
 } // namespace SettingsTest

@@ -1,7 +1,9 @@
 #include "messageboxanswerer.h"
 #include "settingscommandline.h"
 #include "settingstestsupport.h"
+#include "thelpform.h"
 #include "tmainform.h"
+#include "tsetupsupporter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,6 +51,7 @@ class tst_SettingsCommandLine : public QObject
 
 private slots:
     void exportWritesTheSheetWithoutAnyDisplay();
+    void exportWithoutASettingsFileIsTheFreshWindowsSheet();
     void failuresTellWhyAndLeaveAnExistingSheet_data();
     void failuresTellWhyAndLeaveAnExistingSheet();
     void sheetGoesIntoWhatTheNameStandsFor_data();
@@ -59,6 +62,7 @@ private slots:
     void windowWithoutADisplayIsTold();
     void windowStartsWithTheOpenedSettings();
     void windowStartTellsAnUnusableFileOverTheWindow();
+    void helpWindowComesOnlyAfterTheBoxIsClosed();
 };
 
 void tst_SettingsCommandLine::exportWritesTheSheetWithoutAnyDisplay()
@@ -79,14 +83,48 @@ void tst_SettingsCommandLine::exportWritesTheSheetWithoutAnyDisplay()
     QProcess text;
     text.start(pdftotext, {dir.filePath("sheet.pdf"), "-"});
     QVERIFY(text.waitForFinished(30000));
-    // The sheet's face sets "fi" as one ligature.
-    const QString sheet =
-        QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB01), "fi");
+    // The text reads as plain letters: no "fi" or "fl" ligature, so a search finds the words.
+    const QString sheet = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(!sheet.contains(QChar(0xFB01)) && !sheet.contains(QChar(0xFB02)), qPrintable(sheet));
+    QVERIFY(sheet.contains("Configuration") && sheet.contains("fitted"));
     QVERIFY(sheet.contains("IRQ 10") && sheet.contains("DC/DC On Board"));
     QVERIFY(sheet.contains(QDate::currentDate().toString(Qt::ISODate)));
     // 16 single-ended inputs, 0-10V and DAC A on 0-5V: bits 0, 2 and 4.
     QVERIFY2(sheet.contains("Configuration register: 15 hex (bits 0-4)"), qPrintable(sheet));
     QVERIFY2(sheet.contains("vx8212-adsample --check bench.vx8212"), qPrintable(sheet));
+}
+
+namespace {
+// The text of a PDF as pdftotext reads it; empty when that fails.
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, "-"});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+} // namespace
+
+void tst_SettingsCommandLine::exportWithoutASettingsFileIsTheFreshWindowsSheet()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QTemporaryDir dir;
+    const Run run = settings({"--export-sheet", "exported.pdf"}, dir.path());
+    QCOMPARE(run.status, 0);
+    const QString exported = pdfText(dir.filePath("exported.pdf"));
+    // Both outputs on 0-10 V, as their popup shows them: only the input-mode and A/D bits.
+    QVERIFY2(exported.contains("Configuration register: 06 hex"), qPrintable(exported));
+
+    // The same sheet from the window at start and after every popup was looked at.
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    QVERIFY(menu->exportJumperSheet(dir.filePath("fresh.pdf")));
+    QCOMPARE(pdfText(dir.filePath("fresh.pdf")), exported);
+    QVERIFY(SettingsTest::pointAtEveryCircle(window));
+    QVERIFY(menu->exportJumperSheet(dir.filePath("looked.pdf")));
+    QCOMPARE(pdfText(dir.filePath("looked.pdf")), exported);
 }
 
 void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()
@@ -101,6 +139,12 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()
     QTest::newRow("missing settings file")
         << QStringList{"--open", "missing.vx8212", "--export-sheet", "sheet.pdf"} << 1
         << "missing.vx8212";
+    QTest::newRow("settings FIFO nobody writes to, refused at once")
+        << QStringList{"--open", "fifo", "--export-sheet", "sheet.pdf"} << 1
+        << "\"fifo\": it is a named pipe (FIFO), not a regular file";
+    QTest::newRow("settings from a device")
+        << QStringList{"--open", "/dev/null", "--export-sheet", "sheet.pdf"} << 1
+        << "\"/dev/null\": it is a device";
     QTest::newRow("sheet into a missing folder")
         << QStringList{"--open", "bench.vx8212", "--export-sheet", "no/sheet.pdf"} << 1
         << "no/sheet.pdf";
@@ -125,6 +169,7 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet()
                       QByteArray(kBench).replace("irq = 10", "irq = 13")));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QVERIFY(writeFile(dir.filePath("sheet.pdf"), "an older sheet"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
 
     const Run run = settings(arguments, dir.path());
     QCOMPARE(run.status, status);
@@ -300,6 +345,35 @@ void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
     QTRY_COMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.seen().first().text.contains("line 8"));
     QVERIFY(window.settingsShown() == before);
+}
+
+void tst_SettingsCommandLine::helpWindowComesOnlyAfterTheBoxIsClosed()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("damaged.vx8212");
+    QVERIFY(writeFile(name, QByteArray(kBench).replace("power = dc-dc", "power = mains")));
+    TMainForm window;
+    MessageBoxAnswerer answerer; // no answer yet: the box stays open
+    SettingsCommandLine::Options options;
+    QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
+             std::optional<int>());
+    SettingsCommandLine::prepareWindow(window, window, options);
+    window.show();
+    QTRY_COMPARE(answerer.openBoxes(), 1);
+
+    // The supporter builds the help window at the first idle moment and would show it on its
+    // next tick; several ticks pass under the box with the help window still hidden.
+    auto *timer = window.SetSup()->findChild<QTimer *>("SupporterTimer");
+    QVERIFY(timer);
+    QTRY_VERIFY(window.SetSup()->HelpForm() && timer->isActive());
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QTRY_VERIFY(ticks.size() >= 3);
+    QVERIFY(!window.SetSup()->HelpForm()->isVisible());
+    QVERIFY(window.SetSup()->HelpPending());
+
+    answerer.answer(QMessageBox::Ok);
+    QTRY_COMPARE(answerer.openBoxes(), 0);
+    QTRY_VERIFY(window.SetSup()->HelpForm()->isVisible());
 }
 
 QTEST_MAIN(tst_SettingsCommandLine)
