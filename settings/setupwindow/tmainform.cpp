@@ -509,20 +509,18 @@ CardSettings TMainForm::settingsShown() const
     model::IrqJumpers irq{};
     for (int i = 0; i < m_irqJumpers.size() && i < model::kIrqLines; ++i)
         irq[i] = m_irqJumpers[i]->Closed();
-    settings.irqItem = model::irqItemOf(irq);
+    settings.irqItem = shownItem(ui->IRQCombo, model::kIrqItemOnEnter, model::irqItemOf(irq));
 
-    settings.irqItem = shownItem(ui->IRQCombo, model::kIrqItemOnEnter, settings.irqItem);
-    settings.dacARangeItem = shownItem(
-        ui->DACRangeBoxA, model::kDacItemOnEnter,
-        model::dacItemOf({ui->DARangeJumperA5->Closed(), ui->DARangeJumperAA->Closed()}));
-    settings.dacBRangeItem = shownItem(
-        ui->DACRangeBoxB, model::kDacItemOnEnter,
-        model::dacItemOf({ui->DARangeJumperB5->Closed(), ui->DARangeJumperBA->Closed()}));
-    settings.inputModeItem =
-        shownItem(ui->SEDiffBox, model::kInputModeItemOnEnter,
-                  model::inputModeItemOf(capOf(ui->SeDiff1->JumperState())));
-    settings.adRangeItem = shownItem(ui->ADRangeBox, model::kAdRangeItemOnEnter,
-                                     model::adRangeItemOf(adRangeShown()));
+    settings.dacARangeItem =
+        shownItem(ui->DACRangeBoxA, model::kDacItemOnEnter,
+                  model::dacItemOf({ui->DARangeJumperA5->Closed(), ui->DARangeJumperAA->Closed()}));
+    settings.dacBRangeItem =
+        shownItem(ui->DACRangeBoxB, model::kDacItemOnEnter,
+                  model::dacItemOf({ui->DARangeJumperB5->Closed(), ui->DARangeJumperBA->Closed()}));
+    settings.inputModeItem = shownItem(ui->SEDiffBox, model::kInputModeItemOnEnter,
+                                       model::inputModeItemOf(capOf(ui->SeDiff1->JumperState())));
+    settings.adRangeItem =
+        shownItem(ui->ADRangeBox, model::kAdRangeItemOnEnter, model::adRangeItemOf(adRangeShown()));
     settings.powerItem = model::powerItemOf(capOf(ui->powerJumper1->JumperState()));
     return settings;
 }

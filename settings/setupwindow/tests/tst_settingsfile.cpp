@@ -319,8 +319,8 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("entry"); // a File menu entry, or the save or export of a named file
     for (const char *typed : {"0x300", "-20", "hello"}) {
-        for (const char *entry : {"SaveSettingsAs1", "ExportJumperSheet1", "PrintJumperSheet1",
-                                  "save", "export"})
+        for (const char *entry :
+             {"SaveSettingsAs1", "ExportJumperSheet1", "PrintJumperSheet1", "save", "export"})
             QTest::addRow("%s, %s", typed, entry) << QString(typed) << QString(entry);
     }
 }
@@ -359,8 +359,7 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
     QTRY_COMPARE(answerer.seen().size(), 1);
     QCOMPARE(dialogs, 0);
     const QString text = answerer.seen().first().text;
-    QVERIFY2(text.contains('"' + typed + '"') &&
-                 text.contains("a hexadecimal address such as 300"),
+    QVERIFY2(text.contains('"' + typed + '"') && text.contains("a hexadecimal address such as 300"),
              qPrintable(text));
     QCOMPARE(SettingsTest::readFile(earlier), kGood);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"earlier.vx8212"});
@@ -414,12 +413,18 @@ void tst_SettingsFile::onlyRegularFilesAreReadAndNothingWaits_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("told");
-    QTest::newRow("FIFO nobody writes to") << "fifo" << "it is a named pipe (FIFO)";
-    QTest::newRow("link to a FIFO") << "link" << "it is a named pipe (FIFO)";
-    QTest::newRow("empty device") << "/dev/null" << "it is a device";
-    QTest::newRow("endless device") << "/dev/zero" << "it is a device";
-    QTest::newRow("socket") << "socket" << "it is a socket";
-    QTest::newRow("folder") << "folder" << "it is a folder";
+    QTest::newRow("FIFO nobody writes to") << "fifo"
+                                           << "it is a named pipe (FIFO)";
+    QTest::newRow("link to a FIFO") << "link"
+                                    << "it is a named pipe (FIFO)";
+    QTest::newRow("empty device") << "/dev/null"
+                                  << "it is a device";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "it is a device";
+    QTest::newRow("socket") << "socket"
+                            << "it is a socket";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
 }
 
 void tst_SettingsFile::onlyRegularFilesAreReadAndNothingWaits()
