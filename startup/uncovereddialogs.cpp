@@ -111,9 +111,12 @@ private:
 void keepDialogsUncovered()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app || app->findChild<DialogKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    const QString name = QStringLiteral("DialogKeeper");
+    if (!app || app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
         return;
-    app->installEventFilter(new DialogKeeper(app));
+    auto *keeper = new DialogKeeper(app);
+    keeper->setObjectName(name);
+    app->installEventFilter(keeper);
 }
 
 } // namespace startup
