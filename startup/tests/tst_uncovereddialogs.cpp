@@ -1,41 +1,10 @@
+#include "screenshows.h"
 #include "uncovereddialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
-
-#include <memory>
-
-namespace {
-
-// On a real X server: whether the screen shows all of the box, nothing of another window over
-// it. The window manager restacks on its own time, so this is asked again until it holds.
-bool screenShowsAllOf(QWidget *box)
-{
-    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = box->mapToGlobal(QPoint(0, 0));
-    const QImage shown = box->screen()
-                             ->grabWindow(0, at.x(), at.y(), box->width(), box->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != drawn.size())
-        return false;
-    qsizetype differing = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x)
-            differing += drawn.pixel(x, y) != shown.pixel(x, y);
-    }
-    return differing * 100 < qsizetype(drawn.width()) * drawn.height(); // under 1 %
-}
-
-bool onX11()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-} // namespace
 
 class TestUncoveredDialogs : public QObject
 {
@@ -98,8 +67,7 @@ void TestUncoveredDialogs::noWindowCoversAnOpenDialog()
 
     // While the box is open nothing of the program stays above it.
     QVERIFY(!other.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    if (onX11())
-        QTRY_VERIFY(screenShowsAllOf(&box));
+    QTRY_VERIFY(screenShowsAllOf(&box));
 
     // Once it is answered, the window stays on top again, as it was made.
     box.accept();

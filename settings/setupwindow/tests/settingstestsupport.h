@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 // Helpers the tests of the settings file, the jumper sheet and the command line share.
@@ -110,21 +111,37 @@ inline void pick(QComboBox *box, int index)
 }
 
 // Shows the window and points at each of its circles in turn, as a user looks at every popup:
-// each circle's popup opens and its panel takes the focus. True when every popup was seen.
+// each circle's popup opens and its panel takes the focus. Between two circles the pointer rests
+// on the menu bar, so the last popup closes and covers no circle. True when every popup was seen.
 inline bool pointAtEveryCircle(TMainForm &window)
 {
-    window.show();
+    window.showMaximized();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
     const auto circles = window.findChildren<TBoardHighlight *>();
-    if (circles.isEmpty())
+    // The circles take their place once the picture has centred itself at its first paint.
+    if (circles.isEmpty() || !QTest::qWaitFor([&circles] {
+            return std::all_of(circles.begin(), circles.end(),
+                               [](const TBoardHighlight *c) { return c->LooksBuilt(); });
+        }))
         return false;
+    // The menu bar's right end: no popup opens over it.
+    const QPoint corner = window.mapToGlobal(QPoint(window.width() - 5, 5));
+    // The circles of a group share the popup that the first one pointed at made.
+    const auto popupShown = [&window] {
+        const auto popups = window.findChildren<TPopupForm *>();
+        return std::any_of(popups.begin(), popups.end(),
+                           [](const TPopupForm *p) { return p->isVisible(); });
+    };
     for (TBoardHighlight *circle : circles) {
+        QCursor::setPos(corner);
+        if (!QTest::qWaitFor([&popupShown] { return !popupShown(); }))
+            return false;
         QCursor::setPos(circle->mapToGlobal(circle->rect().center()));
-        if (!QTest::qWaitFor([circle] { return circle->Popup() && circle->Popup()->isVisible(); }))
+        if (!QTest::qWaitFor(popupShown))
             return false;
     }
-    QCursor::setPos(window.mapToGlobal(QPoint(5, window.height() - 5)));
+    QCursor::setPos(corner);
     return true;
 }
 

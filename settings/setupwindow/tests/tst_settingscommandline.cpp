@@ -353,27 +353,44 @@ void tst_SettingsCommandLine::helpWindowComesOnlyAfterTheBoxIsClosed()
     const QString name = dir.filePath("damaged.vx8212");
     QVERIFY(writeFile(name, QByteArray(kBench).replace("power = dc-dc", "power = mains")));
     TMainForm window;
-    MessageBoxAnswerer answerer; // no answer yet: the box stays open
+    auto *supporter = window.SetSup();
+    auto *timer = supporter->findChild<QTimer *>("SupporterTimer");
+    QVERIFY(timer);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+
+    // The box runs its own event loop. While it is open this watch counts the supporter's ticks
+    // (the help window is due on the first one) and looks for the help window; after three
+    // ticks it answers the box, as the user closes it.
+    MessageBoxAnswerer answerer;
+    qsizetype ticksBeforeBox = -1;
+    bool helpUnderBox = false;
+    int watched = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (answerer.openBoxes() == 0)
+            return;
+        if (ticksBeforeBox < 0)
+            ticksBeforeBox = ticks.size();
+        const THelpForm *help = supporter->HelpForm();
+        helpUnderBox = helpUnderBox || (help && help->isVisible());
+        // Three ticks, or a box that waits far too long, which the checks below then fail.
+        if (ticks.size() - ticksBeforeBox >= 3 || ++watched == 4000) {
+            watch.stop();
+            answerer.answer(QMessageBox::Ok);
+        }
+    });
+    watch.start(5);
+
     SettingsCommandLine::Options options;
     QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
     SettingsCommandLine::prepareWindow(window, window, options);
     window.show();
-    QTRY_COMPARE(answerer.openBoxes(), 1);
-
-    // The supporter builds the help window at the first idle moment and would show it on its
-    // next tick; several ticks pass under the box with the help window still hidden.
-    auto *timer = window.SetSup()->findChild<QTimer *>("SupporterTimer");
-    QVERIFY(timer);
-    QTRY_VERIFY(window.SetSup()->HelpForm() && timer->isActive());
-    QSignalSpy ticks(timer, &QTimer::timeout);
-    QTRY_VERIFY(ticks.size() >= 3);
-    QVERIFY(!window.SetSup()->HelpForm()->isVisible());
-    QVERIFY(window.SetSup()->HelpPending());
-
-    answerer.answer(QMessageBox::Ok);
+    QTRY_COMPARE(answerer.seen().size(), 1);
     QTRY_COMPARE(answerer.openBoxes(), 0);
-    QTRY_VERIFY(window.SetSup()->HelpForm()->isVisible());
+    QVERIFY2(ticks.size() - ticksBeforeBox >= 3, "the supporter's timer did not run under the box");
+    QVERIFY(!helpUnderBox);
+    QTRY_VERIFY(supporter->HelpForm() && supporter->HelpForm()->isVisible());
 }
 
 QTEST_MAIN(tst_SettingsCommandLine)
