@@ -388,8 +388,8 @@ void tst_SettingsCommandLine::helpWindowComesOnlyAfterTheBoxIsClosed()
     window.show();
     QTRY_COMPARE(answerer.seen().size(), 1);
     QTRY_COMPARE(answerer.openBoxes(), 0);
+    QVERIFY2(!helpUnderBox, "the help window came up while the box was open");
     QVERIFY2(ticks.size() - ticksBeforeBox >= 3, "the supporter's timer did not run under the box");
-    QVERIFY(!helpUnderBox);
     QTRY_VERIFY(supporter->HelpForm() && supporter->HelpForm()->isVisible());
 }
 
