@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -202,6 +203,11 @@ void TestCardCheck::planThatCannotBeUsedGivesSettingsOwnMessage()
 
     if (plan.isEmpty() || plan == "fifo")
         QVERIFY(QFile::remove(m_plan));
+    // The next test writes its plan under this name: no FIFO may be left to block it.
+    const auto removeFifo = qScopeGuard([this, &plan] {
+        if (plan == "fifo")
+            QFile::remove(m_plan);
+    });
     if (plan == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(m_plan).constData(), 0600), 0);
     else if (!plan.isEmpty())
