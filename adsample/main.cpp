@@ -6,6 +6,7 @@
 #include "reader.h"
 #include "sample0.h"
 #include "selftestrunner.h"
+#include "uncovereddialogs.h"
 
 #include <QApplication>
 
@@ -45,7 +46,8 @@ int main(int argc, char *argv[])
     // The menu entry's id: on Wayland it gives the window its icon and groups it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.AdSample"));
     startup::quitOnTerminationSignals();
+    startup::keepDialogsUncovered();
     TMainFomr window;
     window.show();
-    return app.exec();
+    return startup::runEventLoop();
 }

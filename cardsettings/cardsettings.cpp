@@ -1,6 +1,7 @@
 #include "cardsettings.h"
 
 #include "baseaddress.h"
+#include "regularfile.h"
 #include "userfile.h"
 
 #include <QCoreApplication>
@@ -223,15 +224,15 @@ std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray
 std::variant<CardSettings, QString> readSettingsFile(const QString &fileName)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return tr("Cannot read the settings file \"%1\": %2.").arg(shown, file.errorString());
+    QFile file;
+    if (const QString why = fileio::openRegularFile(file, fileName); !why.isEmpty())
+        return tr("Cannot read the settings file \"%1\": %2.").arg(shown, why);
     if (file.size() > kMaxSettingsFileSize)
         return tr("\"%1\" is not a settings file: it is far too large.").arg(shown);
     const QByteArray data = file.read(kMaxSettingsFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return tr("Cannot read the settings file \"%1\": %2.").arg(shown, file.errorString());
-    if (data.size() > kMaxSettingsFileSize) // a device or pipe that reports no size
+    if (data.size() > kMaxSettingsFileSize) // a file that reports no size, as in /proc
         return tr("\"%1\" is not a settings file: it is far too large.").arg(shown);
     auto parsed = parseSettingsText(data);
     if (const auto *error = std::get_if<SettingsTextError>(&parsed))

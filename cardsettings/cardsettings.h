@@ -37,7 +37,8 @@ std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray
 constexpr qint64 kMaxSettingsFileSize = 64 * 1024;
 
 // Reads and checks the whole file; on failure the message names the file and, where there is
-// one, the line.
+// one, the line. Only a regular file is read: a FIFO, a device or a socket is refused at once,
+// without waiting for a writer.
 std::variant<CardSettings, QString> readSettingsFile(const QString &fileName);
 
 // Writes the file as fileio::UserFile does: a regular file is replaced only by a complete new

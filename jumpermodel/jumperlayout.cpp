@@ -176,8 +176,20 @@ Cap capFor(const CardSettings &s, const Jumper &jumper)
 
 CardSettings settingsAtStart()
 {
-    CardSettings settings; // the card's factory settings but for the DAC ranges
-    settings.dacARangeItem = 1;
+    CardSettings settings;
+    settings.irqItem = kIrqItemOnEnter;
+    settings.dacARangeItem = kDacItemOnEnter;
+    settings.dacBRangeItem = kDacItemOnEnter;
+    settings.inputModeItem = kInputModeItemOnEnter;
+    settings.adRangeItem = kAdRangeItemOnEnter;
+    settings.powerItem = kPowerItemAtStart;
+    return settings;
+}
+
+CardSettings drawingAtStart()
+{
+    CardSettings settings = settingsAtStart();
+    settings.dacARangeItem = 1; // 0-5 V
     settings.dacBRangeItem = 1;
     return settings;
 }

@@ -69,9 +69,14 @@ const Jumper *findJumper(const QString &name);
 // Where the jumper's cap sits with these settings.
 Cap capFor(const CardSettings &settings, const Jumper &jumper);
 
-// The settings the window's jumpers show when it opens, before any list has a selection:
-// address 300, IRQ 5, both outputs 0-5 V, differential inputs, +-5 V and bus power.
+// The settings of a fresh plan: each group at the item its list starts on when its popup first
+// shows it (address 300, IRQ 5, both outputs 0-10 V, differential inputs, +-5 V and bus power).
+// This is what is saved, exported and checked for a list that has no selection yet.
 CardSettings settingsAtStart();
+
+// What the window's jumpers show when it opens, before any list has a selection: the settings
+// above but for the DAC jumpers, which are drawn at 0-5 V until their panel is first entered.
+CardSettings drawingAtStart();
 
 // The card maker's and the card's names, as the window's title line gives them.
 QString companyName();

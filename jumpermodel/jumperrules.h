@@ -82,7 +82,8 @@ AdRangeCaps adRangeCapsOnClick(AdRangeCaps caps, AdPair clicked);
 int adRangeItemOf(const AdRangeCaps &caps);
 
 // Power source: both jumpers right for bus power, left for external power, open for the DC/DC
-// converter on the board.
+// converter on the board. The box has no enter rule: it shows "Bus Power" from the start.
+constexpr int kPowerItemAtStart = 0;
 // No position for no item (a typed text that is no item): the jumpers stay as they are.
 std::optional<Cap> powerCap(int item);
 // Each click moves on to the next item, after the last back to the first.

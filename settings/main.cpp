@@ -4,6 +4,7 @@
 #include "settingscommandline.h"
 #include "settingsfilemenu.h"
 #include "tmainform.h"
+#include "uncovereddialogs.h"
 
 #include <QApplication>
 
@@ -26,9 +27,10 @@ int main(int argc, char **argv)
     // The menu entry's id: on Wayland it gives the window its icon and groups it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
     startup::quitOnTerminationSignals();
+    startup::keepDialogsUncovered();
     TMainForm mainForm;
     new SettingsFileMenu(&mainForm, mainForm); // the File menu's settings-file entries
     SettingsCommandLine::prepareWindow(mainForm, mainForm, options);
     mainForm.showMaximized();
-    return app.exec();
+    return startup::runEventLoop();
 }

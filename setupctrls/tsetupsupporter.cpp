@@ -8,6 +8,7 @@
 #include "thelpform.h"
 #include "ttechform.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -225,6 +226,11 @@ void TSetupSupporter::TimerTick()
     // A tick that comes while an error box of an earlier tick is open waits for the user: the
     // timer keeps running under the box, and every tick would open another one.
     if (m_reportingError)
+        return;
+    // The help window waits, too, for a dialog or message box that is open (a settings file
+    // that could not be opened at start is told first): one window at a time asks for the
+    // user, and the help window does not come up over the box.
+    if (m_helpPending && QApplication::activeModalWidget())
         return;
     std::function<void()> work;
     if (m_helpPending) {

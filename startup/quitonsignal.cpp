@@ -13,10 +13,22 @@ namespace startup {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t eventLoopRuns = 0;
 
 // Only async-signal-safe work here: one byte into the pipe, errno kept for the interrupted code.
+// Before the event loop runs nothing would read the pipe (start-up may be waiting in a message
+// box of its own or on a slow file), so the signal takes its default action instead: it is
+// blocked inside this handler and ends the program as soon as the handler returns.
 extern "C" void onTerminationSignal(int signalNumber)
 {
+    if (!eventLoopRuns) {
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(signalNumber, &byDefault, nullptr);
+        raise(signalNumber);
+        return;
+    }
     const int savedErrno = errno;
     const char byte = static_cast<char>(signalNumber);
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
@@ -51,6 +63,14 @@ bool quitOnTerminationSignals()
             return false;
     }
     return true;
+}
+
+int runEventLoop()
+{
+    eventLoopRuns = 1;
+    const int status = QCoreApplication::exec();
+    eventLoopRuns = 0;
+    return status;
 }
 
 } // namespace startup

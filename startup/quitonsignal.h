@@ -2,11 +2,18 @@
 
 namespace startup {
 
-// Makes SIGTERM, SIGINT and SIGHUP end the program cleanly: the signal is passed from the
-// handler through a pipe to the event loop, which then exits with status 0, so main() returns
-// and the windows are destroyed as after a close from the File menu. Call once, after the
-// application object exists. Returns false, leaving the default handling, when the pipe or
-// a handler cannot be set up.
+// Makes SIGTERM, SIGINT and SIGHUP end the program. Call once, after the application object
+// exists; then start the event loop with runEventLoop().
+// - Before the event loop runs (the window being built, a settings file read, a message box
+//   shown at start), a signal ends the program at once by its default action, as if no handler
+//   were set: the shell reports 128 plus the signal's number.
+// - While runEventLoop() runs, the signal is passed from the handler through a pipe to the event
+//   loop, which then exits with status 0, so main() returns and the windows are destroyed as
+//   after a close from the File menu.
+// Returns false, leaving the default handling, when the pipe or a handler cannot be set up.
 bool quitOnTerminationSignals();
+
+// Runs the application's event loop (QCoreApplication::exec()) and returns its status.
+int runEventLoop();
 
 } // namespace startup

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -192,21 +195,30 @@ void TestCardCheck::planThatCannotBeUsedGivesSettingsOwnMessage_data()
     QTest::newRow("not a settings file") << QByteArray("P1\n1 1\n0\n");
     QTest::newRow("missing line") << changed("power = dc-dc\n", "");
     QTest::newRow("no file") << QByteArray();
+    QTest::newRow("FIFO nobody writes to, refused at once") << QByteArray("fifo");
 }
 
 void TestCardCheck::planThatCannotBeUsedGivesSettingsOwnMessage()
 {
     QFETCH(QByteArray, plan);
 
-    if (plan.isEmpty())
+    if (plan.isEmpty() || plan == "fifo")
         QVERIFY(QFile::remove(m_plan));
-    else
+    // The next test writes its plan under this name: no FIFO may be left to block it.
+    const auto removeFifo = qScopeGuard([this, &plan] {
+        if (plan == "fifo")
+            QFile::remove(m_plan);
+    });
+    if (plan == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(m_plan).constData(), 0600), 0);
+    else if (!plan.isEmpty())
         QVERIFY(writeFile(m_plan, plan));
-    const auto read = readSettingsFile(m_plan);
-    QVERIFY(std::holds_alternative<QString>(read));
 
+    // The program first: were it to wait for a writer, only it hangs, and is ended.
     const Run run = runProgram({"--check", m_plan}, m_card, m_trace);
     QCOMPARE(run.status, 2);
+    const auto read = readSettingsFile(m_plan);
+    QVERIFY(std::holds_alternative<QString>(read));
     QCOMPARE(run.err, "adsample: " + std::get<QString>(read) + '\n');
     QVERIFY(run.out.isEmpty());
     QVERIFY(!QFile::exists(m_trace)); // the card was not touched

@@ -183,10 +183,20 @@ void paintDrawing(QPainter &p, const JumperSheet::Group &group, QPointF at, doub
     p.restore();
 }
 
+// The sheet's face with its letters one glyph each: shaping would set "fi" and "fl" as ligature
+// glyphs, which a PDF reader gives back as U+FB01 and U+FB02, so searching or copying the sheet's
+// text would not find "configuration" or "fitted". Latin text needs no shaping to look right.
+QFont plainLetters(const QString &family)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 QFont sheetFont(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
+    QFont font = plainLetters(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -205,8 +215,7 @@ constexpr double kMinPrinterInsetMm = 10;
 
 QFont sheetLabelFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
+    QFont font = plainLetters(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11); // the window's 8-point text at 96 dots per inch
     return font;
 }

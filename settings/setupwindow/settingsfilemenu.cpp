@@ -1,5 +1,6 @@
 #include "settingsfilemenu.h"
 
+#include "baseaddress.h"
 #include "jumpersheet.h"
 #include "settingsview.h"
 #include "userfile.h"
@@ -51,6 +52,8 @@ bool SettingsFileMenu::openSettings(const QString &fileName)
 
 bool SettingsFileMenu::saveSettings(const QString &fileName)
 {
+    if (refusesTypedAddress(tr("Save Settings")))
+        return false;
     const CardSettings settings = m_view.settingsShown();
     const QString message = writeSettingsFile(fileName, settings);
     if (!message.isEmpty()) {
@@ -80,6 +83,8 @@ void SettingsFileMenu::OpenSettings1Click(QObject *)
 
 void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 {
+    if (refusesTypedAddress(tr("Save Settings As")))
+        return;
     const QString fileName =
         chooseFileToWrite(tr("Save Settings As"), tr(kFileFilter), kSuffix,
                           QStringLiteral("settings.%1").arg(QLatin1String(kSuffix)));
@@ -89,6 +94,8 @@ void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 
 bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
 {
+    if (refusesTypedAddress(tr("Export Jumper Sheet")))
+        return false;
     const JumperSheet sheet =
         jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown());
     const QString message = writeJumperSheetPdf(fileName, sheet);
@@ -102,6 +109,8 @@ bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
 
 void SettingsFileMenu::ExportJumperSheet1Click(QObject *)
 {
+    if (refusesTypedAddress(tr("Export Jumper Sheet")))
+        return;
     const QString fileName = chooseFileToWrite(tr("Export Jumper Sheet"), tr(kPdfFilter), "pdf",
                                                QStringLiteral("jumper-sheet.pdf"));
     if (!fileName.isEmpty())
@@ -110,6 +119,8 @@ void SettingsFileMenu::ExportJumperSheet1Click(QObject *)
 
 void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
 {
+    if (refusesTypedAddress(tr("Print Jumper Sheet")))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, m_window);
     dialog.setWindowTitle(tr("Print Jumper Sheet"));
@@ -131,6 +142,20 @@ QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return fileio::savedAs(dialog.selectedFiles().constFirst(), QLatin1String(suffix));
+}
+
+// The entry only changes colour while its text is no address, and the jumpers keep the address
+// they showed before: writing that one would give the user an address they did not type. Asked
+// before any dialog opens, so a refused save or print costs no choice of file or printer.
+bool SettingsFileMenu::refusesTypedAddress(const QString &title)
+{
+    const QString typed = m_view.baseAddressTyped();
+    if (parseHexAddress(typed))
+        return false;
+    tellFailure(title, tr("The base address \"%1\" is not a hexadecimal address: type a "
+                          "hexadecimal address such as 300.")
+                           .arg(typed));
+    return true;
 }
 
 void SettingsFileMenu::remember(const QString &fileName)

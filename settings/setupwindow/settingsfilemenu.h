@@ -10,7 +10,8 @@ class SettingsView;
 
 // The File menu's additions: open a settings file into the window, save the window's settings
 // to one, export or print the jumper sheet of those settings. Failures are told in a message box
-// over the window and change nothing.
+// over the window and change nothing. Nothing is saved, exported or printed while the base
+// address entry holds a text that is no address: the jumpers would show an older address.
 class SettingsFileMenu : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ public:
 private:
     QString chooseFileToWrite(const QString &title, const QString &filter, const char *suffix,
                               const QString &proposed);
+    bool refusesTypedAddress(const QString &title);
     void remember(const QString &fileName);
     void tellFailure(const QString &title, const QString &message);
 

@@ -9,10 +9,13 @@ class SettingsView
 public:
     virtual ~SettingsView() = default;
 
-    // The positions the user is told to set on the card, read from the jumper drawings. (A list
-    // can show an item its jumpers do not, for example after a panel selects its first item on
-    // entry; the jumpers are what ends up on the card.)
+    // The positions the user is told to set on the card: what each popup shows. A chosen value
+    // is read from its jumper drawings; a list that has no selection yet counts as the item its
+    // popup starts it on, so a fresh plan is the same before and after its popups are looked at.
     virtual CardSettings settingsShown() const = 0;
+
+    // The text of the base-address entry as typed, which may be no address at all.
+    virtual QString baseAddressTyped() const = 0;
 
     // Sets each option group as the user would: the list item is chosen (or the address typed)
     // and the group's own change handler runs, so the jumpers follow.

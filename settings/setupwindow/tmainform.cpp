@@ -35,6 +35,14 @@ bool startAt(QComboBox *box, int item)
     return true;
 }
 
+// A list without a selection has never been shown to the user: its popup starts it on its
+// entering item the first time, so that item is its value, whatever the jumpers were drawn at
+// before (the DAC drawings start at 0-5 V). Once chosen, list and drawing agree.
+int shownItem(const QComboBox *box, int itemOnEnter, int drawnItem)
+{
+    return box->currentIndex() < 0 ? itemOnEnter : drawnItem;
+}
+
 void setJumpers(std::initializer_list<TThreeJumper *> jumpers, TJumperState state)
 {
     for (TThreeJumper *jumper : jumpers)
@@ -501,16 +509,25 @@ CardSettings TMainForm::settingsShown() const
     model::IrqJumpers irq{};
     for (int i = 0; i < m_irqJumpers.size() && i < model::kIrqLines; ++i)
         irq[i] = m_irqJumpers[i]->Closed();
-    settings.irqItem = model::irqItemOf(irq);
+    settings.irqItem = shownItem(ui->IRQCombo, model::kIrqItemOnEnter, model::irqItemOf(irq));
 
     settings.dacARangeItem =
-        model::dacItemOf({ui->DARangeJumperA5->Closed(), ui->DARangeJumperAA->Closed()});
+        shownItem(ui->DACRangeBoxA, model::kDacItemOnEnter,
+                  model::dacItemOf({ui->DARangeJumperA5->Closed(), ui->DARangeJumperAA->Closed()}));
     settings.dacBRangeItem =
-        model::dacItemOf({ui->DARangeJumperB5->Closed(), ui->DARangeJumperBA->Closed()});
-    settings.inputModeItem = model::inputModeItemOf(capOf(ui->SeDiff1->JumperState()));
-    settings.adRangeItem = model::adRangeItemOf(adRangeShown());
+        shownItem(ui->DACRangeBoxB, model::kDacItemOnEnter,
+                  model::dacItemOf({ui->DARangeJumperB5->Closed(), ui->DARangeJumperBA->Closed()}));
+    settings.inputModeItem = shownItem(ui->SEDiffBox, model::kInputModeItemOnEnter,
+                                       model::inputModeItemOf(capOf(ui->SeDiff1->JumperState())));
+    settings.adRangeItem =
+        shownItem(ui->ADRangeBox, model::kAdRangeItemOnEnter, model::adRangeItemOf(adRangeShown()));
     settings.powerItem = model::powerItemOf(capOf(ui->powerJumper1->JumperState()));
     return settings;
+}
+
+QString TMainForm::baseAddressTyped() const
+{
+    return ui->BaseEdit->text();
 }
 
 void TMainForm::applySettings(const CardSettings &settings)

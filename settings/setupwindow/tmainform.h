@@ -33,6 +33,7 @@ public:
     TSetupSupporter *SetSup() const { return m_setSup; }
 
     CardSettings settingsShown() const override;
+    QString baseAddressTyped() const override;
     void applySettings(const CardSettings &settings) override;
 
 public slots:

@@ -1,5 +1,7 @@
 // Renders each option panel of the setup window to a PNG, so the panels can be looked at while
-// they are hidden on the window itself.
+// they are hidden on the window itself. Each shows what its popup shows when it first opens: its
+// list on its starting value and the jumpers of that value.
+#include "jumperlayout.h"
 #include "tmainform.h"
 #include "tradiopanel.h"
 
@@ -14,6 +16,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     TMainForm form;
+    form.applySettings(jumpermodel::settingsAtStart());
     form.show();
     for (TRadioPanel *panel : form.findChildren<TRadioPanel *>()) {
         panel->show();

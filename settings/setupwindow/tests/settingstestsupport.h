@@ -2,13 +2,16 @@
 
 #include "cardsettings.h"
 #include "settingsfilemenu.h"
+#include "tboardhighlight.h"
 #include "tmainform.h"
+#include "tpopupform.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 // Helpers the tests of the settings file, the jumper sheet and the command line share.
@@ -104,6 +108,41 @@ inline void pick(QComboBox *box, int index)
     const QRect item = view->visualRect(box->model()->index(index, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_VERIFY(!view->isVisible());
+}
+
+// Shows the window and points at each of its circles in turn, as a user looks at every popup:
+// each circle's popup opens and its panel takes the focus. Between two circles the pointer rests
+// on the menu bar, so the last popup closes and covers no circle. True when every popup was seen.
+inline bool pointAtEveryCircle(TMainForm &window)
+{
+    window.showMaximized();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    const auto circles = window.findChildren<TBoardHighlight *>();
+    // The circles take their place once the picture has centred itself at its first paint.
+    if (circles.isEmpty() || !QTest::qWaitFor([&circles] {
+            return std::all_of(circles.begin(), circles.end(),
+                               [](const TBoardHighlight *c) { return c->LooksBuilt(); });
+        }))
+        return false;
+    // The menu bar's right end: no popup opens over it.
+    const QPoint corner = window.mapToGlobal(QPoint(window.width() - 5, 5));
+    // The circles of a group share the popup that the first one pointed at made.
+    const auto popupShown = [&window] {
+        const auto popups = window.findChildren<TPopupForm *>();
+        return std::any_of(popups.begin(), popups.end(),
+                           [](const TPopupForm *p) { return p->isVisible(); });
+    };
+    for (TBoardHighlight *circle : circles) {
+        QCursor::setPos(corner);
+        if (!QTest::qWaitFor([&popupShown] { return !popupShown(); }))
+            return false;
+        QCursor::setPos(circle->mapToGlobal(circle->rect().center()));
+        if (!QTest::qWaitFor(popupShown))
+            return false;
+    }
+    QCursor::setPos(corner);
+    return true;
 }
 
 } // namespace SettingsTest

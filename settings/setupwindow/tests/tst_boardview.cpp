@@ -1,5 +1,6 @@
 #include "baseaddress.h"
 #include "cardsettings.h"
+#include "screenshows.h"
 #include "settingscommandline.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
@@ -10,10 +11,12 @@
 #include "tpopupform.h"
 #include "tradiopanel.h"
 #include "ttwojumper.h"
+#include "uncovereddialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QCursor>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +48,7 @@ private slots:
     void everyPopupShowsItsValueAsTheJumpersDo();
     void panelsInPopupsKeepTheWindowsFontAndTheirTextsFit();
     void idleWindowRunsNoTimerAfterItsPopupsClose();
+    void pinnedPopupLeavesTheSaveDialogUncovered();
 
 private:
     TBoardHighlight *circle(const char *name) const
@@ -493,6 +497,35 @@ void tst_BoardView::idleWindowRunsNoTimerAfterItsPopupsClose()
     entry("&Settings", "&IRQ")->trigger();
     // Nothing is left that would wake the idle program up.
     QTRY_COMPARE(runningTimers(), QStringList());
+}
+
+void tst_BoardView::pinnedPopupLeavesTheSaveDialogUncovered()
+{
+    startup::keepDialogsUncovered(); // as the program does at start
+    QVERIFY(showAndPaint());
+    entry("&Settings", "&Base Address")->trigger(); // pinned: it stays on top of the window
+    TPopupForm *popup = popupOf("&Base Address");
+    QTRY_VERIFY(popup && popup->isVisible());
+    QVERIFY(popup->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Save As opens its dialog; the popup is moved over it, as the user may have left it there.
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || seen || !dialog->isVisible())
+            return;
+        seen = true;
+        popup->move(dialog->frameGeometry().center() - popup->rect().center());
+        QVERIFY(!popup->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QTRY_VERIFY(screenShowsAllOf(dialog));
+        dialog->reject();
+    });
+    poll.start(10);
+    m_form->findChild<QAction *>("SaveSettingsAs1")->trigger();
+    QVERIFY(seen);
+    QVERIFY(popup->isVisible());
+    QVERIFY(popup->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 QTEST_MAIN(tst_BoardView)

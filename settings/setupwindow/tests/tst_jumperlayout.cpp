@@ -243,7 +243,7 @@ void tst_JumperLayout::everyListHoldsTheItemsTheSheetNames()
 
 void tst_JumperLayout::startSettingsAreWhatTheStoredJumpersShow()
 {
-    const CardSettings start = settingsAtStart();
+    const CardSettings start = drawingAtStart();
     int compared = 0;
     for (const StoredWidget &widget : m_stored) {
         if (const Jumper *jumper = findJumper(widget.name)) {

@@ -608,10 +608,7 @@ void tst_JumperSheet::checkCommandNamesTheFileOnlyWhileTheWindowShowsIt()
     SettingsTest::addFileMenu(window);
     auto *menu = window.findChild<SettingsFileMenu *>();
     const auto sheetText = [&] {
-        // The sheet's face sets "fi" as one ligature.
-        return menu->exportJumperSheet(pdf)
-                   ? run("pdftotext", {pdf, "-"}).replace(QChar(0xFB01), "fi")
-                   : QString();
+        return menu->exportJumperSheet(pdf) ? run("pdftotext", {pdf, "-"}) : QString();
     };
 
     // Nothing opened or saved yet.

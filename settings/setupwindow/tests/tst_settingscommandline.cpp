@@ -2,7 +2,9 @@
 #include "messageboxanswerer.h"
 #include "settingscommandline.h"
 #include "settingstestsupport.h"
+#include "thelpform.h"
 #include "tmainform.h"
+#include "tsetupsupporter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -52,6 +54,7 @@ class tst_SettingsCommandLine : public QObject
 
 private slots:
     void exportWritesTheSheetWithoutAnyDisplay();
+    void exportWithoutASettingsFileIsTheFreshWindowsSheet();
     void failuresTellWhyAndLeaveAnExistingSheet_data();
     void failuresTellWhyAndLeaveAnExistingSheet();
     void sheetGoesIntoWhatTheNameStandsFor_data();
@@ -64,6 +67,7 @@ private slots:
     void windowWithoutADisplayIsTold();
     void windowStartsWithTheOpenedSettings();
     void windowStartTellsAnUnusableFileOverTheWindow();
+    void helpWindowComesOnlyAfterTheBoxIsClosed();
 };
 
 void tst_SettingsCommandLine::exportWritesTheSheetWithoutAnyDisplay()
@@ -84,14 +88,48 @@ void tst_SettingsCommandLine::exportWritesTheSheetWithoutAnyDisplay()
     QProcess text;
     text.start(pdftotext, {dir.filePath("sheet.pdf"), "-"});
     QVERIFY(text.waitForFinished(30000));
-    // The sheet's face sets "fi" as one ligature.
-    const QString sheet =
-        QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB01), "fi");
+    // The text reads as plain letters: no "fi" or "fl" ligature, so a search finds the words.
+    const QString sheet = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(!sheet.contains(QChar(0xFB01)) && !sheet.contains(QChar(0xFB02)), qPrintable(sheet));
+    QVERIFY(sheet.contains("Configuration") && sheet.contains("fitted"));
     QVERIFY(sheet.contains("IRQ 10") && sheet.contains("DC/DC On Board"));
     QVERIFY(sheet.contains(QDate::currentDate().toString(Qt::ISODate)));
     // 16 single-ended inputs, 0-10V and DAC A on 0-5V: bits 0, 2 and 4.
     QVERIFY2(sheet.contains("Configuration register: 15 hex (bits 0-4)"), qPrintable(sheet));
     QVERIFY2(sheet.contains("vx8212-adsample --check bench.vx8212"), qPrintable(sheet));
+}
+
+namespace {
+// The text of a PDF as pdftotext reads it; empty when that fails.
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, "-"});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+} // namespace
+
+void tst_SettingsCommandLine::exportWithoutASettingsFileIsTheFreshWindowsSheet()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QTemporaryDir dir;
+    const Run run = settings({"--export-sheet", "exported.pdf"}, dir.path());
+    QCOMPARE(run.status, 0);
+    const QString exported = pdfText(dir.filePath("exported.pdf"));
+    // Both outputs on 0-10 V, as their popup shows them: only the input-mode and A/D bits.
+    QVERIFY2(exported.contains("Configuration register: 06 hex"), qPrintable(exported));
+
+    // The same sheet from the window at start and after every popup was looked at.
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    QVERIFY(menu->exportJumperSheet(dir.filePath("fresh.pdf")));
+    QCOMPARE(pdfText(dir.filePath("fresh.pdf")), exported);
+    QVERIFY(SettingsTest::pointAtEveryCircle(window));
+    QVERIFY(menu->exportJumperSheet(dir.filePath("looked.pdf")));
+    QCOMPARE(pdfText(dir.filePath("looked.pdf")), exported);
 }
 
 void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()
@@ -106,6 +144,12 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet_data()
     QTest::newRow("missing settings file")
         << QStringList{"--open", "missing.vx8212", "--export-sheet", "sheet.pdf"} << 1
         << "missing.vx8212";
+    QTest::newRow("settings FIFO nobody writes to, refused at once")
+        << QStringList{"--open", "fifo", "--export-sheet", "sheet.pdf"} << 1
+        << "\"fifo\": it is a named pipe (FIFO), not a regular file";
+    QTest::newRow("settings from a device")
+        << QStringList{"--open", "/dev/null", "--export-sheet", "sheet.pdf"} << 1
+        << "\"/dev/null\": it is a device";
     QTest::newRow("sheet into a missing folder")
         << QStringList{"--open", "bench.vx8212", "--export-sheet", "no/sheet.pdf"} << 1
         << "no/sheet.pdf";
@@ -136,6 +180,7 @@ void tst_SettingsCommandLine::failuresTellWhyAndLeaveAnExistingSheet()
                       QByteArray(kBench).replace("irq = 10", "irq = 13")));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QVERIFY(writeFile(dir.filePath("sheet.pdf"), "an older sheet"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
 
     const Run run = settings(arguments, dir.path());
     QCOMPARE(run.status, status);
@@ -354,6 +399,52 @@ void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
     QTRY_COMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.seen().first().text.contains("line 8"));
     QVERIFY(window.settingsShown() == before);
+}
+
+void tst_SettingsCommandLine::helpWindowComesOnlyAfterTheBoxIsClosed()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("damaged.vx8212");
+    QVERIFY(writeFile(name, QByteArray(kBench).replace("power = dc-dc", "power = mains")));
+    TMainForm window;
+    auto *supporter = window.SetSup();
+    auto *timer = supporter->findChild<QTimer *>("SupporterTimer");
+    QVERIFY(timer);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+
+    // The box runs its own event loop. While it is open this watch counts the supporter's ticks
+    // (the help window is due on the first one) and looks for the help window; after three
+    // ticks it answers the box, as the user closes it.
+    MessageBoxAnswerer answerer;
+    qsizetype ticksBeforeBox = -1;
+    bool helpUnderBox = false;
+    int watched = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (answerer.openBoxes() == 0)
+            return;
+        if (ticksBeforeBox < 0)
+            ticksBeforeBox = ticks.size();
+        const THelpForm *help = supporter->HelpForm();
+        helpUnderBox = helpUnderBox || (help && help->isVisible());
+        // Three ticks, or a box that waits far too long, which the checks below then fail.
+        if (ticks.size() - ticksBeforeBox >= 3 || ++watched == 4000) {
+            watch.stop();
+            answerer.answer(QMessageBox::Ok);
+        }
+    });
+    watch.start(5);
+
+    SettingsCommandLine::Options options;
+    QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
+             std::optional<int>());
+    SettingsCommandLine::prepareWindow(window, window, options);
+    window.show();
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QTRY_COMPARE(answerer.openBoxes(), 0);
+    QVERIFY2(!helpUnderBox, "the help window came up while the box was open");
+    QVERIFY2(ticks.size() - ticksBeforeBox >= 3, "the supporter's timer did not run under the box");
+    QTRY_VERIFY(supporter->HelpForm() && supporter->HelpForm()->isVisible());
 }
 
 QTEST_MAIN(tst_SettingsCommandLine)

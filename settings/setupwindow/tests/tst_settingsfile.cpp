@@ -1,4 +1,5 @@
 #include "cardsettings.h"
+#include "jumperlayout.h"
 #include "listitems.h"
 #include "messageboxanswerer.h"
 #include "settingsfilemenu.h"
@@ -10,14 +11,19 @@
 #include "ttwojumper.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace SetupCtrls;
@@ -69,9 +75,13 @@ private slots:
     void openingSetsListsAndJumpersAsTheUserWould();
     void savedFileOpensToTheSameWindow();
     void openingReachesPanelsAlreadyInTheirPopups();
-    void initialWindowSavesWhatItsJumpersShow();
+    void freshPlanSavesWhatItsPopupsShow();
+    void typedTextThatIsNoAddressIsNeitherSavedNorPrinted_data();
+    void typedTextThatIsNoAddressIsNeitherSavedNorPrinted();
     void damagedFileTellsFileAndLineAndChangesNothing();
     void unreadableFilesAreRefusedWithTheirName();
+    void onlyRegularFilesAreReadAndNothingWaits_data();
+    void onlyRegularFilesAreReadAndNothingWaits();
     void failedSaveLeavesNoFileAndTellsWhy();
     void saveGoesIntoWhatTheNameStandsFor_data();
     void saveGoesIntoWhatTheNameStandsFor();
@@ -274,25 +284,90 @@ void tst_SettingsFile::openingReachesPanelsAlreadyInTheirPopups()
     QVERIFY(window.settingsShown() == benchSettings());
 }
 
-void tst_SettingsFile::initialWindowSavesWhatItsJumpersShow()
+void tst_SettingsFile::freshPlanSavesWhatItsPopupsShow()
 {
-    // At start the lists have no selection; the jumpers show 300, IRQ 5, both DACs 0-5 V,
-    // differential inputs, +-5 V and bus power.
+    // At start no list has a selection and the DAC jumpers are drawn at 0-5 V; each popup starts
+    // its list on the value it shows: 300, IRQ 5, both DACs 0-10 V, differential, +-5 V, bus.
+    QTemporaryDir dir;
     TMainForm window;
-    SettingsTest::addFileMenu(window);
-    CardSettings expected;
-    expected.irqItem = 3;
-    expected.dacARangeItem = 1;
-    expected.dacBRangeItem = 1;
-    QVERIFY(window.settingsShown() == expected);
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    const QString fresh = dir.filePath("fresh.vx8212");
+    QVERIFY(menu->saveSettings(fresh));
+    const QByteArray saved = SettingsTest::readFile(fresh);
+    for (const char *line : {"\nbase-address = 300\n", "\nirq = 5\n", "\ndac-a-range = 0-10V\n",
+                             "\ndac-b-range = 0-10V\n", "\ninput-mode = differential\n",
+                             "\nad-range = +-5V\n", "\npower = bus\n"})
+        QVERIFY2(saved.contains(line), line);
+    QCOMPARE(saved, settingsText(jumpermodel::settingsAtStart()));
 
-    // Opening those settings into a fresh window moves no jumper.
+    // Looking at every popup chooses nothing: the same file, byte for byte.
+    QVERIFY(SettingsTest::pointAtEveryCircle(window));
+    QTRY_COMPARE(window.findChild<QComboBox *>("DACRangeBoxA")->currentIndex(), 0);
+    const QString looked = dir.filePath("looked.vx8212");
+    QVERIFY(menu->saveSettings(looked));
+    QCOMPARE(SettingsTest::readFile(looked), saved);
+
+    // The drawing at start stays as the window's layout gives it.
     TMainForm other;
-    SettingsTest::addFileMenu(other);
-    const QStringList before = windowState(other);
-    other.applySettings(expected);
-    QStringList jumpersBefore = before.filter(QRegularExpression("Jumper|SeDiff\\d"));
-    QCOMPARE(windowState(other).filter(QRegularExpression("Jumper|SeDiff\\d")), jumpersBefore);
+    QVERIFY(other.findChild<TTwoJumper *>("DARangeJumperAA")->Closed());
+    QVERIFY(!other.findChild<TTwoJumper *>("DARangeJumperA5")->Closed());
+    QVERIFY(other.settingsShown() == jumpermodel::settingsAtStart());
+}
+
+void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry"); // a File menu entry, or the save or export of a named file
+    for (const char *typed : {"0x300", "-20", "hello"}) {
+        for (const char *entry :
+             {"SaveSettingsAs1", "ExportJumperSheet1", "PrintJumperSheet1", "save", "export"})
+            QTest::addRow("%s, %s", typed, entry) << QString(typed) << QString(entry);
+    }
+}
+
+void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath("earlier.vx8212");
+    QVERIFY(writeFile(earlier, kGood));
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.findChild<QLineEdit *>("BaseEdit")->setText(typed);
+
+    // Any file or print dialog that opens is cancelled and counted: none should.
+    int dialogs = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&dialogs] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && !qobject_cast<QMessageBox *>(dialog)) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    poll.start(5);
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    if (entry == "save")
+        QVERIFY(!menu->saveSettings(earlier));
+    else if (entry == "export")
+        QVERIFY(!menu->exportJumperSheet(earlier));
+    else
+        window.findChild<QAction *>(entry)->trigger();
+
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QCOMPARE(dialogs, 0);
+    const QString text = answerer.seen().first().text;
+    QVERIFY2(text.contains('"' + typed + '"') && text.contains("a hexadecimal address such as 300"),
+             qPrintable(text));
+    QCOMPARE(SettingsTest::readFile(earlier), kGood);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"earlier.vx8212"});
+
+    // The entry keeps its colour rule, and an address typed again is saved.
+    window.findChild<QLineEdit *>("BaseEdit")->setText("2a0");
+    QVERIFY(menu->saveSettings(earlier));
+    QVERIFY(SettingsTest::readFile(earlier).contains("\nbase-address = 2A0\n"));
 }
 
 void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
@@ -332,6 +407,69 @@ void tst_SettingsFile::unreadableFilesAreRefusedWithTheirName()
         QVERIFY2(std::holds_alternative<QString>(read), qPrintable(name));
         QVERIFY(std::get<QString>(read).contains(QDir::toNativeSeparators(name)));
     }
+}
+
+void tst_SettingsFile::onlyRegularFilesAreReadAndNothingWaits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("FIFO nobody writes to") << "fifo"
+                                           << "it is a named pipe (FIFO)";
+    QTest::newRow("link to a FIFO") << "link"
+                                    << "it is a named pipe (FIFO)";
+    QTest::newRow("empty device") << "/dev/null"
+                                  << "it is a device";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "it is a device";
+    QTest::newRow("socket") << "socket"
+                            << "it is a socket";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+}
+
+void tst_SettingsFile::onlyRegularFilesAreReadAndNothingWaits()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QString name = kind.startsWith('/') ? kind : dir.filePath(kind);
+    int socketFd = -1;
+    const auto closeSocket = qScopeGuard([&socketFd] {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    });
+    if (kind == "fifo" || kind == "link") {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+        if (kind == "link")
+            QVERIFY(QFile::link(dir.filePath("fifo"), name));
+    } else if (kind == "socket") {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(name);
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir(kind));
+    }
+
+    const auto read = readSettingsFile(name);
+    QVERIFY(std::holds_alternative<QString>(read));
+    const QString message = std::get<QString>(read);
+    QVERIFY2(message.contains('"' + name + '"') && message.contains(told), qPrintable(message));
+
+    // File > Open tells the same and leaves the window as it was.
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    const QStringList before = windowState(window);
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    QVERIFY(!menu->openSettings(name));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().text, message);
+    QCOMPARE(windowState(window), before);
 }
 
 void tst_SettingsFile::failedSaveLeavesNoFileAndTellsWhy()

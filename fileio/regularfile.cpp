@@ -1,0 +1,73 @@
+#include "regularfile.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fileio {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("fileio", text);
+}
+
+// Why a name that exists cannot be read as a file; empty for a regular file.
+QString notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISDIR(mode))
+        return tr("it is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return tr("it is a named pipe (FIFO), not a regular file");
+    if (S_ISSOCK(mode))
+        return tr("it is a socket, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return tr("it is a device, not a regular file");
+    return tr("it is not a regular file");
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+QString openRegularFile(QFile &file, const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat before = {};
+    if (::stat(path.constData(), &before) != 0)
+        return errnoText(errno);
+    // Looked at before opening: opening a device can already act on it.
+    if (QString why = notRegular(before.st_mode); !why.isEmpty())
+        return why;
+    // O_NONBLOCK in case the name was swapped for a FIFO since: its open returns at once.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoText(errno);
+    struct stat opened = {};
+    QString why = ::fstat(fd, &opened) != 0 ? errnoText(errno) : notRegular(opened.st_mode);
+    if (why.isEmpty()) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            why = errnoText(errno);
+    }
+    if (why.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        why = file.errorString();
+    if (!why.isEmpty()) {
+        if (!file.isOpen())
+            ::close(fd);
+        return why;
+    }
+    return QString();
+}
+
+} // namespace fileio

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace startup {
+
+// Keeps the program's dialogs and message boxes uncovered. Windows that stay on top of the
+// others (the setup window's pinned popups, its help and support windows) would stay above a
+// dialog too, and the dialog waits for an answer the user cannot see. So while a modal window is
+// open, the program's other windows give up staying on top, and a window of the program that is
+// activated under it puts the dialog back in front; once the last modal window has closed they
+// stay on top again. Call once, after the application object exists.
+void keepDialogsUncovered();
+
+} // namespace startup
