@@ -147,7 +147,9 @@ void TestLogging::logButtonAsksForTheFile()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose the file to log the readings to"));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(!p.window.isLogging()); // nothing happens until a file is chosen
-    dialog->selectFile(path);
+    // Typed into the name field: selectFile() leaves a field that has the focus alone.
+    QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
     QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save),
                       Qt::LeftButton);
     QVERIFY(p.window.isLogging());
@@ -233,7 +235,9 @@ void TestLogging::logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce()
     QFileDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = p.window.findChild<QFileDialog *>("LogFileDialog")) &&
                 dialog->isVisible());
-    dialog->selectFile(path);
+    // Typed into the name field: selectFile() leaves a field that has the focus alone.
+    QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
     QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save),
                       Qt::LeftButton);
     QCOMPARE(p.window.isLogging(), readerWaits);

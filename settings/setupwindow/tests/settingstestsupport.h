@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,7 +91,12 @@ inline bool triggerAndChooseFile(QAction *entry, const QString &name)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             answered = true;
-            dialog->selectFile(name);
+            // Typed into the name field, as a user does: selectFile() leaves that field alone
+            // once it has the keyboard focus, so the dialog would take the name it opened with.
+            if (auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameField->setText(name);
+            else
+                dialog->selectFile(name);
             static_cast<QDialog *>(dialog)->accept();
         }
     });
