@@ -1,6 +1,6 @@
 // The JPEG loader: any data gives either a picture of a sensible size and no error, or a null
 // picture and a reason; never a crash, a hang or an unbounded allocation.
-#include "jpegimage.h"
+#include "formats/jpegimage.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,8 +1,8 @@
 // The rich-text reader. Any input is read without a crash or a hang, and gives no more
 // characters than it has bytes (every character read costs at least one). A name escaped into
 // the help text reads back as itself, so no name can change the document around it.
-#include "rtfreader.h"
-#include "tsetupsupporter.h"
+#include "formats/helptext.h"
+#include "formats/rtfreader.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

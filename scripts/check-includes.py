@@ -25,8 +25,9 @@ LAYERS = {
     "startup": [],
     "cardsettings": ["fileio"],
     "jumpermodel": ["cardsettings"],
-    "setupctrls": ["driver"],
-    "settings/setupwindow": ["setupctrls", "cardsettings", "fileio", "jumpermodel", "startup"],
+    "setupctrls/formats": [],
+    "setupctrls": ["setupctrls/formats", "driver"],
+    "settings/setupwindow": ["setupctrls", "setupctrls/formats", "cardsettings", "fileio", "jumpermodel", "startup"],
     "settings": ["settings/setupwindow", "startup"],
     "adsample/sample": ["dalvex32", "cardsettings", "fileio", "startup"],
     "adsample": ["adsample/sample", "dalvex32", "cardsettings", "startup"],
@@ -39,7 +40,7 @@ FREE = ("fuzz", "dist", "settings/tools", "adsample/bench")
 ACCEPTED_CIRCLES = {
     ("dalvex32/dalvex32", "dalvex32/dalvex32ext"):
         "the extension header adds to the port library's header; one source implements both",
-    ("setupctrls/tboardhighlight", "setupctrls/tboardimage"):
+    ("setupctrls/boardview/tboardhighlight", "setupctrls/boardview/tboardimage"):
         "a marker circle paints the part of the photograph beneath it",
 }
 

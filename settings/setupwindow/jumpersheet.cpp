@@ -2,11 +2,11 @@
 
 #include "baseaddress.h"
 #include "jumpercaps.h"
-#include "jumpergeometry.h"
 #include "jumperlayout.h"
+#include "jumpers/jumpergeometry.h"
+#include "jumpers/tjumper.h"
 #include "listitems.h"
 #include "sheetcheck.h"
-#include "tjumper.h"
 
 #include <QCoreApplication>
 #include <QDir>

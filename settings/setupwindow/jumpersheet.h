@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cardsettings.h"
-#include "controltypes.h"
+#include "componentmodel/controltypes.h"
 #include "userfile.h"
 
 #include <QColor>

@@ -1,16 +1,16 @@
 #include "tmainform.h"
 
 #include "baseaddress.h"
+#include "boardview/tboardhighlight.h"
+#include "boardview/tboardimage.h"
 #include "fontstandins.h"
-#include "jpegimage.h"
+#include "formats/jpegimage.h"
 #include "jumpercaps.h"
 #include "jumperlayout.h"
-#include "tboardhighlight.h"
-#include "tboardimage.h"
-#include "tradiopanel.h"
-#include "tsetupsupporter.h"
-#include "tthreejumper.h"
-#include "ttwojumper.h"
+#include "jumpers/tthreejumper.h"
+#include "jumpers/ttwojumper.h"
+#include "optionpanel/tradiopanel.h"
+#include "supporter/tsetupsupporter.h"
 #include "ui_tmainform.h"
 
 #include <QApplication>

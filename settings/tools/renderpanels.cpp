@@ -2,8 +2,8 @@
 // they are hidden on the window itself. Each shows what its popup shows when it first opens: its
 // list on its starting value and the jumpers of that value.
 #include "jumperlayout.h"
+#include "optionpanel/tradiopanel.h"
 #include "tmainform.h"
-#include "tradiopanel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,11 +4,11 @@
 // image with a plain photograph, option panels placed to the right of the window (so that their
 // popups open beside it, never over it) and marker circles.
 
-#include "tboardhighlight.h"
-#include "tboardimage.h"
-#include "tmenuitem.h"
-#include "tpopupform.h"
-#include "tradiopanel.h"
+#include "boardview/tboardhighlight.h"
+#include "boardview/tboardimage.h"
+#include "boardview/tpopupform.h"
+#include "componentmodel/tmenuitem.h"
+#include "optionpanel/tradiopanel.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tsetupsupporter.h"
+#include "supporter/tsetupsupporter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QSignalSpy>

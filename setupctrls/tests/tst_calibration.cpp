@@ -2,7 +2,7 @@
 // window with two calibration entries (result list, run button, hide control), and message boxes
 // answered as a user would.
 #include "messageboxanswerer.h"
-#include "tsetupsupporter.h"
+#include "supporter/tsetupsupporter.h"
 
 #include <QListWidget>
 #include <QPushButton>

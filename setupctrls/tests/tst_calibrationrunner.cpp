@@ -1,7 +1,7 @@
 // The calibration runner on its own: no timer, each pass run by the test as the supporter's tick
 // would run it, and the question answered as a user would.
-#include "calibrationrunner.h"
 #include "messageboxanswerer.h"
+#include "supporter/calibrationrunner.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // The installed-cards listing on its own, with a driver that reports what each case needs.
-#include "cardlisting.h"
-#include "controltypes.h"
+#include "componentmodel/controltypes.h"
 #include "fakecarddriver.h"
 #include "smallsetupwindow.h"
+#include "supporter/cardlisting.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "tboardhighlight.h"
-#include "tboardimage.h"
-#include "tmenuitem.h"
-#include "tpopupform.h"
-#include "tradiopanel.h"
-#include "tthreejumper.h"
-#include "ttwojumper.h"
+#include "boardview/tboardhighlight.h"
+#include "boardview/tboardimage.h"
+#include "boardview/tpopupform.h"
+#include "componentmodel/tmenuitem.h"
+#include "jumpers/tthreejumper.h"
+#include "jumpers/ttwojumper.h"
+#include "optionpanel/tradiopanel.h"
 
 #include <QMenuBar>
 #include <QMetaProperty>

@@ -1,9 +1,9 @@
 // Marker circles and their popups on a screen with two device pixels to a pixel. At a ratio of 1
 // the looks are pinned pixel by pixel in tst_tboardhighlight.
 #include "boardhost.h"
+#include "boardview/highlightring.h"
 #include "doubleratio.h"
-#include "highlightring.h"
-#include "ttwojumper.h"
+#include "jumpers/ttwojumper.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "eventloop.h"
-#include "idlehook.h"
+#include "supporter/idlehook.h"
 
 #include <QAbstractEventDispatcher>
 #include <QtTest>

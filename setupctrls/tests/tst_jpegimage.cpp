@@ -1,4 +1,4 @@
-#include "jpegimage.h"
+#include "formats/jpegimage.h"
 
 #include <QBuffer>
 #include <QImageWriter>

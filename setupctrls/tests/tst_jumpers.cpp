@@ -1,7 +1,7 @@
-#include "jumpergeometry.h"
-#include "tradiopanel.h"
-#include "tthreejumper.h"
-#include "ttwojumper.h"
+#include "jumpers/jumpergeometry.h"
+#include "jumpers/tthreejumper.h"
+#include "jumpers/ttwojumper.h"
+#include "optionpanel/tradiopanel.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "anchors.h"
-#include "tradiopanel.h"
-#include "tthreejumper.h"
-#include "ttwojumper.h"
+#include "componentmodel/anchors.h"
+#include "jumpers/tthreejumper.h"
+#include "jumpers/ttwojumper.h"
+#include "optionpanel/tradiopanel.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "rtfreader.h"
-#include "tsetupsupporter.h"
+#include "formats/helptext.h"
+#include "formats/rtfreader.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>

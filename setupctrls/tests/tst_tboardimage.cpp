@@ -1,7 +1,7 @@
-#include "tboardimage.h"
+#include "boardview/tboardimage.h"
 
 #include "boardhost.h"
-#include "jpegimage.h"
+#include "formats/jpegimage.h"
 
 #include <QBuffer>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "boardhost.h"
 
-#include "boardstart.h"
+#include "boardview/boardstart.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "boardstart.h"
+#include "boardview/boardstart.h"
+#include "boardview/tboardimage.h"
+#include "componentmodel/tmenuitem.h"
 #include "eventloop.h"
 #include "fakecarddriver.h"
-#include "idlehook.h"
 #include "messageboxanswerer.h"
 #include "smallsetupwindow.h"
+#include "supporter/idlehook.h"
+#include "supporter/tsetupsupporter.h"
 #include "supporterwatch.h"
-#include "tboardimage.h"
-#include "tmenuitem.h"
-#include "tsetupsupporter.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

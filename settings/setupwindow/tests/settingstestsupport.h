@@ -1,10 +1,10 @@
 #pragma once
 
+#include "boardview/tboardhighlight.h"
+#include "boardview/tpopupform.h"
 #include "cardsettings.h"
 #include "settingsfilemenu.h"
-#include "tboardhighlight.h"
 #include "tmainform.h"
-#include "tpopupform.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,13 +1,13 @@
+#include "boardview/tboardhighlight.h"
 #include "jumperlayout.h"
+#include "jumpers/tthreejumper.h"
+#include "jumpers/ttwojumper.h"
 #include "jumpersheet.h"
+#include "optionpanel/tradiopanel.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
 #include "sheetcheck.h"
-#include "tboardhighlight.h"
 #include "tmainform.h"
-#include "tradiopanel.h"
-#include "tthreejumper.h"
-#include "ttwojumper.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,10 +1,10 @@
+#include "boardview/tpopupform.h"
 #include "cardsettings.h"
+#include "jumpers/tthreejumper.h"
+#include "jumpers/ttwojumper.h"
+#include "optionpanel/tradiopanel.h"
 #include "settingstestsupport.h"
 #include "tmainform.h"
-#include "tpopupform.h"
-#include "tradiopanel.h"
-#include "tthreejumper.h"
-#include "ttwojumper.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

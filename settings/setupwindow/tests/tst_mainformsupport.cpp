@@ -1,15 +1,15 @@
 // The setup window's supporter: title line, help window shown once by itself, Help menu.
+#include "boardview/tboardhighlight.h"
+#include "boardview/tpopupform.h"
+#include "componentmodel/tmenuitem.h"
 #include "eventloop.h"
+#include "optionpanel/tradiopanel.h"
 #include "settingstestsupport.h"
+#include "supporter/thelpform.h"
+#include "supporter/tsetupsupporter.h"
+#include "supporter/ttechform.h"
 #include "supporterwatch.h"
-#include "tboardhighlight.h"
-#include "thelpform.h"
 #include "tmainform.h"
-#include "tmenuitem.h"
-#include "tpopupform.h"
-#include "tradiopanel.h"
-#include "tsetupsupporter.h"
-#include "ttechform.h"
 
 #include <QEventLoop>
 #include <QMenuBar>

@@ -2,9 +2,9 @@
 #include "messageboxanswerer.h"
 #include "settingscommandline.h"
 #include "settingstestsupport.h"
-#include "thelpform.h"
+#include "supporter/thelpform.h"
+#include "supporter/tsetupsupporter.h"
 #include "tmainform.h"
-#include "tsetupsupporter.h"
 
 #include <QProcess>
 #include <QStandardPaths>

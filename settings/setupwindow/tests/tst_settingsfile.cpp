@@ -1,14 +1,14 @@
+#include "boardview/tboardhighlight.h"
+#include "boardview/tpopupform.h"
 #include "cardsettings.h"
 #include "jumperlayout.h"
+#include "jumpers/tthreejumper.h"
+#include "jumpers/ttwojumper.h"
 #include "listitems.h"
 #include "messageboxanswerer.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
-#include "tboardhighlight.h"
 #include "tmainform.h"
-#include "tpopupform.h"
-#include "tthreejumper.h"
-#include "ttwojumper.h"
 
 #include <QComboBox>
 #include <QDir>
