@@ -1,6 +1,6 @@
 #include "boardview/tboardhighlight.h"
 
-#include "boardview/tboardimage.h"
+#include "boardview/circleboard.h"
 #include "boardview/tpopupform.h"
 #include "boardview/typemenus.h"
 #include "componentmodel/clickwatch.h"
@@ -213,11 +213,10 @@ QPoint TBoardHighlight::popupPlace(const TRadioPanel *panel) const
     };
     if (!panel)
         return onScreen({board->x(), board->y() + board->height() + 38});
-    if (auto *image = qobject_cast<const TBoardImage *>(board)) {
+    if (auto *image = dynamic_cast<const CircleBoard *>(board)) {
         // Where the panel sat in the setup window, moved as far as the board image has moved
         // since its first paint (it centres itself), on the screen.
-        const QPoint sat = panel->pos() + QPoint(image->x() - image->DesignLeft(),
-                                                 image->y() - image->DesignTop());
+        const QPoint sat = panel->pos() + image->designOffset();
         const QWidget *home = panel->parentWidget();
         return home ? home->mapToGlobal(sat) : sat;
     }
@@ -247,6 +246,8 @@ void TBoardHighlight::OpenPopup()
     const QPoint place = popupPlace(panel);
     auto *popup = new TPopupForm(this);
     m_popup = popup;
+    if (const auto *board = dynamic_cast<const CircleBoard *>(parentWidget()))
+        popup->shareFrameGuess(board->popupFrameGuess());
     m_pinned = false;
     popup->setCaption(m_popupCaption);
     popup->setTag(typeOrdinal);
@@ -399,9 +400,10 @@ QImage TBoardHighlight::photographBeneath() const
     if (!board)
         return beneath;
     QPainter painter(&beneath);
-    if (isExactClass(board, "TBoardImage")) {
+    const auto *image = dynamic_cast<const CircleBoard *>(board);
+    if (image && isExactClass(board, "TBoardImage")) {
         painter.translate(-pos());
-        static_cast<TBoardImage *>(board)->drawPicture(painter);
+        image->drawPicture(painter);
     } else {
         // Any other parent: what it draws itself, without its children.
         board->render(&painter, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);

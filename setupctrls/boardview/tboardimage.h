@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardview/circleboard.h"
 #include "componentmodel/controltypes.h"
 
 #include <QImage>
@@ -14,7 +15,7 @@ class TBoardHighlight;
 // moved (the popups are placed relative to that), names the main menu that receives the
 // per-type menus and the circle that the start message presents. Each circle is handed the menu
 // when it first shows on the image, in the order of the image's children.
-class TBoardImage : public QWidget
+class TBoardImage : public QWidget, public CircleBoard
 {
     Q_OBJECT
     Q_PROPERTY(TBoardHighlight *First READ First WRITE setFirst NOTIFY firstChanged)
@@ -68,7 +69,9 @@ public:
     // The size the toolkit may give the control when AutoSize is set.
     bool CanAutoSize(int &newWidth, int &newHeight) const;
     // Draws the picture alone (no children) in the control's coordinates.
-    void drawPicture(QPainter &painter) const;
+    void drawPicture(QPainter &painter) const override;
+    QPoint designOffset() const override;
+    std::shared_ptr<QMargins> popupFrameGuess() const override { return m_popupFrameGuess; }
 
     const TNotifyEvent &onClick() const { return m_onClick; }
     void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
@@ -118,5 +121,7 @@ private:
     bool m_drawing = false;
     int m_tag = 0;
     QPointer<QWidget> m_watchedParent;
+    // Shared with the popups, which may outlive the image's own members while it is destroyed.
+    std::shared_ptr<QMargins> m_popupFrameGuess = std::make_shared<QMargins>();
     TNotifyEvent m_onClick;
 };
