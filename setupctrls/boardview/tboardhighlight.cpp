@@ -51,6 +51,8 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     : QWidget(parent)
 {
     resize(65, 65);
+    // A new circle marks settings: written through the setter, which takes the ring colour
+    // and strengths with it. The member starts on the type's first value only until then.
     setHighlightType(htSettings);
     new ClickWatch(this, [this] { Click(); });
 }

@@ -66,7 +66,8 @@ public:
 
     // Where the picture is drawn in the control.
     QRect DestRect() const;
-    // The size the toolkit may give the control when AutoSize is set.
+    // The size the control takes when AutoSize is set and it is resized: the picture's own. An
+    // image without a picture (as in a form designer) keeps the size it was offered.
     bool CanAutoSize(int &newWidth, int &newHeight) const;
     // Draws the picture alone (no children) in the control's coordinates.
     void drawPicture(QPainter &painter) const override;
@@ -106,6 +107,8 @@ private:
     QPointer<TBoardHighlight> m_first;
     QPointer<QMenuBar> m_menu;
     bool m_centerOnForm = true;
+    // Kept for layouts that set it: it scales the picture only in a form designer, and a running
+    // program is never in design mode, so it changes nothing drawn.
     bool m_scale = true;
     bool m_autoSize = true;
     bool m_center = false;
@@ -118,6 +121,9 @@ private:
     int m_designTop = 0;
     bool m_shown = false;
     bool m_painted = false;
+    // Set while the picture is painted, so that a change of the picture made during the paint
+    // asks for no second paint. Nothing here changes the picture while it paints, so
+    // PictureChanged always finds it clear.
     bool m_drawing = false;
     int m_tag = 0;
     QPointer<QWidget> m_watchedParent;
