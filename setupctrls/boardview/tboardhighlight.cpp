@@ -134,21 +134,34 @@ QList<QPointer<TBoardHighlight>> TBoardHighlight::group() const
 
 void TBoardHighlight::CMMouseEnter(int param)
 {
+    pointerEntered(param != PassedOnByGroupMember);
+}
+
+void TBoardHighlight::CMMouseLeave(int param)
+{
+    pointerLeft(param != PassedOnByGroupMember);
+}
+
+// Lights up and opens the popup; the group's other members follow.
+void TBoardHighlight::pointerEntered(bool passOnToGroup)
+{
     if (m_lit)
         return;
     m_lit = true;
     update();
     if (m_createPopup)
         OpenPopup();
-    if (param != 1) {
+    if (passOnToGroup) {
         for (const auto &member : group()) {
             if (member)
-                member->CMMouseEnter(1);
+                member->CMMouseEnter(PassedOnByGroupMember);
         }
     }
 }
 
-void TBoardHighlight::CMMouseLeave(int param)
+// Closes the popup unless the pointer went into it, which pins it; the group's other members
+// follow.
+void TBoardHighlight::pointerLeft(bool passOnToGroup)
 {
     if (!m_lit)
         return;
@@ -160,10 +173,10 @@ void TBoardHighlight::CMMouseLeave(int param)
             m_popup->close();
         }
     }
-    if (param != 1) {
+    if (passOnToGroup) {
         for (const auto &member : group()) {
             if (member)
-                member->CMMouseLeave(1);
+                member->CMMouseLeave(PassedOnByGroupMember);
         }
     }
 }
