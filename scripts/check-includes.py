@@ -9,7 +9,8 @@ each other, directly or through others: a circle of includes.
 
     scripts/check-includes.py [source root]      (default: the checkout this script is in)
 
-Prints every breach and exits 1 when there is one, else prints a one-line summary and exits 0.
+Prints every breach and exits 1 when there is one, else prints a one-line summary and the
+circles it accepts, each with its reason, and exits 0.
 """
 
 import os
@@ -40,8 +41,6 @@ FREE = ("fuzz", "dist", "settings/tools", "adsample/bench")
 ACCEPTED_CIRCLES = {
     ("dalvex32/dalvex32", "dalvex32/dalvex32ext"):
         "the extension header adds to the port library's header; one source implements both",
-    ("setupctrls/boardview/tboardhighlight", "setupctrls/boardview/tboardimage"):
-        "a marker circle paints the part of the photograph beneath it",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
@@ -144,8 +143,10 @@ def main():
     for node in sorted(edges):
         if node not in index:
             visit(node)
+    accepted = []
     for circle in circles:
         if tuple(circle) in ACCEPTED_CIRCLES:
+            accepted.append((circle, ACCEPTED_CIRCLES[tuple(circle)]))
             continue
         breaches.append("a circle of includes: " + ", ".join(circle))
 
@@ -154,7 +155,10 @@ def main():
     if breaches:
         return 1
     count = sum(len(targets) for targets in edges.values())
-    print(f"{len(files)} files, {count} project includes: every folder keeps to its layer, no circles")
+    print(f"{len(files)} files, {count} project includes: every folder keeps to its layer, "
+          f"{len(accepted)} accepted circle{'' if len(accepted) == 1 else 's'}")
+    for circle, reason in accepted:
+        print(f"  accepted circle: {', '.join(circle)}: {reason}")
     return 0
 
 

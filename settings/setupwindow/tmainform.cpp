@@ -99,11 +99,17 @@ void TMainForm::linkBoardView()
     ui->BoardImage1->setPicture(photo);
 
     const std::pair<TBoardHighlight *, TRadioPanel *> links[] = {
-        {ui->BaseHighlight, ui->BasePanel},     {ui->IRQHighlightHi, ui->IRQPanel},
-        {ui->IRQHighlightLo, ui->IRQPanel},     {ui->DIOCTRHighlight, ui->DIOCTRPanel},
-        {ui->AIOHighlight, ui->AIOPanel},       {ui->DACRangeHighlight, ui->DACRangePanel},
-        {ui->SeDiffHighlight, ui->SEDiffPanel}, {ui->UniHighlight, ui->ADRangePanel},
-        {ui->BoardHighlight1, ui->IRQPanel},    {ui->BoardHighlight2, ui->TimerJumperPNL},
+        {ui->BaseHighlight, ui->BasePanel},
+        {ui->IRQHighlightHi, ui->IRQPanel},
+        {ui->IRQHighlightLo, ui->IRQPanel},
+        {ui->DIOCTRHighlight, ui->DIOCTRPanel},
+        {ui->AIOHighlight, ui->AIOPanel},
+        {ui->DACRangeHighlight, ui->DACRangePanel},
+        {ui->SeDiffHighlight, ui->SEDiffPanel},
+        {ui->UniHighlight, ui->ADRangePanel},
+        // The second IRQ circle, and the circle over the A/D start (timer) jumpers.
+        {ui->BoardHighlight1, ui->IRQPanel},
+        {ui->BoardHighlight2, ui->TimerJumperPNL},
         {ui->powerHighlight, ui->powerPanel},
     };
     for (const auto &[circle, panel] : links)
@@ -314,34 +320,54 @@ void TMainForm::IRQPanelEnter(QObject *Sender)
         IRQComboChange(Sender);
 }
 
-namespace {
-void showDacRange(TTwoJumper *tenVolt, TTwoJumper *fiveVolt, int item)
+TMainForm::DacRangeControls TMainForm::dacRangeA() const
 {
-    const model::DacJumpers closed = model::dacJumpers(item);
-    tenVolt->setClosed(closed.tenVoltClosed);
-    fiveVolt->setClosed(closed.fiveVoltClosed);
+    return {ui->DACRangeBoxA, ui->DARangeJumperA5, ui->DARangeJumperAA};
 }
-} // namespace
+
+TMainForm::DacRangeControls TMainForm::dacRangeB() const
+{
+    return {ui->DACRangeBoxB, ui->DARangeJumperB5, ui->DARangeJumperBA};
+}
+
+void TMainForm::drawDacJumpersForChoice(const DacRangeControls &dac)
+{
+    const model::DacJumpers closed = model::dacJumpers(dac.box->currentIndex());
+    dac.tenVolt->setClosed(closed.tenVoltClosed);
+    dac.fiveVolt->setClosed(closed.fiveVoltClosed);
+}
+
+// The jumper's Tag says which of the pair it is.
+void TMainForm::chooseDacRangeOfJumper(const DacRangeControls &dac, QObject *jumper)
+{
+    dac.box->setCurrentIndex(model::dacItemOnClick(componentTag(jumper)));
+}
+
+int TMainForm::dacRangeItemDrawn(const DacRangeControls &dac)
+{
+    return shownItem(dac.box, model::kDacItemOnEnter,
+                     model::dacItemOf({dac.tenVolt->Closed(), dac.fiveVolt->Closed()}));
+}
 
 void TMainForm::DACRangeBoxAChange(QObject *)
 {
-    showDacRange(ui->DARangeJumperA5, ui->DARangeJumperAA, ui->DACRangeBoxA->currentIndex());
+    drawDacJumpersForChoice(dacRangeA());
 }
 
 void TMainForm::DACRangeBoxBChange(QObject *)
 {
-    showDacRange(ui->DARangeJumperB5, ui->DARangeJumperBA, ui->DACRangeBoxB->currentIndex());
+    drawDacJumpersForChoice(dacRangeB());
 }
 
 void TMainForm::DARangeJumperAClick(QObject *Sender)
 {
-    ui->DACRangeBoxA->setCurrentIndex(model::dacItemOnClick(componentTag(Sender)));
+    chooseDacRangeOfJumper(dacRangeA(), Sender);
     DACRangeBoxAChange(Sender);
 }
 
 void TMainForm::DARangeJumperBClick(QObject *Sender)
 {
-    ui->DACRangeBoxB->setCurrentIndex(model::dacItemOnClick(componentTag(Sender)));
+    chooseDacRangeOfJumper(dacRangeB(), Sender);
     DACRangeBoxBChange(Sender);
 }
 
@@ -435,15 +461,26 @@ void TMainForm::ADRangePanelEnter(QObject *Sender)
 
 void TMainForm::ComboBox1Change(QObject *)
 {
+    drawPowerJumpersForChoice();
+}
+
+void TMainForm::drawPowerJumpersForChoice()
+{
     // A typed text that is no item leaves the drawing as it is.
     if (const auto cap = model::powerCap(ui->ComboBox1->currentIndex()))
         setJumpers({ui->powerJumper1, ui->powerJumper2}, jumperState(*cap));
 }
 
+// Either power jumper: both move together.
 void TMainForm::powerJumper1Click(QObject *)
 {
-    ui->ComboBox1->setCurrentIndex(model::powerItemOnClick(ui->ComboBox1->currentIndex()));
+    choosePowerItemAfterClick();
     ComboBox1Change(nullptr);
+}
+
+void TMainForm::choosePowerItemAfterClick()
+{
+    ui->ComboBox1->setCurrentIndex(model::powerItemOnClick(ui->ComboBox1->currentIndex()));
 }
 
 // Typing into the power box selects the item whose text it matches, or none.
@@ -481,19 +518,24 @@ void TMainForm::createSetSup()
             [this] { TechnicalSupport1Click(ui->TechnicalSupport1); });
 }
 
+// Help, How to use this program.
 void TMainForm::Howtousethisprogram1Click(QObject *)
 {
-    if (QWidget *help = m_setSup->HelpForm()) {
-        help->show();
-        help->raise();
-    }
+    showSupporterWindow(m_setSup->HelpForm());
 }
 
+// Help, Technical Support.
 void TMainForm::TechnicalSupport1Click(QObject *)
 {
-    if (QWidget *tech = m_setSup->TechForm()) {
-        tech->show();
-        tech->raise();
+    showSupporterWindow(m_setSup->TechForm());
+}
+
+// The supporter builds its windows at the first idle moment; before that there is none to show.
+void TMainForm::showSupporterWindow(QWidget *window)
+{
+    if (window) {
+        window->show();
+        window->raise();
     }
 }
 
@@ -511,12 +553,8 @@ CardSettings TMainForm::settingsShown() const
         irq[i] = m_irqJumpers[i]->Closed();
     settings.irqItem = shownItem(ui->IRQCombo, model::kIrqItemOnEnter, model::irqItemOf(irq));
 
-    settings.dacARangeItem =
-        shownItem(ui->DACRangeBoxA, model::kDacItemOnEnter,
-                  model::dacItemOf({ui->DARangeJumperA5->Closed(), ui->DARangeJumperAA->Closed()}));
-    settings.dacBRangeItem =
-        shownItem(ui->DACRangeBoxB, model::kDacItemOnEnter,
-                  model::dacItemOf({ui->DARangeJumperB5->Closed(), ui->DARangeJumperBA->Closed()}));
+    settings.dacARangeItem = dacRangeItemDrawn(dacRangeA());
+    settings.dacBRangeItem = dacRangeItemDrawn(dacRangeB());
     settings.inputModeItem = shownItem(ui->SEDiffBox, model::kInputModeItemOnEnter,
                                        model::inputModeItemOf(capOf(ui->SeDiff1->JumperState())));
     settings.adRangeItem =

@@ -11,6 +11,7 @@
 namespace Ui {
 class TMainForm;
 }
+class QComboBox;
 class TTwoJumper;
 class TThreeJumper;
 class TRadioPanel;
@@ -67,6 +68,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One DAC output's range: its list and its two jumpers. The layout's names say little:
+    // DARangeJumperA5 (B5) is the 0-10 V jumper, DARangeJumperAA (BA) the 0-5 V one.
+    struct DacRangeControls
+    {
+        QComboBox *box;
+        TTwoJumper *tenVolt;
+        TTwoJumper *fiveVolt;
+    };
+    DacRangeControls dacRangeA() const;
+    DacRangeControls dacRangeB() const;
+    void drawDacJumpersForChoice(const DacRangeControls &dac);
+    static void chooseDacRangeOfJumper(const DacRangeControls &dac, QObject *jumper);
+    static int dacRangeItemDrawn(const DacRangeControls &dac);
+    // The power group: ComboBox1 is its list, powerJumper1 and powerJumper2 its two jumpers.
+    void drawPowerJumpersForChoice();
+    void choosePowerItemAfterClick();
+    void showSupporterWindow(QWidget *window);
+
     void linkBoardView();
     void finishLayout();
     void loadTimerJumperDrawing();

@@ -1,6 +1,6 @@
 #include "boardview/tboardhighlight.h"
 
-#include "boardview/tboardimage.h"
+#include "boardview/circleboard.h"
 #include "boardview/tpopupform.h"
 #include "boardview/typemenus.h"
 #include "componentmodel/clickwatch.h"
@@ -51,6 +51,8 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     : QWidget(parent)
 {
     resize(65, 65);
+    // A new circle marks settings: written through the setter, which takes the ring colour
+    // and strengths with it. The member starts on the type's first value only until then.
     setHighlightType(htSettings);
     new ClickWatch(this, [this] { Click(); });
 }
@@ -132,21 +134,34 @@ QList<QPointer<TBoardHighlight>> TBoardHighlight::group() const
 
 void TBoardHighlight::CMMouseEnter(int param)
 {
+    pointerEntered(param != PassedOnByGroupMember);
+}
+
+void TBoardHighlight::CMMouseLeave(int param)
+{
+    pointerLeft(param != PassedOnByGroupMember);
+}
+
+// Lights up and opens the popup; the group's other members follow.
+void TBoardHighlight::pointerEntered(bool passOnToGroup)
+{
     if (m_lit)
         return;
     m_lit = true;
     update();
     if (m_createPopup)
         OpenPopup();
-    if (param != 1) {
+    if (passOnToGroup) {
         for (const auto &member : group()) {
             if (member)
-                member->CMMouseEnter(1);
+                member->CMMouseEnter(PassedOnByGroupMember);
         }
     }
 }
 
-void TBoardHighlight::CMMouseLeave(int param)
+// Closes the popup unless the pointer went into it, which pins it; the group's other members
+// follow.
+void TBoardHighlight::pointerLeft(bool passOnToGroup)
 {
     if (!m_lit)
         return;
@@ -158,10 +173,10 @@ void TBoardHighlight::CMMouseLeave(int param)
             m_popup->close();
         }
     }
-    if (param != 1) {
+    if (passOnToGroup) {
         for (const auto &member : group()) {
             if (member)
-                member->CMMouseLeave(1);
+                member->CMMouseLeave(PassedOnByGroupMember);
         }
     }
 }
@@ -213,11 +228,10 @@ QPoint TBoardHighlight::popupPlace(const TRadioPanel *panel) const
     };
     if (!panel)
         return onScreen({board->x(), board->y() + board->height() + 38});
-    if (auto *image = qobject_cast<const TBoardImage *>(board)) {
+    if (auto *image = dynamic_cast<const CircleBoard *>(board)) {
         // Where the panel sat in the setup window, moved as far as the board image has moved
         // since its first paint (it centres itself), on the screen.
-        const QPoint sat = panel->pos() + QPoint(image->x() - image->DesignLeft(),
-                                                 image->y() - image->DesignTop());
+        const QPoint sat = panel->pos() + image->designOffset();
         const QWidget *home = panel->parentWidget();
         return home ? home->mapToGlobal(sat) : sat;
     }
@@ -247,6 +261,8 @@ void TBoardHighlight::OpenPopup()
     const QPoint place = popupPlace(panel);
     auto *popup = new TPopupForm(this);
     m_popup = popup;
+    if (const auto *board = dynamic_cast<const CircleBoard *>(parentWidget()))
+        popup->shareFrameGuess(board->popupFrameGuess());
     m_pinned = false;
     popup->setCaption(m_popupCaption);
     popup->setTag(typeOrdinal);
@@ -399,9 +415,10 @@ QImage TBoardHighlight::photographBeneath() const
     if (!board)
         return beneath;
     QPainter painter(&beneath);
-    if (isExactClass(board, "TBoardImage")) {
+    const auto *image = dynamic_cast<const CircleBoard *>(board);
+    if (image && isExactClass(board, "TBoardImage")) {
         painter.translate(-pos());
-        static_cast<TBoardImage *>(board)->drawPicture(painter);
+        image->drawPicture(painter);
     } else {
         // Any other parent: what it draws itself, without its children.
         board->render(&painter, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);

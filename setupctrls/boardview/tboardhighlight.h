@@ -56,7 +56,10 @@ public:
     bool Pinned() const { return m_pinned; }
     TPopupForm *Popup() const { return m_popup; }
 
-    // Pointer tracking; param 1 marks a notification passed on by a group member.
+    // The param of a pointer notification that a group member passes on to its mates; any other
+    // value (the pointer itself, the start message) is passed on to the group.
+    static constexpr int PassedOnByGroupMember = 1;
+    // Pointer tracking: the pointer came onto or left the circle, or a group member's did.
     void CMMouseEnter(int param);
     void CMMouseLeave(int param);
     // The standard click (OnClick), then the popup is pinned.
@@ -93,6 +96,8 @@ private:
     QImage photographBeneath() const;
     QPoint popupPlace(const TRadioPanel *panel) const;
 
+    void pointerEntered(bool passOnToGroup);
+    void pointerLeft(bool passOnToGroup);
     void Unlight();
     void OpenPopup();
     void PinPopup();

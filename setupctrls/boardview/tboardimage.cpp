@@ -182,6 +182,11 @@ void TBoardImage::drawPicture(QPainter &painter) const
     painter.drawImage(dest, m_drawn);
 }
 
+QPoint TBoardImage::designOffset() const
+{
+    return pos() - QPoint(m_designLeft, m_designTop);
+}
+
 QWidget *TBoardImage::sizeSource() const
 {
     // In a main window the image sits in the central widget; the window is what it centres in.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardview/circleboard.h"
 #include "componentmodel/controltypes.h"
 
 #include <QImage>
@@ -14,7 +15,7 @@ class TBoardHighlight;
 // moved (the popups are placed relative to that), names the main menu that receives the
 // per-type menus and the circle that the start message presents. Each circle is handed the menu
 // when it first shows on the image, in the order of the image's children.
-class TBoardImage : public QWidget
+class TBoardImage : public QWidget, public CircleBoard
 {
     Q_OBJECT
     Q_PROPERTY(TBoardHighlight *First READ First WRITE setFirst NOTIFY firstChanged)
@@ -65,10 +66,13 @@ public:
 
     // Where the picture is drawn in the control.
     QRect DestRect() const;
-    // The size the toolkit may give the control when AutoSize is set.
+    // The size the control takes when AutoSize is set and it is resized: the picture's own. An
+    // image without a picture (as in a form designer) keeps the size it was offered.
     bool CanAutoSize(int &newWidth, int &newHeight) const;
     // Draws the picture alone (no children) in the control's coordinates.
-    void drawPicture(QPainter &painter) const;
+    void drawPicture(QPainter &painter) const override;
+    QPoint designOffset() const override;
+    std::shared_ptr<QMargins> popupFrameGuess() const override { return m_popupFrameGuess; }
 
     const TNotifyEvent &onClick() const { return m_onClick; }
     void setOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
@@ -103,6 +107,8 @@ private:
     QPointer<TBoardHighlight> m_first;
     QPointer<QMenuBar> m_menu;
     bool m_centerOnForm = true;
+    // Kept for layouts that set it: it scales the picture only in a form designer, and a running
+    // program is never in design mode, so it changes nothing drawn.
     bool m_scale = true;
     bool m_autoSize = true;
     bool m_center = false;
@@ -115,8 +121,13 @@ private:
     int m_designTop = 0;
     bool m_shown = false;
     bool m_painted = false;
+    // Set while the picture is painted, so that a change of the picture made during the paint
+    // asks for no second paint. Nothing here changes the picture while it paints, so
+    // PictureChanged always finds it clear.
     bool m_drawing = false;
     int m_tag = 0;
     QPointer<QWidget> m_watchedParent;
+    // Shared with the popups, which may outlive the image's own members while it is destroyed.
+    std::shared_ptr<QMargins> m_popupFrameGuess = std::make_shared<QMargins>();
     TNotifyEvent m_onClick;
 };

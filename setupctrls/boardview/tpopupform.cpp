@@ -32,9 +32,6 @@ constexpr int BareMemoHeight = 58;
 // How often an entered popup looks where the pointer is.
 constexpr int PointerWatchMs = 50;
 
-// The frame the window manager gave the last popup it framed: the best guess for the next one.
-QMargins knownPopupFrame;
-
 QSize sizeOf(const QMargins &frame)
 {
     return {frame.left() + frame.right(), frame.top() + frame.bottom()};
@@ -87,6 +84,12 @@ void TPopupForm::setEntered(bool entered)
         emit enteredChanged(entered);
 }
 
+void TPopupForm::shareFrameGuess(std::shared_ptr<QMargins> guess)
+{
+    if (guess)
+        m_frameGuess = std::move(guess);
+}
+
 void TPopupForm::adoptPanel(TRadioPanel *panel)
 {
     m_panel = panel;
@@ -95,7 +98,7 @@ void TPopupForm::adoptPanel(TRadioPanel *panel)
         m_content = QSize(panel->width(), panel->height() + memoHeight + BelowPanel);
     // The sizes are outer sizes, frame included. Until the window manager has framed the window,
     // assume the frame it gave the last popup, or else the frame of the window owning this one.
-    m_assumedFrame = knownPopupFrame;
+    m_assumedFrame = *m_frameGuess;
     if (m_assumedFrame.isNull() && parentWidget()) {
         const QWidget *owner = parentWidget()->window();
         const QRect outer = owner->frameGeometry();
@@ -236,7 +239,7 @@ void TPopupForm::frameKnown()
     if (!m_settling || real.isNull())
         return;
     m_settling = false;
-    knownPopupFrame = real;
+    *m_frameGuess = real;
     if (real != m_assumedFrame) {
         m_assumedFrame = real;
         applyOuterSize(real);

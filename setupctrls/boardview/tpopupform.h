@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -43,6 +44,11 @@ public:
     // While entered the window watches the pointer, so that leaving through the title bar or the
     // frame, which the window gets no leave notice for, closes it as well.
     void setEntered(bool entered);
+
+    // The popups that share one guess (those of one board) are sized, before the window manager
+    // has framed them, for the frame it gave the last of them it framed. A popup on its own
+    // keeps its own guess.
+    void shareFrameGuess(std::shared_ptr<QMargins> guess);
 
     // Takes panel in for good (or, without one, keeps an empty memo) and lays out the window
     // around it: panel at the top left, memo, Previous, Next, Done and the status bar below.
@@ -93,6 +99,7 @@ private:
     // The frame the window was sized and placed for; corrected once the window manager has
     // framed the new window.
     QMargins m_assumedFrame;
+    std::shared_ptr<QMargins> m_frameGuess = std::make_shared<QMargins>();
     QPoint m_place;
     bool m_settling = false;
     bool m_pointerInside = false;

@@ -46,9 +46,3 @@ int componentTag(const QObject *obj)
 {
     return obj ? obj->property("Tag").toInt() : 0;
 }
-
-void setComponentTag(QObject *obj, int tag)
-{
-    if (obj)
-        obj->setProperty("Tag", tag);
-}

@@ -48,11 +48,6 @@ constexpr TColor clBtnFace = 0x8000000F;
 constexpr TColor clWindow = 0x80000005;
 constexpr TColor clWindowText = 0x80000008;
 
-constexpr TColor rgbToTColor(int r, int g, int b)
-{
-    return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
-}
-
 // Resolves a TColor to a concrete colour; system colours come from the palette.
 QColor toQColor(TColor color, const QPalette &palette);
 QColor toQColor(TColor color);
@@ -65,4 +60,3 @@ bool isExactClass(const QObject *obj, const char *className);
 
 // The integer every component carries for its owner's use.
 int componentTag(const QObject *obj);
-void setComponentTag(QObject *obj, int tag);

@@ -59,12 +59,6 @@ void setButtonOnClick(QAbstractButton *button, TNotifyEvent handler)
     binding->m_handler = std::move(handler);
 }
 
-TNotifyEvent buttonOnClick(const QAbstractButton *button)
-{
-    const ClickBinding *binding = button ? bindingOf(button) : nullptr;
-    return binding ? binding->m_handler : TNotifyEvent();
-}
-
 CalibrationRunner::CalibrationRunner(QObject *sender)
     : QObject(sender)
     , m_sender(sender)

@@ -25,7 +25,6 @@ struct TCalibEntry
 
 // Gives a button its click handler in place of the one it had; the button is the Sender.
 void setButtonOnClick(QAbstractButton *button, TNotifyEvent handler);
-TNotifyEvent buttonOnClick(const QAbstractButton *button);
 
 // A calibration run for the red circles of a card setup window: each pass asks the host for
 // one text per analog input channel and writes it into the result list of every registered

@@ -35,12 +35,14 @@ public:
         m_waitedLongEnough = false;
         m_patience.stop();
         attach();
+        watchFirstFrames(true);
     }
 
     void clear()
     {
         m_receiver = nullptr;
         m_handler = nullptr;
+        watchFirstFrames(false);
     }
 
     bool assigned() const { return m_handler && m_receiver; }
@@ -55,15 +57,31 @@ private:
             return;
         m_dispatcher = dispatcher;
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &IdleHook::idle);
-        if (qApp)
+    }
+
+    // The windows' first frames matter only until the hook has first run: the application-wide
+    // filter that notes them is there only meanwhile, and what it noted goes with it.
+    void watchFirstFrames(bool watch)
+    {
+        if (watch == m_watchingFirstFrames || !qApp)
+            return;
+        m_watchingFirstFrames = watch;
+        if (watch) {
             qApp->installEventFilter(this);
+        } else {
+            qApp->removeEventFilter(this);
+            m_painted.clear();
+        }
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->isWindow() && !m_painted.contains(watched))
+            static_cast<QWidget *>(watched)->isWindow() && !m_painted.contains(watched)) {
+            // A window destroyed since it painted leaves a null entry: drop those first.
+            m_painted.removeAll(nullptr);
             m_painted.append(static_cast<QWidget *>(watched));
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -71,6 +89,8 @@ private:
     // shown (and not minimised) that has not painted its first frame yet is work still to do.
     bool firstFramesPending() const
     {
+        if (!m_watchingFirstFrames)
+            return false;
         const auto windows = QApplication::topLevelWidgets();
         return std::any_of(windows.begin(), windows.end(), [this](QWidget *window) {
             return window->isVisible() && !window->isMinimized() &&
@@ -82,6 +102,7 @@ private:
     {
         if (!assigned()) {
             m_handler = nullptr;
+            watchFirstFrames(false);
             return;
         }
         // The next idle moment comes after the paint. A window that the window system never lets
@@ -94,6 +115,7 @@ private:
             return;
         }
         m_patience.stop();
+        watchFirstFrames(false);
         // A copy: the handler may replace or clear itself while it runs.
         const TIdleEvent handler = m_handler;
         bool done = true;
@@ -109,6 +131,7 @@ private:
     // Runs while a shown window has not painted its first frame; the idle event waits no longer.
     QTimer m_patience;
     bool m_waitedLongEnough = false;
+    bool m_watchingFirstFrames = false;
 };
 
 } // namespace

@@ -14,7 +14,8 @@ void setApplicationOnIdle(QObject *receiver, TIdleEvent handler);
 void clearApplicationOnIdle();
 bool applicationOnIdleAssigned();
 
-// A window shown before the idle moment paints its first frame first. One that the window system
+// A window shown before the first idle moment after the handler was set paints its first frame
+// first; later idle moments wait for no paint. One that the window system
 // does not let paint (placed off the screen, or a window manager too busy to map it) holds the
 // idle event back for this long at most: five seconds unless set otherwise.
 void setApplicationOnIdleFirstFramePatience(std::chrono::milliseconds patience);

@@ -19,7 +19,9 @@ public:
 
     QTextEdit *HelpRich() const { return m_helpRich; }
     QLabel *HelpLabel() const { return m_helpLabel; }
-    QPushButton *CloseButton() const { return nullptr; } // the help window has no Close button
+    // The help window's Close button is never built: the window closes with its close box or
+    // Start. The member stays so that the supporter's windows answer alike; it is always null.
+    QPushButton *CloseButton() const { return nullptr; }
     QPushButton *StartButton() const { return m_startButton; }
 
     // Hides the window and sends the start message to the first board image of the main window

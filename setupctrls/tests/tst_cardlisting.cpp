@@ -1,5 +1,6 @@
 // The installed-cards listing on its own, with a driver that reports what each case needs.
 #include "componentmodel/controltypes.h"
+#include "exactclass.h"
 #include "fakecarddriver.h"
 #include "smallsetupwindow.h"
 #include "supporter/cardlisting.h"
@@ -69,7 +70,7 @@ private slots:
         QCOMPARE(pci->PCIMemo()->toPlainText(), memo);
 
         QAction *entry = host.fileMenu()->actions().value(0);
-        QVERIFY(entry && isExactClass(entry, "TMenuItem"));
+        QVERIFY(isExactly<TMenuItem>(entry));
         QCOMPARE(entry, listing.menuEntry());
         QCOMPARE(entry->objectName(), QStringLiteral("DisplayPCI"));
         QCOMPARE(entry->text(), QStringLiteral("Display VX-8212 Cards Installed"));

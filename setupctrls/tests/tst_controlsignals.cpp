@@ -65,10 +65,39 @@ class tst_ControlSignals : public QObject
     Q_OBJECT
 
 private slots:
+    void classesCarryTheNamesTheLayoutsUse_data();
+    void classesCarryTheNamesTheLayoutsUse();
     void propertiesAnnounceARealChangeOnce_data();
     void propertiesAnnounceARealChangeOnce();
     void jumperAnnouncesItsClickAfterTheCapMovedAndBeforeOnClick();
 };
+
+// Stored layouts name the classes, and components find each other by exact class name; the
+// tests elsewhere compare meta-objects, so this is the one place that holds the names.
+void tst_ControlSignals::classesCarryTheNamesTheLayoutsUse_data()
+{
+    QTest::addColumn<const QMetaObject *>("meta");
+    QTest::addColumn<QByteArray>("name");
+    const std::pair<const QMetaObject *, const char *> classes[] = {
+        {&TJumper::staticMetaObject, "TJumper"},
+        {&TTwoJumper::staticMetaObject, "TTwoJumper"},
+        {&TThreeJumper::staticMetaObject, "TThreeJumper"},
+        {&TRadioPanel::staticMetaObject, "TRadioPanel"},
+        {&TBoardHighlight::staticMetaObject, "TBoardHighlight"},
+        {&TBoardImage::staticMetaObject, "TBoardImage"},
+        {&TPopupForm::staticMetaObject, "TPopupForm"},
+        {&TMenuItem::staticMetaObject, "TMenuItem"},
+    };
+    for (const auto &[meta, name] : classes)
+        QTest::newRow(name) << meta << QByteArray(name);
+}
+
+void tst_ControlSignals::classesCarryTheNamesTheLayoutsUse()
+{
+    QFETCH(const QMetaObject *, meta);
+    QFETCH(QByteArray, name);
+    QCOMPARE(QByteArray(meta->className()), name);
+}
 
 void tst_ControlSignals::propertiesAnnounceARealChangeOnce_data()
 {

@@ -16,6 +16,8 @@ private slots:
     void firstIdleComesAfterTheShownWindowsFirstFrame();
     void aFirstFrameLateByManyIdleMomentsStillComesFirst();
     void aWindowThatNeverPaintsHoldsTheIdleEventBackOnlyForAWhile();
+    void aWindowDestroyedBeforeItsFirstFrameHoldsNothingBack();
+    void onceTheHandlerHasRunNoWindowHoldsItBack();
 };
 
 namespace {
@@ -104,6 +106,58 @@ void tst_IdleHook::aWindowThatNeverPaintsHoldsTheIdleEventBackOnlyForAWhile()
     QVERIFY(shown.showAndIdle());
     QVERIFY(!shown.watch.painted);
     QCOMPARE(shown.calls, 1);
+    QVERIFY(!applicationOnIdleAssigned());
+}
+
+void tst_IdleHook::aWindowDestroyedBeforeItsFirstFrameHoldsNothingBack()
+{
+    // A window that never painted is gone before the loop idles, and so is one that did paint:
+    // neither is waited for (the patience is far longer than the loop is given), nor does the
+    // hook reach for them.
+    int calls = 0;
+    {
+        QWidget painted;
+        painted.resize(200, 100);
+        painted.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&painted));
+        QCoreApplication::processEvents();
+    }
+    setApplicationOnIdleFirstFramePatience(60s);
+    QObject receiver;
+    setApplicationOnIdle(&receiver, [&](QObject *, bool &) {
+        ++calls;
+        clearApplicationOnIdle();
+    });
+    {
+        QWidget neverPainted;
+        neverPainted.resize(200, 100);
+        neverPainted.setUpdatesEnabled(false);
+        neverPainted.show();
+    }
+    QVERIFY(execUntil([&] { return calls > 0; }, 30000));
+    QCOMPARE(calls, 1);
+}
+
+void tst_IdleHook::onceTheHandlerHasRunNoWindowHoldsItBack()
+{
+    // The first frames come before the first idle event only: a handler that stays set is called
+    // at later idle moments whatever the windows shown since have painted, and the application no
+    // longer has its events looked at for paints.
+    WindowAndIdleEvent shown;
+    setApplicationOnIdle(&shown.window, [&shown](QObject *, bool &) {
+        if (shown.calls++ == 0)
+            shown.paintedAtIdle = shown.watch.painted;
+    });
+    QVERIFY(shown.showAndIdle());
+    QVERIFY(shown.paintedAtIdle);
+
+    QWidget neverPainted;
+    neverPainted.resize(200, 100);
+    neverPainted.setUpdatesEnabled(false);
+    neverPainted.show();
+    const int before = shown.calls;
+    QVERIFY(execUntil([&] { return shown.calls > before; }, 30000));
+    clearApplicationOnIdle();
     QVERIFY(!applicationOnIdleAssigned());
 }
 

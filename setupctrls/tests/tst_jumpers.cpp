@@ -1,3 +1,4 @@
+#include "exactclass.h"
 #include "jumpers/jumpergeometry.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
@@ -80,16 +81,16 @@ void tst_Jumpers::newJumpersHaveTheirStoredDefaults()
     QCOMPARE(two.property("PinColor").toUInt(), 0x00FFFFu);
     QCOMPARE(two.property("JumperColor").toUInt(), 0x000080u);
     QCOMPARE(two.property("BorderStyle").toInt(), int(bsSingle));
-    QCOMPARE(QByteArray(two.metaObject()->className()), QByteArray("TTwoJumper"));
+    QVERIFY(isExactly<TTwoJumper>(&two));
 
     TThreeJumper three;
     QCOMPARE(three.size(), QSize(43, 18));
     QCOMPARE(three.property("JumperState").toInt(), int(jsOpen));
     QCOMPARE(three.property("AllowOpen").toBool(), true);
     QCOMPARE(three.property("BaseColor").toUInt(), 0x808080u);
-    // Both share a base class, yet each keeps its own exact class name for lookups by name.
-    QCOMPARE(QByteArray(three.metaObject()->className()), QByteArray("TThreeJumper"));
-    QVERIFY(!isExactClass(&three, "TTwoJumper") && !isExactClass(&two, "TJumper"));
+    // Both share a base class, yet each keeps its own exact class for lookups by class.
+    QVERIFY(isExactly<TThreeJumper>(&three));
+    QVERIFY(!isExactly<TTwoJumper>(&three) && !isExactly<TJumper>(&two));
 
     // A new two-pin jumper shows a grey rounded base with yellow pins; a three-pin one no cap.
     const QImage twoShot = shotOf(&two);

@@ -1,4 +1,5 @@
 #include "componentmodel/anchors.h"
+#include "exactclass.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
 #include "optionpanel/tradiopanel.h"
@@ -38,7 +39,7 @@ void tst_RadioPanel::newPanelHasItsStoredDefaults()
     QCOMPARE(panel->Anchors(), TAnchors(akLeft | akTop));
     QCOMPARE(panel->FinalAnchors(), TAnchors(akLeft | akTop));
     QCOMPARE(panel->property("Color").toUInt(), clBtnFace);
-    QCOMPARE(QByteArray(panel->metaObject()->className()), QByteArray("TRadioPanel"));
+    QVERIFY(isExactly<TRadioPanel>(panel));
 }
 
 void tst_RadioPanel::writingLinesCopiesTheList()

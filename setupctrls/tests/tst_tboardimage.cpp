@@ -1,4 +1,5 @@
 #include "boardview/tboardimage.h"
+#include "exactclass.h"
 
 #include "boardhost.h"
 #include "formats/jpegimage.h"
@@ -43,7 +44,7 @@ void tst_TBoardImage::newImageHasItsDefaults()
     QCOMPARE(image.Menu(), nullptr);
     QCOMPARE(image.First(), nullptr);
     QCOMPARE(image.AspectRatio(), 1.0);
-    QCOMPARE(image.metaObject()->className(), "TBoardImage");
+    QVERIFY(isExactly<TBoardImage>(&image));
 }
 
 void tst_TBoardImage::firstPaintRecordsPlaceThenCentres_data()

@@ -1,4 +1,5 @@
 #include "boardhost.h"
+#include "exactclass.h"
 
 #include "boardview/boardstart.h"
 
@@ -77,7 +78,7 @@ void tst_TPopupForm::typeMenusStandBeforeHelpInTypeOrder()
 
     QStringList titles, names;
     for (QAction *item : host.typeMenu("&Settings")->actions()) {
-        QCOMPARE(item->metaObject()->className(), "TMenuItem");
+        QVERIFY(isExactly<TMenuItem>(item));
         titles << item->text();
         names << item->objectName();
     }
@@ -137,7 +138,7 @@ void tst_TPopupForm::popupLayoutFollowsThePanel()
     QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
 
     TPopupForm *popup = circle->Popup();
-    QCOMPARE(popup->metaObject()->className(), "TPopupForm");
+    QVERIFY(isExactly<TPopupForm>(popup));
     QCOMPARE(popup->parent(), circle);
     // Framed by the window manager once it is active.
     QTRY_VERIFY(popup->isActiveWindow());

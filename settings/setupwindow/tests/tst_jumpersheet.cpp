@@ -1,4 +1,5 @@
 #include "boardview/tboardhighlight.h"
+#include "exactclass.h"
 #include "jumperlayout.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
@@ -210,7 +211,7 @@ void tst_JumperSheet::sheetShowsWhatTheWindowsPanelsShow()
                 shownValue << box->currentText();
             else if (const auto *edit = qobject_cast<const QLineEdit *>(child))
                 shownValue << "I/O address " + edit->text() + " hex";
-            else if (isExactClass(child, "TTwoJumper") || isExactClass(child, "TThreeJumper"))
+            else if (isExactly<TTwoJumper>(child) || isExactly<TThreeJumper>(child))
                 jumpers << static_cast<const QWidget *>(child);
             else if (const auto *label = qobject_cast<const QLabel *>(child);
                      label && !label->text().trimmed().isEmpty() &&
@@ -227,7 +228,7 @@ void tst_JumperSheet::sheetShowsWhatTheWindowsPanelsShow()
             QVERIFY2(drawn.geometry == shown->geometry(), qPrintable(where));
             QVERIFY2(drawn.orientation == shown->property("Orientation").value<TOrientationType>(),
                      qPrintable(where));
-            QVERIFY2(drawn.threePin == isExactClass(shown, "TThreeJumper"), qPrintable(where));
+            QVERIFY2(drawn.threePin == isExactly<TThreeJumper>(shown), qPrintable(where));
             if (drawn.threePin)
                 QVERIFY2(drawn.state == shown->property("JumperState").value<TJumperState>(),
                          qPrintable(where));

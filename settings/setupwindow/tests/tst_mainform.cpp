@@ -1,5 +1,6 @@
 #include "boardview/tpopupform.h"
 #include "cardsettings.h"
+#include "exactclass.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
 #include "optionpanel/tradiopanel.h"
@@ -165,7 +166,9 @@ void tst_MainForm::windowHasItsCaptionMenuAndHiddenPanels()
 {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Setup"));
     QCOMPARE(m_form->objectName(), QStringLiteral("MainForm"));
-    QCOMPARE(QByteArray(m_form->metaObject()->className()), QByteArray("TMainForm"));
+    QVERIFY(isExactly<TMainForm>(m_form.get()));
+    // The stored layout names the window's class.
+    QCOMPARE(QByteArray(TMainForm::staticMetaObject.className()), QByteArray("TMainForm"));
     QMenuBar *bar = m_form->findChild<QMenuBar *>("MainMenu1");
     QVERIFY(bar);
     QStringList titles;
