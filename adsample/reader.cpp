@@ -61,9 +61,10 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         stops.endBy(signalNumber);
     // Begin first, so that refused ports leave an existing output file as it was.
     vx8212f::Card card;
-    const cardsession::BeginResult started = cardsession::begin(card, options.base);
-    if (!started.refusal.isEmpty())
-        return fail(command, started.refusal);
+    QString refusal;
+    const std::optional<int> channelCount = cardsession::begin(card, options.base, refusal);
+    if (!channelCount)
+        return fail(command, refusal);
     if (vx8212f::noCardAnswers(card.ConfigWord))
         tell(command, cardsession::noCardMessage(options.base, card.ConfigWord));
     // The outputs' volts are checked against the ranges Begin read, before any is written.
@@ -129,9 +130,8 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         }
         stopIf(stops.waitUntil(next));
         cardsession::Reading reading;
-        if (const QString refusal = cardsession::pollWriting(card, started.channelCount, written[0],
-                                                             written[1], reading);
-            !refusal.isEmpty())
+        if (!cardsession::pollWriting(card, *channelCount, written[0], written[1], reading,
+                                      refusal))
             return fail(command, refusal);
         if (!log.append(reading, error))
             return fail(command, error);
