@@ -1,11 +1,10 @@
 #include "reader.h"
 
 #include "cardsession.h"
+#include "consolerun.h"
 #include "csvlog.h"
 #include "floattext.h"
 #include "selftest.h"
-#include "stopsignals.h"
-#include "toolkitmessages.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -49,16 +48,9 @@ int fail(const adsample::CommandLine &command, const QString &message)
 
 int runReader(int argc, char *argv[], const adsample::CommandLine &command)
 {
-    // Before the application object, so that no thread of it takes a stop signal.
-    StopSignals stops;
-    startup::silenceToolkitMessages();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("adsample"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
-
+    ConsoleRun run(argc, argv);
+    StopSignals &stops = run.stops();
     const adsample::ReadOptions &options = command.read;
-    if (const int signalNumber = stops.waitUntil(Clock::now()))
-        stops.endBy(signalNumber);
     // Begin first, so that refused ports leave an existing output file as it was.
     vx8212f::Card card;
     QString refusal;
