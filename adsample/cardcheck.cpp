@@ -30,12 +30,13 @@ int runCardCheck(int argc, char *argv[], const adsample::CommandLine &command)
 
     // The plan is read whole before the card is touched.
     const adsample::CheckOptions &options = command.check;
-    const auto read = readSettingsFile(options.planFile);
-    if (const auto *message = std::get_if<QString>(&read)) {
-        print(stderr, QStringLiteral("%1: %2\n").arg(command.program, *message));
+    QString error;
+    const std::optional<CardSettings> read = readSettingsFile(options.planFile, error);
+    if (!read) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(command.program, error));
         return adsample::WrongCommandLine;
     }
-    const CardSettings &plan = std::get<CardSettings>(read);
+    const CardSettings &plan = *read;
     const plancheck::Report report =
         plancheck::check(plan, options.base.value_or(uint16_t(plan.baseAddress)));
     print(stdout, plancheck::reportText(report, options.planFile));

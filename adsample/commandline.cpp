@@ -67,7 +67,7 @@ bool parseWhole(const QString &text, int min, int max, int &value)
 }
 
 // --dac0 and --dac1 of --read: volts, checked against the DAC's range once Begin has read it.
-QString outputOptions(const QCommandLineParser &parser, ReadOptions &read)
+bool outputOptions(const QCommandLineParser &parser, ReadOptions &read, QString &error)
 {
     for (int dac : {0, 1}) {
         const QString name = QStringLiteral("dac%1").arg(dac);
@@ -76,29 +76,52 @@ QString outputOptions(const QCommandLineParser &parser, ReadOptions &read)
         const QString text = parser.value(name);
         bool ok = false;
         const double volts = QLocale::c().toDouble(text, &ok);
-        if (!ok || !std::isfinite(volts))
-            return tr("--%1 needs volts within DAC %2's range, 0 to 10 V or 0 to 5 V as its "
-                      "jumper sets it, not '%3'.")
-                .arg(name)
-                .arg(dac)
-                .arg(text);
+        if (!ok || !std::isfinite(volts)) {
+            error = tr("--%1 needs volts within DAC %2's range, 0 to 10 V or 0 to 5 V as its "
+                       "jumper sets it, not '%3'.")
+                        .arg(name)
+                        .arg(dac)
+                        .arg(text);
+            return false;
+        }
         (dac == 0 ? read.dac0Volts : read.dac1Volts) = volts;
     }
-    return QString();
+    return true;
+}
+
+// --address, in a mode that takes it; base stays as it is when the option is not given.
+bool addressOption(const QCommandLineParser &parser, uint16_t &base, QString &error)
+{
+    if (!parser.isSet(QStringLiteral("address")))
+        return true;
+    const std::optional<uint16_t> given =
+        addressArgument(parser.value(QStringLiteral("address")), error);
+    if (given)
+        base = *given;
+    return given.has_value();
+}
+
+// --csv of --read and --selftest: the file name, used byte for byte; left empty when the option
+// is not given.
+bool csvOption(const QCommandLineParser &parser, QString &path, QString &error)
+{
+    if (!parser.isSet(QStringLiteral("csv")))
+        return true;
+    path = parser.value(QStringLiteral("csv"));
+    if (path.isEmpty()) {
+        error = tr("--csv needs a file name.");
+        return false;
+    }
+    return startup::fileNameUsable(QStringLiteral("csv"), path, error);
 }
 
 // The options of --read, checked before any port is used.
 CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
 {
     ReadOptions &read = command.read;
-    if (parser.isSet(QStringLiteral("address"))) {
-        QString error;
-        const std::optional<uint16_t> base =
-            addressArgument(parser.value(QStringLiteral("address")), error);
-        if (!base)
-            return wrong(command, error);
-        read.base = *base;
-    }
+    QString error;
+    if (!addressOption(parser, read.base, error))
+        return wrong(command, error);
     const QString count = parser.value(QStringLiteral("count"));
     if (parser.isSet(QStringLiteral("count")) && !parseWhole(count, 1, MaxPolls, read.polls))
         return wrong(command, tr("--count needs a whole number of polls from 1 to %1, not '%2'.")
@@ -111,15 +134,7 @@ CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
                                  "%1, not '%2'.")
                                   .arg(MaxIntervalMs)
                                   .arg(interval));
-    if (parser.isSet(QStringLiteral("csv"))) {
-        read.csvPath = parser.value(QStringLiteral("csv"));
-        if (read.csvPath.isEmpty())
-            return wrong(command, tr("--csv needs a file name."));
-        if (QString problem = startup::fileNameProblem(QStringLiteral("csv"), read.csvPath);
-            !problem.isEmpty())
-            return wrong(command, problem);
-    }
-    if (QString error = outputOptions(parser, read); !error.isEmpty())
+    if (!csvOption(parser, read.csvPath, error) || !outputOptions(parser, read, error))
         return wrong(command, error);
     return command;
 }
@@ -128,14 +143,9 @@ CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
 CommandLine selfTestOptions(CommandLine command, const QCommandLineParser &parser)
 {
     SelfTestOptions &test = command.selfTest;
-    if (parser.isSet(QStringLiteral("address"))) {
-        QString error;
-        const std::optional<uint16_t> base =
-            addressArgument(parser.value(QStringLiteral("address")), error);
-        if (!base)
-            return wrong(command, error);
-        test.base = *base;
-    }
+    QString error;
+    if (!addressOption(parser, test.base, error))
+        return wrong(command, error);
     for (const QString &loop : parser.values(QStringLiteral("loop"))) {
         const QStringList parts = loop.split(QLatin1Char(':'));
         int dac = -1;
@@ -158,14 +168,8 @@ CommandLine selfTestOptions(CommandLine command, const QCommandLineParser &parse
                                       .arg(MaxToleranceMv)
                                       .arg(tolerance));
     }
-    if (parser.isSet(QStringLiteral("csv"))) {
-        test.csvPath = parser.value(QStringLiteral("csv"));
-        if (test.csvPath.isEmpty())
-            return wrong(command, tr("--csv needs a file name."));
-        if (QString problem = startup::fileNameProblem(QStringLiteral("csv"), test.csvPath);
-            !problem.isEmpty())
-            return wrong(command, problem);
-    }
+    if (!csvOption(parser, test.csvPath, error))
+        return wrong(command, error);
     return command;
 }
 
@@ -176,8 +180,7 @@ CommandLine checkOptions(CommandLine command, const QCommandLineParser &parser)
     check.planFile = parser.value(QStringLiteral("check"));
     if (check.planFile.isEmpty())
         return wrong(command, tr("--check needs the name of a settings file."));
-    if (QString problem = startup::fileNameProblem(QStringLiteral("check"), check.planFile);
-        !problem.isEmpty())
+    if (QString problem; !startup::fileNameUsable(QStringLiteral("check"), check.planFile, problem))
         return wrong(command, problem);
     if (parser.isSet(QStringLiteral("address"))) {
         QString error;
@@ -259,8 +262,7 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
     if (!parser.parse(arguments))
         return wrong(command, parser.errorText());
     // Each --loop names one more wiring to sweep.
-    if (QString repeated = startup::repeatedOptionProblem(parser, {QStringLiteral("loop")});
-        !repeated.isEmpty())
+    if (QString repeated; !startup::optionsGivenOnce(parser, repeated, {QStringLiteral("loop")}))
         return wrong(command, repeated);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         command.mode = Mode::Help;

@@ -1,11 +1,10 @@
 #include "reader.h"
 
 #include "cardsession.h"
+#include "consolerun.h"
 #include "csvlog.h"
 #include "floattext.h"
 #include "selftest.h"
-#include "stopsignals.h"
-#include "toolkitmessages.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -49,21 +48,15 @@ int fail(const adsample::CommandLine &command, const QString &message)
 
 int runReader(int argc, char *argv[], const adsample::CommandLine &command)
 {
-    // Before the application object, so that no thread of it takes a stop signal.
-    StopSignals stops;
-    startup::silenceToolkitMessages();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("adsample"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
-
+    ConsoleRun run(argc, argv);
+    StopSignals &stops = run.stops();
     const adsample::ReadOptions &options = command.read;
-    if (const int signalNumber = stops.waitUntil(Clock::now()))
-        stops.endBy(signalNumber);
     // Begin first, so that refused ports leave an existing output file as it was.
     vx8212f::Card card;
-    const cardsession::BeginResult started = cardsession::begin(card, options.base);
-    if (!started.refusal.isEmpty())
-        return fail(command, started.refusal);
+    QString refusal;
+    const std::optional<int> channelCount = cardsession::begin(card, options.base, refusal);
+    if (!channelCount)
+        return fail(command, refusal);
     if (vx8212f::noCardAnswers(card.ConfigWord))
         tell(command, cardsession::noCardMessage(options.base, card.ConfigWord));
     // The outputs' volts are checked against the ranges Begin read, before any is written.
@@ -129,9 +122,8 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         }
         stopIf(stops.waitUntil(next));
         cardsession::Reading reading;
-        if (const QString refusal = cardsession::pollWriting(card, started.channelCount, written[0],
-                                                             written[1], reading);
-            !refusal.isEmpty())
+        if (!cardsession::pollWriting(card, *channelCount, written[0], written[1], reading,
+                                      refusal))
             return fail(command, refusal);
         if (!log.append(reading, error))
             return fail(command, error);

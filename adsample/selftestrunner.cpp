@@ -1,9 +1,8 @@
 #include "selftestrunner.h"
 
+#include "consolerun.h"
 #include "csvlog.h"
 #include "selftest.h"
-#include "stopsignals.h"
-#include "toolkitmessages.h"
 
 #include <QCoreApplication>
 
@@ -64,16 +63,9 @@ private:
 
 int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
 {
-    // Before the application object, so that no thread of it takes a stop signal.
-    StopSignals stops;
-    startup::silenceToolkitMessages();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("adsample"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
-
+    ConsoleRun run(argc, argv);
+    StopSignals &stops = run.stops();
     const adsample::SelfTestOptions &options = command.selfTest;
-    if (const int signalNumber = stops.waitUntil(StopSignals::Clock::now()))
-        stops.endBy(signalNumber);
     QList<selftest::Loop> loops;
     for (const auto &[dac, input] : options.loops)
         loops << selftest::Loop{dac, input};

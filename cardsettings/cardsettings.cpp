@@ -117,7 +117,7 @@ QByteArray settingsText(const CardSettings &settings)
     return text.toUtf8();
 }
 
-std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray &text)
+std::optional<CardSettings> parseSettingsText(const QByteArray &text, SettingsTextError &error)
 {
     QByteArray data = text;
     if (data.startsWith("\xEF\xBB\xBF"))
@@ -128,8 +128,9 @@ std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray
     bool magicSeen = false;
     int baseLine = 0;
     std::array<int, 6> choiceLine{}; // line of each choice setting, 0 while not seen
-    const auto fail = [](int line, const QString &message) {
-        return SettingsTextError{line, message};
+    const auto fail = [&error](int line, const QString &message) {
+        error = SettingsTextError{line, message};
+        return std::nullopt;
     };
 
     for (int i = 0; i < lines.size(); ++i) {
@@ -221,33 +222,47 @@ std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray
     return settings;
 }
 
-std::variant<CardSettings, QString> readSettingsFile(const QString &fileName)
+std::optional<CardSettings> readSettingsFile(const QString &fileName, QString &error)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
+    const auto fail = [&error](const QString &message) {
+        error = message;
+        return std::nullopt;
+    };
     QFile file;
-    if (const QString why = fileio::openRegularFile(file, fileName); !why.isEmpty())
-        return tr("Cannot read the settings file \"%1\": %2.").arg(shown, why);
+    if (QString why; !fileio::openRegularFile(file, fileName, why))
+        return fail(tr("Cannot read the settings file \"%1\": %2.").arg(shown, why));
     if (file.size() > kMaxSettingsFileSize)
-        return tr("\"%1\" is not a settings file: it is far too large.").arg(shown);
+        return fail(tr("\"%1\" is not a settings file: it is far too large.").arg(shown));
     const QByteArray data = file.read(kMaxSettingsFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return tr("Cannot read the settings file \"%1\": %2.").arg(shown, file.errorString());
+        return fail(tr("Cannot read the settings file \"%1\": %2.").arg(shown, file.errorString()));
     if (data.size() > kMaxSettingsFileSize) // a file that reports no size, as in /proc
-        return tr("\"%1\" is not a settings file: it is far too large.").arg(shown);
-    auto parsed = parseSettingsText(data);
-    if (const auto *error = std::get_if<SettingsTextError>(&parsed))
-        return tr("The settings file \"%1\" cannot be used: line %2: %3.")
-            .arg(shown)
-            .arg(error->line)
-            .arg(error->message);
-    return std::get<CardSettings>(parsed);
+        return fail(tr("\"%1\" is not a settings file: it is far too large.").arg(shown));
+    SettingsTextError textError;
+    const std::optional<CardSettings> parsed = parseSettingsText(data, textError);
+    if (!parsed)
+        return fail(tr("The settings file \"%1\" cannot be used: line %2: %3.")
+                        .arg(shown)
+                        .arg(textError.line)
+                        .arg(textError.message));
+    return parsed;
 }
 
-QString writeSettingsFile(const QString &fileName, const CardSettings &settings)
+std::variant<CardSettings, QString> readSettingsFile(const QString &fileName)
 {
-    const QString error = fileio::writeUserFile(fileName, settingsText(settings));
-    if (!error.isEmpty())
-        return tr("Cannot write the settings file \"%1\": %2.")
-            .arg(QDir::toNativeSeparators(fileName), error);
-    return QString();
+    QString error;
+    if (std::optional<CardSettings> settings = readSettingsFile(fileName, error))
+        return *settings;
+    return error;
+}
+
+bool writeSettingsFile(const QString &fileName, const CardSettings &settings, QString &error)
+{
+    if (QString why; !fileio::writeUserFile(fileName, settingsText(settings), why)) {
+        error = tr("Cannot write the settings file \"%1\": %2.")
+                    .arg(QDir::toNativeSeparators(fileName), why);
+        return false;
+    }
+    return true;
 }

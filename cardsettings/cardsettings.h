@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <variant>
 
 // The value of each option group of the card that has one, as the item of the group's list in
@@ -31,7 +32,8 @@ struct SettingsTextError
 // The settings file: UTF-8 text, one "name = value" line per option group after the line
 // "vx8212-settings = 1"; blank lines are ignored and a '#' starts a comment to the line's end.
 QByteArray settingsText(const CardSettings &settings);
-std::variant<CardSettings, SettingsTextError> parseSettingsText(const QByteArray &text);
+// Nothing when the text is no settings file, with where and why in error.
+std::optional<CardSettings> parseSettingsText(const QByteArray &text, SettingsTextError &error);
 
 // Files larger than this are refused unread: no settings file comes near it.
 constexpr qint64 kMaxSettingsFileSize = 64 * 1024;
@@ -39,9 +41,12 @@ constexpr qint64 kMaxSettingsFileSize = 64 * 1024;
 // Reads and checks the whole file; on failure the message names the file and, where there is
 // one, the line. Only a regular file is read: a FIFO, a device or a socket is refused at once,
 // without waiting for a writer.
+std::optional<CardSettings> readSettingsFile(const QString &fileName, QString &error);
+// The same, the message in place of the settings; only the sample window's handlers still read
+// a file this way, until they return early.
 std::variant<CardSettings, QString> readSettingsFile(const QString &fileName);
 
 // Writes the file as fileio::UserFile does: a regular file is replaced only by a complete new
 // one, so a failed save leaves any earlier file as it was; a FIFO or a device is written into.
-// Returns an empty string on success, else the message.
-QString writeSettingsFile(const QString &fileName, const CardSettings &settings);
+// False, with the message in error, when the file was not written.
+bool writeSettingsFile(const QString &fileName, const CardSettings &settings, QString &error);

@@ -40,19 +40,25 @@ QString errnoText(int error)
 
 } // namespace
 
-QString openRegularFile(QFile &file, const QString &fileName)
+bool openRegularFile(QFile &file, const QString &fileName, QString &error)
 {
     const QByteArray path = QFile::encodeName(fileName);
     struct stat before = {};
-    if (::stat(path.constData(), &before) != 0)
-        return errnoText(errno);
+    if (::stat(path.constData(), &before) != 0) {
+        error = errnoText(errno);
+        return false;
+    }
     // Looked at before opening: opening a device can already act on it.
-    if (QString why = notRegular(before.st_mode); !why.isEmpty())
-        return why;
+    if (QString why = notRegular(before.st_mode); !why.isEmpty()) {
+        error = why;
+        return false;
+    }
     // O_NONBLOCK in case the name was swapped for a FIFO since: its open returns at once.
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errnoText(errno);
+    if (fd < 0) {
+        error = errnoText(errno);
+        return false;
+    }
     struct stat opened = {};
     QString why = ::fstat(fd, &opened) != 0 ? errnoText(errno) : notRegular(opened.st_mode);
     if (why.isEmpty()) {
@@ -65,9 +71,10 @@ QString openRegularFile(QFile &file, const QString &fileName)
     if (!why.isEmpty()) {
         if (!file.isOpen())
             ::close(fd);
-        return why;
+        error = why;
+        return false;
     }
-    return QString();
+    return true;
 }
 
 } // namespace fileio

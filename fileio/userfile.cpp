@@ -237,12 +237,15 @@ void UserFile::close()
     }
 }
 
-QString writeUserFile(const QString &fileName, const QByteArray &bytes, NoReader noReader)
+bool writeUserFile(const QString &fileName, const QByteArray &bytes, QString &error,
+                   NoReader noReader)
 {
     UserFile file(fileName);
-    if (!file.open(noReader) || file.device().write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return QString();
+    if (!file.open(noReader) || file.device().write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace fileio

@@ -69,9 +69,9 @@ private:
     QString m_error;
 };
 
-// Writes bytes as the whole content of the file a user named; an empty string on success,
-// else why it failed.
-QString writeUserFile(const QString &fileName, const QByteArray &bytes,
-                      NoReader noReader = NoReader::Fail);
+// Writes bytes as the whole content of the file a user named; false, with why in error, when
+// it failed.
+bool writeUserFile(const QString &fileName, const QByteArray &bytes, QString &error,
+                   NoReader noReader = NoReader::Fail);
 
 } // namespace fileio

@@ -27,7 +27,7 @@ LAYERS = {
     "cardsettings": ["fileio"],
     "jumpermodel": ["cardsettings"],
     "setupctrls/formats": [],
-    "setupctrls": ["setupctrls/formats", "driver"],
+    "setupctrls": ["setupctrls/formats", "driver", "startup"],
     "settings/setupwindow": ["setupctrls", "setupctrls/formats", "cardsettings", "fileio", "jumpermodel", "startup"],
     "settings": ["settings/setupwindow", "startup"],
     "adsample/sample": ["dalvex32", "cardsettings", "fileio", "startup"],

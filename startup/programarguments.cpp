@@ -126,7 +126,7 @@ QStringList ownArguments(int argc, char **argv)
     return arguments;
 }
 
-QString fileNameProblem(const QString &option, const QString &name)
+bool fileNameUsable(const QString &option, const QString &name, QString &error)
 {
     QString shown;
     bool kept = false;
@@ -137,21 +137,25 @@ QString fileNameProblem(const QString &option, const QString &name)
                            : QString(name.at(i));
     }
     if (!kept)
-        return {};
-    return tr("the file name '%1' given to --%2 is not valid UTF-8; use a name in UTF-8.")
-        .arg(shown, option);
+        return true;
+    error = tr("the file name '%1' given to --%2 is not valid UTF-8; use a name in UTF-8.")
+                .arg(shown, option);
+    return false;
 }
 
-QString repeatedOptionProblem(const QCommandLineParser &parser, const QStringList &repeatable)
+bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
+                      const QStringList &repeatable)
 {
     const QStringList given = parser.optionNames();
     for (qsizetype i = 0; i < given.size(); ++i) {
         const QString &name = given.at(i);
-        if (given.indexOf(name, i + 1) > 0 && !repeatable.contains(name))
-            return tr("the option %1%2 is given more than once; give it once.")
-                .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+        if (given.indexOf(name, i + 1) > 0 && !repeatable.contains(name)) {
+            error = tr("the option %1%2 is given more than once; give it once.")
+                        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+            return false;
+        }
     }
-    return {};
+    return true;
 }
 
 } // namespace startup

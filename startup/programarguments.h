@@ -18,17 +18,19 @@ QString programName(int argc, char **argv, const QString &fallback);
 //
 // Each argument is read as UTF-8. A byte that is no part of valid UTF-8 is kept as the code
 // point U+DC00 plus the byte (U+DC80 to U+DCFF), which no UTF-8 text decodes to, so that such an
-// argument is told apart from a valid one and shown as it was typed (fileNameProblem).
+// argument is told apart from a valid one and shown as it was typed (fileNameUsable).
 QStringList ownArguments(int argc, char **argv);
 
-// Why a file name given to an option cannot be used, or an empty string. The toolkit's file
-// functions take names as UTF-8: a name that is not valid UTF-8 would reach the file system as
-// another name, so it is refused instead.
-QString fileNameProblem(const QString &option, const QString &name);
+// Whether a file name given to an option can be used; when not, why not is in error. The
+// toolkit's file functions take names as UTF-8: a name that is not valid UTF-8 would reach the
+// file system as another name, so it is refused instead.
+bool fileNameUsable(const QString &option, const QString &name, QString &error);
 
-// Why the parsed command line cannot be taken because it gives an option more than once (which
-// of the two values was meant cannot be known), or an empty string. Options that add up, each
-// naming one more thing of a kind, are named in repeatable.
-QString repeatedOptionProblem(const QCommandLineParser &parser, const QStringList &repeatable = {});
+// Whether the parsed command line gives each option at most once; when not, the command line
+// cannot be taken (which of the two values was meant cannot be known) and error says which
+// option it repeats. Options that add up, each naming one more thing of a kind, are named in
+// repeatable.
+bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
+                      const QStringList &repeatable = {});
 
 } // namespace startup

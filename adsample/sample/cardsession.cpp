@@ -16,18 +16,19 @@ QString invalidAddressMessage(const QString &text)
         .arg(QLatin1Char('$') + text);
 }
 
-QString addressRangeMessage(uint16_t base)
+bool addressInRange(uint16_t base, QString &error)
 {
     if (uint32_t(base) + LastRegister <= LastIoPort)
-        return {};
-    return QCoreApplication::translate(
-               "cardsession",
-               "Base address %1 puts the card's registers up to port %2, past the last I/O "
-               "port %3: use a base address from 0 to %4.")
-        .arg(QString::number(base, 16).toUpper(),
-             QString::number(uint32_t(base) + LastRegister, 16).toUpper(),
-             QString::number(LastIoPort, 16).toUpper(),
-             QString::number(LastIoPort - LastRegister, 16).toUpper());
+        return true;
+    error = QCoreApplication::translate(
+                "cardsession",
+                "Base address %1 puts the card's registers up to port %2, past the last I/O "
+                "port %3: use a base address from 0 to %4.")
+                .arg(QString::number(base, 16).toUpper(),
+                     QString::number(uint32_t(base) + LastRegister, 16).toUpper(),
+                     QString::number(LastIoPort, 16).toUpper(),
+                     QString::number(LastIoPort - LastRegister, 16).toUpper());
+    return false;
 }
 
 std::optional<uint16_t> baseAddress(const QString &text, QString &error)
@@ -48,10 +49,8 @@ std::optional<uint16_t> baseAddress(const QString &text, QString &error)
         return std::nullopt;
     }
     const auto base = static_cast<uint16_t>(*typed);
-    if (QString outside = addressRangeMessage(base); !outside.isEmpty()) {
-        error = outside;
+    if (!addressInRange(base, error))
         return std::nullopt;
-    }
     return base;
 }
 
@@ -64,21 +63,40 @@ QString noCardMessage(uint16_t base, uint16_t configWord)
              QString::number(configWord, 16).toUpper().rightJustified(2, QLatin1Char('0')));
 }
 
+namespace {
+
+// False, with the port library's refusal, once it refuses access.
+bool portsWork(QString &refusal)
+{
+    const QString error = portlayer::error();
+    if (error.isEmpty())
+        return true;
+    refusal = error;
+    return false;
+}
+
+} // namespace
+
+std::optional<int> begin(Card &card, uint16_t base, QString &refusal)
+{
+    card.BaseAddress = base;
+    card.ReadConfiguration();
+    if (!portsWork(refusal))
+        return std::nullopt;
+    card.LoadCalibration();
+    if (!portsWork(refusal))
+        return std::nullopt;
+    const int channels = (card.ConfigWord & SixteenChannels) ? 16 : 8;
+    OutPortB(uint32_t(card.BaseAddress) + ChannelRange, uint32_t(channels - 1) * 16);
+    if (!portsWork(refusal))
+        return std::nullopt;
+    return channels;
+}
+
 BeginResult begin(Card &card, uint16_t base)
 {
     BeginResult result;
-    card.BaseAddress = base;
-    card.ReadConfiguration();
-    if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
-        return result;
-    card.LoadCalibration();
-    if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
-        return result;
-    const int channels = (card.ConfigWord & SixteenChannels) ? 16 : 8;
-    OutPortB(uint32_t(card.BaseAddress) + ChannelRange, uint32_t(channels - 1) * 16);
-    if (result.refusal = portlayer::error(); !result.refusal.isEmpty())
-        return result;
-    result.channelCount = channels;
+    result.channelCount = begin(card, base, result.refusal).value_or(0);
     return result;
 }
 
@@ -111,17 +129,25 @@ double dacTopVolts(const Card &card, int dac)
     return dacFullScale(card, dac) * 4095 / 4096;
 }
 
-QString poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading)
+bool poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading,
+          QString &refusal)
 {
     // Eleven steps span 0 to 4.9 V of the 5 V range and 0 to 9.9 V of the 10 V range.
     const long double factor0 = card.Dac0Range5V ? 0.49L : 0.99L;
     const long double factor1 = card.Dac1Range5V ? 0.49L : 0.99L;
     return pollWriting(card, channelCount, static_cast<double>(dac0Step * factor0),
-                       static_cast<double>(dac1Step * factor1), reading);
+                       static_cast<double>(dac1Step * factor1), reading, refusal);
 }
 
-QString pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volts,
-                    Reading &reading)
+QString poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading)
+{
+    QString refusal;
+    poll(card, channelCount, dac0Step, dac1Step, reading, refusal);
+    return refusal;
+}
+
+bool pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volts, Reading &reading,
+                 QString &refusal)
 {
     reading = Reading();
     reading.time = QDateTime::currentDateTime();
@@ -129,12 +155,12 @@ QString pollWriting(Card &card, int channelCount, double dac0Volts, double dac1V
     convert(card, channelCount, reading.raw);
     for (int k = 0; k < reading.channels; ++k)
         reading.volts[k] = resultVolts(reading.raw[k], card.ConfigWord);
-    if (QString refusal = portlayer::error(); !refusal.isEmpty())
-        return refusal;
+    if (!portsWork(refusal))
+        return false;
 
     reading.dac0 = card.WriteDac(0, dac0Volts);
     reading.dac1 = card.WriteDac(1, dac1Volts);
-    return portlayer::error();
+    return portsWork(refusal);
 }
 
 } // namespace cardsession

@@ -18,9 +18,9 @@ inline constexpr int MaxChannels = 16;
 
 // The conversion error for an address text that is no hexadecimal number of at most 32 bits.
 QString invalidAddressMessage(const QString &text);
-// Empty when every register the program uses at this base lies within the I/O space; else why
-// the base cannot be used.
-QString addressRangeMessage(uint16_t base);
+// Whether every register the program uses at this base lies within the I/O space; when not,
+// why the base cannot be used is in error.
+bool addressInRange(uint16_t base, QString &error);
 // The base address of a typed text, checked before any port is used: a hexadecimal number as
 // the setup program takes it (parseHexAddress), no higher than the last I/O port, whose
 // registers all lie within the I/O space. Empty for any other text, with the message that says
@@ -31,8 +31,11 @@ std::optional<uint16_t> baseAddress(const QString &text, QString &error);
 QString noCardMessage(uint16_t base, uint16_t configWord);
 
 // Sets the card's base address, reads its configuration, loads its calibration and writes the
-// channel range. Returns the number of channels to poll (16 or 8), or the port library's
-// refusal, after which nothing more is tried.
+// channel range. Returns the number of channels to poll (16 or 8), or nothing with the port
+// library's refusal, after which nothing more is tried.
+std::optional<int> begin(vx8212f::Card &card, uint16_t base, QString &refusal);
+// The same, the refusal beside the channel count (0 on a refusal); only the sample window's
+// handlers still begin this way, until they return early.
 struct BeginResult
 {
     int channelCount = 0;
@@ -57,12 +60,16 @@ void convert(const vx8212f::Card &card, int channelCount, std::array<uint16_t, M
 
 // One poll: a conversion started per channel, the results read and scaled by the configuration
 // read at Begin, then both DACs written from their step counts (0 to 10). On a refusal the
-// reading is not complete and the reason is returned.
+// reading is not complete: false, with the port library's refusal.
+bool poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading,
+          QString &refusal);
+// The same, returning the refusal, empty when there was none; only the sample window's
+// handlers still poll this way, until they return early.
 QString poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step,
              Reading &reading);
 // The same poll with the volts to write to each DAC.
-QString pollWriting(vx8212f::Card &card, int channelCount, double dac0Volts, double dac1Volts,
-                    Reading &reading);
+bool pollWriting(vx8212f::Card &card, int channelCount, double dac0Volts, double dac1Volts,
+                 Reading &reading, QString &refusal);
 
 // The full scale of a DAC's range as the configuration read at Begin sets it: 10 or 5 volts.
 double dacFullScale(const vx8212f::Card &card, int dac);

@@ -143,17 +143,21 @@ QList<double> sweepValues(const vx8212f::Card &card, int dac)
     return values;
 }
 
-QString loopProblem(const Loop &loop, int channelCount)
+bool loopFits(const Loop &loop, int channelCount, QString &error)
 {
-    if (loop.dac != 0 && loop.dac != 1)
-        return tr("DAC %1 does not exist: the card has DAC 0 and DAC 1.").arg(loop.dac);
-    if (loop.input < 0 || loop.input >= channelCount)
-        return channelCount == 16
-                   ? tr("input %1 does not exist: with 16 single-ended inputs they are 0 to 15.")
-                         .arg(loop.input)
-                   : tr("input %1 does not exist: with 8 differential inputs they are 0 to 7.")
-                         .arg(loop.input);
-    return QString();
+    if (loop.dac != 0 && loop.dac != 1) {
+        error = tr("DAC %1 does not exist: the card has DAC 0 and DAC 1.").arg(loop.dac);
+        return false;
+    }
+    if (loop.input < 0 || loop.input >= channelCount) {
+        error = channelCount == 16
+                    ? tr("input %1 does not exist: with 16 single-ended inputs they are 0 to 15.")
+                          .arg(loop.input)
+                    : tr("input %1 does not exist: with 8 differential inputs they are 0 to 7.")
+                          .arg(loop.input);
+        return false;
+    }
+    return true;
 }
 
 QString verdictText(bool passes)
@@ -330,9 +334,10 @@ std::optional<std::chrono::milliseconds> Test::step()
 
 void Test::begin()
 {
-    const cardsession::BeginResult started = cardsession::begin(m_card, m_report.address);
-    if (!started.refusal.isEmpty()) {
-        m_report.problem = started.refusal;
+    QString refusal;
+    const std::optional<int> channelCount = cardsession::begin(m_card, m_report.address, refusal);
+    if (!channelCount) {
+        m_report.problem = refusal;
         end(Outcome::Refused);
         return;
     }
@@ -342,9 +347,9 @@ void Test::begin()
         end(Outcome::NoCard);
         return;
     }
-    m_report.channelCount = started.channelCount;
+    m_report.channelCount = *channelCount;
     for (const Loop &loop : m_loops) {
-        if (const QString problem = loopProblem(loop, started.channelCount); !problem.isEmpty()) {
+        if (QString problem; !loopFits(loop, *channelCount, problem)) {
             m_report.problem = problem;
             end(Outcome::BadLoop);
             return;

@@ -106,8 +106,8 @@ struct Report
 QList<double> sweepValues(const vx8212f::Card &card, int dac);
 // The highest value of that sweep.
 double sweepTop(const vx8212f::Card &card, int dac);
-// Empty when the card's input mode has the loop's input; else why not.
-QString loopProblem(const Loop &loop, int channelCount);
+// Whether the card's input mode has the loop's input; when not, why not is in error.
+bool loopFits(const Loop &loop, int channelCount, QString &error);
 
 // Words for a verdict; the window adds a mark and a colour.
 QString verdictText(bool passes);

@@ -217,9 +217,9 @@ void TestCardCheck::planThatCannotBeUsedGivesSettingsOwnMessage()
     // The program first: were it to wait for a writer, only it hangs, and is ended.
     const Run run = runProgram({"--check", m_plan}, m_card, m_trace);
     QCOMPARE(run.status, 2);
-    const auto read = readSettingsFile(m_plan);
-    QVERIFY(std::holds_alternative<QString>(read));
-    QCOMPARE(run.err, "adsample: " + std::get<QString>(read) + '\n');
+    QString message;
+    QVERIFY(!readSettingsFile(m_plan, message));
+    QCOMPARE(run.err, "adsample: " + message + '\n');
     QVERIFY(run.out.isEmpty());
     QVERIFY(!QFile::exists(m_trace)); // the card was not touched
 }

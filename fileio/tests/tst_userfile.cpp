@@ -198,12 +198,13 @@ void TestUserFile::writesWhatTheNameStandsFor()
         QDir(dir.path())
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    const QString message = writeUserFile(name, kNew);
+    QString message;
+    const bool written = writeUserFile(name, kNew, message);
 
     if (error.isEmpty())
-        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QVERIFY2(written && message.isEmpty(), qPrintable(message));
     else
-        QVERIFY2(message.contains(error), qPrintable(message));
+        QVERIFY2(!written && message.contains(error), qPrintable(message));
     QCOMPARE(kindOf(name), nameIsAfter);
     if (contentAt == QLatin1String("reader")) {
         QByteArray got(100, '\0');
@@ -243,7 +244,7 @@ void TestUserFile::failedOrAbandonedWriteKeepsTheOldFile()
         QString message;
         {
             FileSizeLimit limit(1024);
-            message = writeUserFile(name, big);
+            QVERIFY(!writeUserFile(name, big, message));
         }
         QVERIFY(!message.isEmpty());
     }
@@ -284,7 +285,9 @@ void TestUserFile::refusedNewFileIsToldByItsRealCause()
     QFETCH(QString, name);
     QFETCH(QString, message);
 
-    QCOMPARE(writeUserFile(name, kNew), message);
+    QString error;
+    QVERIFY(!writeUserFile(name, kNew, error));
+    QCOMPARE(error, message);
 }
 
 void TestUserFile::fifoWithoutReaderFailsAtOnceOrWaitsAsAsked()
@@ -293,7 +296,8 @@ void TestUserFile::fifoWithoutReaderFailsAtOnceOrWaitsAsAsked()
     const QString name = dir.filePath("fifo");
     QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
 
-    const QString refused = writeUserFile(name, kNew, NoReader::Fail);
+    QString refused;
+    QVERIFY(!writeUserFile(name, kNew, refused, NoReader::Fail));
     QVERIFY2(refused.contains("no program reads from it"), qPrintable(refused));
     QCOMPARE(kindOf(name), QStringLiteral("fifo"));
 
@@ -305,9 +309,10 @@ void TestUserFile::fifoWithoutReaderFailsAtOnceOrWaitsAsAsked()
         if (fifo.open(QIODevice::ReadOnly))
             got = fifo.readAll();
     });
-    const QString message = writeUserFile(name, big, NoReader::Wait);
+    QString message;
+    const bool written = writeUserFile(name, big, message, NoReader::Wait);
     reader.join();
-    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QVERIFY2(written, qPrintable(message));
     QCOMPARE(got.size(), big.size());
     QCOMPARE(kindOf(name), QStringLiteral("fifo"));
 }

@@ -74,7 +74,7 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
     setUp(parser);
     if (!parser.parse(arguments))
         return wrong(parser.errorText());
-    if (QString repeated = startup::repeatedOptionProblem(parser); !repeated.isEmpty())
+    if (QString repeated; !startup::optionsGivenOnce(parser, repeated))
         return wrong(repeated);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         // Read before any application object exists, Qt cannot name the program itself.
@@ -91,8 +91,7 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
         const QString option = QLatin1String(name);
         if (parser.isSet(option) && parser.value(option).isEmpty())
             return wrong(tr("--%1 needs a file name").arg(option));
-        if (QString problem = startup::fileNameProblem(option, parser.value(option));
-            !problem.isEmpty())
+        if (QString problem; !startup::fileNameUsable(option, parser.value(option), problem))
             return wrong(problem);
     }
     options.open = parser.value(QLatin1String(kOpen));
@@ -109,12 +108,13 @@ int exportSheet(int argc, char **argv, const Options &options)
     setNames();
     CardSettings settings = jumpermodel::settingsAtStart();
     if (!options.open.isEmpty()) {
-        auto read = readSettingsFile(options.open);
-        if (const auto *message = std::get_if<QString>(&read)) {
-            tell(options, *message);
+        QString error;
+        const std::optional<CardSettings> read = readSettingsFile(options.open, error);
+        if (!read) {
+            tell(options, error);
             return kFailed;
         }
-        settings = std::get<CardSettings>(read);
+        settings = *read;
     }
     // A FIFO is waited on until its reader comes, as a shell's redirection would.
     const QString sheetFailure = writeJumperSheetPdf(
@@ -132,12 +132,11 @@ void prepareWindow(QWidget &window, SettingsView &view, const Options &options)
     setNames();
     if (options.open.isEmpty())
         return;
-    auto read = readSettingsFile(options.open);
-    if (const auto *settings = std::get_if<CardSettings>(&read)) {
+    QString openFailure;
+    if (const std::optional<CardSettings> settings = readSettingsFile(options.open, openFailure)) {
         view.applySettings(*settings);
         return;
     }
-    const QString openFailure = std::get<QString>(read);
     tell(options, openFailure);
     // Told once the window is on the screen, over it.
     QTimer::singleShot(0, &window, [&window, openFailure] {

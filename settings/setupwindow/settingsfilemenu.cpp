@@ -38,12 +38,13 @@ SettingsFileMenu::SettingsFileMenu(QWidget *window, SettingsView &view)
 bool SettingsFileMenu::openSettings(const QString &fileName)
 {
     // The whole file is read and checked before the window is touched.
-    auto read = readSettingsFile(fileName);
-    if (const auto *message = std::get_if<QString>(&read)) {
-        tellFailure(tr("Open Settings"), *message);
+    QString message;
+    const std::optional<CardSettings> read = readSettingsFile(fileName, message);
+    if (!read) {
+        tellFailure(tr("Open Settings"), message);
         return false;
     }
-    m_view.applySettings(std::get<CardSettings>(read));
+    m_view.applySettings(*read);
     remember(fileName);
     m_settingsFile = fileName;
     m_settingsFileHolds = m_view.settingsShown();
@@ -55,8 +56,7 @@ bool SettingsFileMenu::saveSettings(const QString &fileName)
     if (refusesTypedAddress(tr("Save Settings")))
         return false;
     const CardSettings settings = m_view.settingsShown();
-    const QString message = writeSettingsFile(fileName, settings);
-    if (!message.isEmpty()) {
+    if (QString message; !writeSettingsFile(fileName, settings, message)) {
         tellFailure(tr("Save Settings"), message);
         return false;
     }

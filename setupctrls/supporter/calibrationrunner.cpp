@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
-#include <stdexcept>
 
 namespace {
 
@@ -86,18 +85,20 @@ void CalibrationRunner::StopCalibration()
     SetCalibrating(false);
 }
 
-void CalibrationRunner::ShowChannelResult(quint8 Channel, const QString &Text)
+bool CalibrationRunner::ShowChannelResult(quint8 Channel, const QString &Text, QString &error)
 {
     const QString line = QStringLiteral("Channel %1\t%2").arg(Channel).arg(Text);
     for (const TCalibEntry &entry : std::as_const(m_calibEntries)) {
         if (!entry.ResultList)
             continue;
         QListWidgetItem *item = entry.ResultList->item(Channel);
-        if (!item)
-            throw std::out_of_range(
-                QStringLiteral("List index out of bounds (%1)").arg(Channel).toStdString());
+        if (!item) {
+            error = QStringLiteral("List index out of bounds (%1)").arg(Channel);
+            return false;
+        }
         item->setText(line);
     }
+    return true;
 }
 
 void CalibrationRunner::StartCalibration(const QList<TCalibEntry> &entries)
@@ -125,14 +126,14 @@ void CalibrationRunner::StartCalibration(const QList<TCalibEntry> &entries)
     SetCalibrating(true);
 }
 
-void CalibrationRunner::runPass()
+bool CalibrationRunner::runPass(QString &error)
 {
     QPointer<CalibrationRunner> self(this);
 
     if (m_onBeginCalib)
         m_onBeginCalib(eventSender());
     if (!self)
-        return;
+        return true;
 
     if (!m_onGetCalibString) {
         SetCalibrating(false);
@@ -141,7 +142,7 @@ void CalibrationRunner::runPass()
             QMessageBox::Ok, QMessageBox::Ok);
         if (self)
             StopCalibration();
-        return;
+        return true;
     }
 
     for (const TCalibEntry &entry : std::as_const(m_calibEntries)) {
@@ -153,8 +154,9 @@ void CalibrationRunner::runPass()
     for (int channel = 0; channel < m_channels; ++channel) {
         const QString text = m_onGetCalibString(eventSender(), quint8(channel), itsAllBad);
         if (!self)
-            return;
-        ShowChannelResult(quint8(channel), text);
+            return true;
+        if (!ShowChannelResult(quint8(channel), text, error))
+            return false;
     }
 
     if (itsAllBad) {
@@ -165,10 +167,11 @@ void CalibrationRunner::runPass()
                                "installed at a different base address."),
                 QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel);
         if (!self)
-            return;
+            return true;
         if (answer == QMessageBox::Retry)
             SetCalibrating(true);
         else
             StopCalibration();
     }
+    return true;
 }

@@ -61,8 +61,8 @@ public:
     // ChangeButtons), then ends the run.
     void StopCalibration();
     // Line Channel of every entry's result list becomes "Channel <n>", a tab and Text; a list
-    // without that line is an error.
-    void ShowChannelResult(quint8 Channel, const QString &Text);
+    // without that line is an error: false, with the message in error.
+    bool ShowChannelResult(quint8 Channel, const QString &Text, QString &error);
     // The host's way to start a run: registers the entries (each result list is given one line
     // per channel if it has fewer), turns their buttons into Stop buttons when ChangeButtons is
     // set, and starts the passes.
@@ -70,8 +70,10 @@ public:
     const QList<TCalibEntry> &CalibEntries() const { return m_calibEntries; }
 
     // One pass: the begin event, every channel's text into every entry, and the question when
-    // no channel answered. An error of a handler or a result list ends the pass there.
-    void runPass();
+    // no channel answered. A result list without the channel's line ends the pass there: false,
+    // with the message in error. An error a handler of the host raises ends it too, and reaches
+    // the caller.
+    bool runPass(QString &error);
 
 signals:
     void calibratingChanged(bool calibrating);

@@ -1,5 +1,6 @@
 #include "supporter/idlehook.h"
-#include "supporter/applicationerror.h"
+
+#include "errorbox.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -119,7 +120,7 @@ private:
         // A copy: the handler may replace or clear itself while it runs.
         const TIdleEvent handler = m_handler;
         bool done = true;
-        runReportingErrors([&] { handler(qApp, done); });
+        startup::runReportingErrors([&] { handler(qApp, done); });
         if (!done && assigned() && m_dispatcher)
             m_dispatcher->wakeUp();
     }

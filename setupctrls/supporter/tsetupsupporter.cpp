@@ -3,11 +3,12 @@
 #include "componentmodel/anchors.h"
 #include "formats/helptext.h"
 #include "formats/rtfreader.h"
-#include "supporter/applicationerror.h"
 #include "supporter/displayfont.h"
 #include "supporter/idlehook.h"
 #include "supporter/thelpform.h"
 #include "supporter/ttechform.h"
+
+#include "errorbox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -186,29 +187,24 @@ void TSetupSupporter::TimerTick()
     // user, and the help window does not come up over the box.
     if (m_helpPending && QApplication::activeModalWidget())
         return;
-    std::function<void()> work;
+    std::function<bool(QString &)> work;
     if (m_helpPending) {
-        work = [this] {
+        work = [this](QString &) {
             if (m_helpForm)
                 m_helpForm->show();
             m_helpPending = false;
             UpdateTimer();
+            return true;
         };
     } else {
-        work = [this] { m_calibration->runPass(); };
+        work = [this](QString &error) { return m_calibration->runPass(error); };
     }
     QPointer<TSetupSupporter> self(this);
     QString error;
-    try {
-        work();
+    if (startup::runCatchingErrors(work, error))
         return;
-    } catch (const std::exception &raised) {
-        error = QString::fromLocal8Bit(raised.what());
-    } catch (...) {
-        error = QStringLiteral("Unknown error");
-    }
     m_reportingError = true;
-    showApplicationError(error);
+    startup::showErrorBox(nullptr, error, startup::ErrorBoxWait::UntilClosed);
     if (self) // the box runs the event loop: the window may have been closed meanwhile
         m_reportingError = false;
 }

@@ -111,9 +111,9 @@ public:
     bool Calibrating() const { return m_calibration->Calibrating(); }
     void SetCalibrating(bool value) { m_calibration->SetCalibrating(value); }
     void StopCalibration() { m_calibration->StopCalibration(); }
-    void ShowChannelResult(quint8 Channel, const QString &Text)
+    bool ShowChannelResult(quint8 Channel, const QString &Text, QString &error)
     {
-        m_calibration->ShowChannelResult(Channel, Text);
+        return m_calibration->ShowChannelResult(Channel, Text, error);
     }
     // The host's way to start a run: registers the entries (each result list is given one line
     // per channel if it has fewer), turns their buttons into Stop buttons when ChangeButtons is

@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(host.list->count(), 3);
         QCOMPARE(host.button->text(), QStringLiteral("Stop"));
 
-        runner->runPass();
+        QString error;
+        QVERIFY(runner->runPass(error));
         QCOMPARE(begun, 1);
         QVERIFY(runner->Calibrating());
         QCOMPARE(changes.size(), 1);
@@ -91,13 +92,13 @@ private slots:
             answerer.answer(replies.takeFirst());
         });
         watch.start(5);
-        runner->runPass();
+        QVERIFY(runner->runPass(error));
         QCOMPARE(begun, 2);
         QVERIFY(runner->Calibrating());
         QCOMPARE(changes.size(), 3);
         QCOMPARE(changes.at(1).first().toBool(), false);
         QCOMPARE(changes.at(2).first().toBool(), true);
-        runner->runPass();
+        QVERIFY(runner->runPass(error));
         QCOMPARE(begun, 3);
         QVERIFY(!runner->Calibrating());
         QCOMPARE(changes.size(), 4);
@@ -119,7 +120,8 @@ private slots:
             return QString();
         });
         runner.StartCalibration({});
-        runner.runPass();
+        QString error;
+        QVERIFY(runner.runPass(error));
         QCOMPARE(sender, &runner);
     }
 
@@ -134,7 +136,8 @@ private slots:
         MessageBoxAnswerer answerer;
         answerer.answer(QMessageBox::Cancel);
         runner.StartCalibration(host.entries());
-        runner.runPass();
+        QString error;
+        QVERIFY(runner.runPass(error));
         QVERIFY(!runner.Calibrating());
         QTRY_COMPARE(answerer.openBoxes(), 0);
         QCOMPARE(host.button->text(), QStringLiteral("Run"));

@@ -140,7 +140,9 @@ void TestProgramArguments::fileNamesThatAreNotUtf8AreToldApart()
     Argv argv(QList<QByteArray>{"adsample", "--csv", name});
     const QStringList own = startup::ownArguments(argv.argc(), argv.argv());
     QCOMPARE(own.size(), 3);
-    const QString problem = startup::fileNameProblem("csv", own[2]);
+    QString problem;
+    const bool usable = startup::fileNameUsable("csv", own[2], problem);
+    QCOMPARE(usable, shown.isEmpty());
     if (shown.isEmpty()) {
         QCOMPARE(problem, QString());
         QCOMPARE(own[2].toUtf8(), name);

@@ -1,7 +1,5 @@
 #include "plancheckform.h"
-#include "sample0.h"
-#include "samplewindowsupport.h"
-#include "simfixture.h"
+#include "shownsamplewindow.h"
 #include "vx8212f.h"
 
 #include <QAbstractButton>
@@ -39,27 +37,17 @@ QString writePlan(const QTemporaryDir &dir, const QByteArray &text)
     return name;
 }
 
-// The sample window on the stepped card at 300, shown and active with its address put in.
-struct ShownWindow
+// The sample window on the stepped card, before anything is read from it.
+struct ShownWindow : ShownSampleWindow
 {
     ShownWindow()
-        : sim(steppedCard(0x07))
+        : ShownSampleWindow(steppedCard(0x07))
     {
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window, WindowWait))
-            qFatal("the sample window was not shown");
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window, WindowWait))
-            qFatal("the sample window did not become active");
-        addr()->setText(QStringLiteral("300"));
         sim.clear();
     }
     QLineEdit *addr() { return window.findChild<QLineEdit *>("Addr"); }
     QPushButton *checkButton() { return window.findChild<QPushButton *>("CheckButton"); }
     void begin() { QTest::mouseClick(window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton); }
-
-    SimulatedCardFixture sim;
-    TMainFomr window;
 };
 
 QStringList column(const QTableWidget *table, int c)

@@ -1,7 +1,5 @@
-#include "sample0.h"
-#include "samplewindowsupport.h"
 #include "selftestform.h"
-#include "simfixture.h"
+#include "shownsamplewindow.h"
 
 #include <QAbstractButton>
 #include <QChart>
@@ -41,19 +39,11 @@ bool endsWithBothDacsAtZero(const SimulatedCardFixture &sim)
     return bytes.size() >= 36 && bytes.mid(bytes.size() - 36) == zeroFrame(0) + zeroFrame(1);
 }
 
-// The sample window, shown and active with its address put in.
-struct ShownWindow
+struct ShownWindow : ShownSampleWindow
 {
     explicit ShownWindow(const dalvex::CardConfig &card)
-        : sim(card)
+        : ShownSampleWindow(card)
     {
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window, WindowWait))
-            qFatal("the sample window was not shown");
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window, WindowWait))
-            qFatal("the sample window did not become active");
-        window.findChild<QLineEdit *>("Addr")->setText(QStringLiteral("300"));
     }
     QPushButton *button() { return window.findChild<QPushButton *>("SelfTestButton"); }
     // Opens the self-test window with Alt+T and waits until it shows.
@@ -66,9 +56,6 @@ struct ShownWindow
             return nullptr;
         return form;
     }
-
-    SimulatedCardFixture sim;
-    TMainFomr window;
 };
 
 } // namespace

@@ -130,10 +130,11 @@ void tst_SettingsFile::goodTextsGiveTheirSettings()
 {
     QFETCH(QByteArray, text);
     QFETCH(CardSettings, expected);
-    const auto parsed = parseSettingsText(text);
-    if (const auto *error = std::get_if<SettingsTextError>(&parsed))
-        QFAIL(qPrintable(QString("line %1: %2").arg(error->line).arg(error->message)));
-    QVERIFY(std::get<CardSettings>(parsed) == expected);
+    SettingsTextError error;
+    const std::optional<CardSettings> parsed = parseSettingsText(text, error);
+    if (!parsed)
+        QFAIL(qPrintable(QString("line %1: %2").arg(error.line).arg(error.message)));
+    QVERIFY(*parsed == expected);
 }
 
 void tst_SettingsFile::damagedTextsNameTheirLine_data()
@@ -171,11 +172,10 @@ void tst_SettingsFile::damagedTextsNameTheirLine()
     QFETCH(QByteArray, text);
     QFETCH(int, line);
     QFETCH(QString, says);
-    const auto parsed = parseSettingsText(text);
-    const auto *error = std::get_if<SettingsTextError>(&parsed);
-    QVERIFY(error);
-    QCOMPARE(error->line, line);
-    QVERIFY2(error->message.contains(says), qPrintable(error->message));
+    SettingsTextError error;
+    QVERIFY(!parseSettingsText(text, error));
+    QCOMPARE(error.line, line);
+    QVERIFY2(error.message.contains(says), qPrintable(error.message));
 }
 
 void tst_SettingsFile::writtenTextIsReadBackForEveryValue()
@@ -191,9 +191,10 @@ void tst_SettingsFile::writtenTextIsReadBackForEveryValue()
             s.inputModeItem = item / 6;
             s.adRangeItem = item % 4;
             s.powerItem = item % 3;
-            const auto parsed = parseSettingsText(settingsText(s));
-            QVERIFY(std::holds_alternative<CardSettings>(parsed));
-            QVERIFY(std::get<CardSettings>(parsed) == s);
+            SettingsTextError error;
+            const std::optional<CardSettings> parsed = parseSettingsText(settingsText(s), error);
+            QVERIFY(parsed);
+            QVERIFY(*parsed == s);
         }
     }
     // The text explains itself: each line comes with the values it takes.
@@ -403,9 +404,9 @@ void tst_SettingsFile::unreadableFilesAreRefusedWithTheirName()
 
     const QStringList names{missing, big, dir.path()};
     for (const QString &name : names) {
-        const auto read = readSettingsFile(name);
-        QVERIFY2(std::holds_alternative<QString>(read), qPrintable(name));
-        QVERIFY(std::get<QString>(read).contains(QDir::toNativeSeparators(name)));
+        QString message;
+        QVERIFY2(!readSettingsFile(name, message), qPrintable(name));
+        QVERIFY(message.contains(QDir::toNativeSeparators(name)));
     }
 }
 
@@ -455,9 +456,8 @@ void tst_SettingsFile::onlyRegularFilesAreReadAndNothingWaits()
         QVERIFY(QDir(dir.path()).mkdir(kind));
     }
 
-    const auto read = readSettingsFile(name);
-    QVERIFY(std::holds_alternative<QString>(read));
-    const QString message = std::get<QString>(read);
+    QString message;
+    QVERIFY(!readSettingsFile(name, message));
     QVERIFY2(message.contains('"' + name + '"') && message.contains(told), qPrintable(message));
 
     // File > Open tells the same and leaves the window as it was.
@@ -476,14 +476,17 @@ void tst_SettingsFile::failedSaveLeavesNoFileAndTellsWhy()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("no-such-folder/x.vx8212");
-    const QString message = writeSettingsFile(name, CardSettings());
+    QString message;
+    QVERIFY(!writeSettingsFile(name, CardSettings(), message));
     QVERIFY(message.contains(QDir::toNativeSeparators(name)));
     QVERIFY(!QFileInfo::exists(name));
 
     // A save over an existing file replaces it whole, leaving no temporary file behind.
     const QString kept = dir.filePath("kept.vx8212");
     QVERIFY(writeFile(kept, "old"));
-    QCOMPARE(writeSettingsFile(kept, benchSettings()), QString());
+    QString error;
+    QVERIFY2(writeSettingsFile(kept, benchSettings(), error), qPrintable(error));
+    QCOMPARE(error, QString());
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), settingsText(benchSettings()));
