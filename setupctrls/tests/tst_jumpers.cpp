@@ -1,4 +1,4 @@
-#include "jumpers/jumpergeometry.h"
+#include "figures/jumpergeometry.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
 #include "optionpanel/tradiopanel.h"
