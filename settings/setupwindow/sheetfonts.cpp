@@ -1,6 +1,9 @@
 #include "sheetfonts.h"
 
 namespace {
+// The sheet's face with its letters one glyph each: shaping would set "fi" and "fl" as ligature
+// glyphs, which a PDF reader gives back as U+FB01 and U+FB02, so searching or copying the sheet's
+// text would not find "configuration" or "fitted". Latin text needs no shaping to look right.
 QFont plainLetters(const QString &family)
 {
     QFont font(family);

@@ -2,10 +2,8 @@
 
 #include <QFont>
 
-// The sheet's faces. Its letters are set one glyph each: shaping would set "fi" and "fl" as
-// ligature glyphs, which a PDF reader gives back as U+FB01 and U+FB02, so searching or copying
-// the sheet's text would not find "configuration" or "fitted". Latin text needs no shaping to look
-// right.
+// The sheet's faces: one sans-serif family, its letters set one glyph each so that a PDF
+// reader gives the text back as it was written.
 
 // The font of the panels' labels on the sheet, in panel pixels.
 QFont sheetLabelFont();

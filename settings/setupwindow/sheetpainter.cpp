@@ -4,7 +4,6 @@
 #include "sheetfonts.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 using namespace SetupCtrls;
@@ -35,7 +34,6 @@ QRectF outlinedRect(const DrawRect &r)
 {
     return QRectF(r.x1 + 0.5, r.y1 + 0.5, r.x2 - r.x1 - 1, r.y2 - r.y1 - 1);
 }
-
 } // namespace
 
 void paintSheetJumper(QPainter &p, const JumperSheet::Jumper &jumper)
@@ -110,7 +108,6 @@ void paintDrawing(QPainter &p, const JumperSheet::Group &group, QPointF at, doub
         paintSheetJumper(p, jumper);
     p.restore();
 }
-
 } // namespace
 
 void paintJumperSheet(QPainter &p, const QRectF &page, const JumperSheet &sheet)
