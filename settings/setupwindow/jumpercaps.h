@@ -1,6 +1,6 @@
 #pragma once
 
-#include "componentmodel/controltypes.h"
+#include "figures/publishedtypes.h"
 #include "jumperlayout.h"
 
 // The jumper model's positions and orientations as the jumper drawings take them.

@@ -1,19 +1,13 @@
 #pragma once
 
 #include "cardsettings.h"
-#include "componentmodel/controltypes.h"
-#include "userfile.h"
+#include "figures/publishedtypes.h"
 
 #include <QColor>
 #include <QDate>
-#include <QFont>
 #include <QList>
-#include <QMarginsF>
 #include <QRect>
 #include <QString>
-
-class QPainter;
-class QPrinter;
 
 // A one-page sheet for the bench: the card's name, the date and, for each option group with a
 // value, its title, the value in words and its jumpers drawn as the popup draws them, with the
@@ -58,32 +52,11 @@ struct JumperSheet
 JumperSheet jumperSheetOf(const CardSettings &settings, const QDate &date,
                           const QString &settingsFile = QString());
 
-// The font of the panels' labels on the sheet, in panel pixels.
-QFont sheetLabelFont();
-
 // A panel label's box on the sheet: its box in the window, grown as its alignment grows it until
 // the text in sheetLabelFont() fits whole. The sheet's font is not the window's, so a label
 // sized to its text in the window may be too narrow for it on the sheet.
 QRect sheetLabelBox(const QRect &geometry, Qt::Alignment alignment, bool wordWrap,
                     const QString &text);
 
-// Where the sheet goes on a printer's page: its distance from each edge of the printable area,
-// which lies `printerMargins` inside the paper's edges (millimetres). The sheet keeps the
-// exported PDF's 15 mm from the paper's edges, and at least 10 mm inside the printable area,
-// whose edge a real printer cannot reach exactly.
-QMarginsF sheetMarginsOnPrinter(const QMarginsF &printerMargins);
-
-// Paints one jumper with the figures of its own drawing, in the coordinates of its panel.
-void paintSheetJumper(QPainter &painter, const JumperSheet::Jumper &jumper);
-
-// Paints the sheet into the painter's device, filling pageRect (device pixels).
-void paintJumperSheet(QPainter &painter, const QRectF &pageRect, const JumperSheet &sheet);
-
-// Writes the sheet as a one-page PDF, as fileio::UserFile writes: an existing PDF is replaced
-// only by a complete new one, a FIFO or a device (standard output) receives it. Returns an
-// empty string on success, else the message.
-QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
-                            fileio::NoReader noReader = fileio::NoReader::Fail);
-
-// Prints the sheet on a printer already set up (by the print dialog).
-QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet);
+// The sheet's words, translated in the context "JumperSheet".
+QString sheetText(const char *text);

@@ -2,9 +2,9 @@
 
 #include "cardsettings.h"
 #include "jumperlayout.h"
-#include "jumpersheet.h"
 #include "programarguments.h"
 #include "settingsview.h"
+#include "sheetoutput.h"
 #include "toolkitmessages.h"
 
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "settingsfilemenu.h"
 
 #include "baseaddress.h"
-#include "jumpersheet.h"
 #include "settingsview.h"
+#include "sheetoutput.h"
 #include "userfile.h"
 
 #include <QAction>

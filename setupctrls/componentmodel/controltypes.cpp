@@ -29,7 +29,7 @@ QColor toQColor(TColor color, const QPalette &palette)
             return palette.color(QPalette::Window);
         }
     }
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    return fixedColor(color);
 }
 
 QColor toQColor(TColor color)

@@ -1,5 +1,7 @@
 #include "jumpers/jumperpaint.h"
 
+#include "jumpers/jumperimage.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <QtMath>

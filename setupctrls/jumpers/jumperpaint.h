@@ -1,6 +1,7 @@
 #pragma once
 
-#include "jumpers/jumpergeometry.h"
+#include "componentmodel/controltypes.h"
+#include "figures/jumpergeometry.h"
 
 #include <QImage>
 

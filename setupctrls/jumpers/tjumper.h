@@ -1,7 +1,8 @@
 #pragma once
 
 #include "componentmodel/controltypes.h"
-#include "jumpers/jumpergeometry.h"
+#include "figures/jumpergeometry.h"
+#include "figures/jumperlook.h"
 #include "jumpers/jumperpaint.h"
 
 #include <QImage>
@@ -23,13 +24,6 @@ class TJumper : public QWidget
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
 
 public:
-    // The look a jumper starts with; drawings of the card's jumpers elsewhere (a printed sheet)
-    // take it from here.
-    static constexpr TColor DefaultBaseColor = clGray;
-    static constexpr TColor DefaultJumperColor = clMaroon;
-    static constexpr TColor DefaultPinColor = clYellow;
-    static constexpr SetupCtrls::TBorderStyle DefaultBorderStyle = SetupCtrls::bsSingle;
-
     SetupCtrls::TOrientationType Orientation() const { return m_orientation; }
     void setOrientation(SetupCtrls::TOrientationType orientation);
     TColor BaseColor() const { return m_baseColor; }
@@ -86,10 +80,10 @@ private:
     QImage m_drawing;
     bool m_sizeExchange = false;
     bool m_painted = false;
-    TColor m_baseColor = DefaultBaseColor;
-    TColor m_jumperColor = DefaultJumperColor;
-    TColor m_pinColor = DefaultPinColor;
-    SetupCtrls::TBorderStyle m_borderStyle = DefaultBorderStyle;
+    TColor m_baseColor = jumperlook::kBaseColor;
+    TColor m_jumperColor = jumperlook::kJumperColor;
+    TColor m_pinColor = jumperlook::kPinColor;
+    SetupCtrls::TBorderStyle m_borderStyle = jumperlook::kBorderStyle;
     const int m_pins;
     bool m_keyboardFocus = false;
     int m_tag = 0;

@@ -1,5 +1,5 @@
 #include "exactclass.h"
-#include "jumpers/jumpergeometry.h"
+#include "figures/jumpergeometry.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
 #include "optionpanel/tradiopanel.h"

@@ -1,7 +1,7 @@
 // The jumper drawings on a screen with two device pixels to a pixel. The drawings at a ratio of 1
 // are pinned pixel by pixel in tst_jumpers.
 #include "doubleratio.h"
-#include "jumpers/jumpergeometry.h"
+#include "figures/jumpergeometry.h"
 #include "jumpers/jumperpaint.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"

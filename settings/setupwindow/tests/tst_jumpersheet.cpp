@@ -8,6 +8,9 @@
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
 #include "sheetcheck.h"
+#include "sheetfonts.h"
+#include "sheetoutput.h"
+#include "sheetpainter.h"
 #include "tmainform.h"
 
 #include <QComboBox>

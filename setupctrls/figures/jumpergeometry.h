@@ -1,17 +1,14 @@
 #pragma once
 
-#include "componentmodel/controltypes.h"
+#include "figures/publishedtypes.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QVector>
 
-class QImage;
-class QColor;
-
-// Geometry of the jumper drawings, in the unrotated drawing frame. Rectangles follow the
-// drawing calls' convention: (x1, y1, x2, y2) covers columns x1..x2-1 and rows y1..y2-1 when
-// outlined; a figure filled without outline ends one pixel short of x2 and y2.
+// Geometry of the jumper drawings, in the unrotated drawing frame, as pure functions. Rectangles
+// follow the drawing calls' convention: (x1, y1, x2, y2) covers columns x1..x2-1 and rows y1..y2-1
+// when outlined; a figure filled without outline ends one pixel short of x2 and y2.
 struct DrawRect
 {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -42,15 +39,3 @@ QPoint rotatedPixel(SetupCtrls::TOrientationType orientation, int x, int y, int 
 
 JumperFigure twoPinFigure(int w, int h, bool closed);
 JumperFigure threePinFigure(int w, int h, SetupCtrls::TJumperState state);
-
-// Drawing primitives with the outline and fill rules above, in the drawing's pixels. On an image
-// whose device pixel ratio is 1 they set exactly the pixels of those rules (no antialiasing);
-// above 1 they draw the same figures at the image's finer resolution, with smooth curves.
-void drawRectangle(QImage &image, const DrawRect &r, const QColor *pen, const QColor &brush);
-void drawRoundRect(QImage &image, const DrawRect &r, int round, const QColor *pen,
-                   const QColor &brush);
-void fillEllipse(QImage &image, const DrawRect &r, const QColor &brush);
-
-// Turns the drawing into the output picture by the orientation's pixel mapping, pixel by pixel
-// at the drawing's resolution.
-QImage rotateDrawing(const QImage &drawing, SetupCtrls::TOrientationType orientation);

@@ -1,0 +1,81 @@
+#include "sheetoutput.h"
+
+#include "sheetpainter.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+
+namespace {
+QPageSize sheetPageSize()
+{
+    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                         ? QPageSize::Letter
+                         : QPageSize::A4);
+}
+
+const QMarginsF kMarginsMm(15, 15, 15, 15);
+constexpr double kMinPrinterInsetMm = 10;
+} // namespace
+
+QMarginsF sheetMarginsOnPrinter(const QMarginsF &printer)
+{
+    const auto inset = [](double paper, double printable) {
+        return std::max(kMinPrinterInsetMm, paper - printable);
+    };
+    return QMarginsF(
+        inset(kMarginsMm.left(), printer.left()), inset(kMarginsMm.top(), printer.top()),
+        inset(kMarginsMm.right(), printer.right()), inset(kMarginsMm.bottom(), printer.bottom()));
+}
+
+QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
+                            fileio::NoReader noReader)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    fileio::UserFile file(fileName);
+    if (!file.open(noReader))
+        return sheetText("Cannot write the jumper sheet \"%1\": %2.")
+            .arg(shown, file.errorString());
+    {
+        constexpr int kResolution = 1200;
+        QPdfWriter writer(&file.device());
+        writer.setResolution(kResolution);
+        writer.setPageLayout(QPageLayout(sheetPageSize(), QPageLayout::Portrait, kMarginsMm,
+                                         QPageLayout::Millimeter));
+        writer.setTitle(sheetText("%1 jumper sheet").arg(sheet.cardName));
+        writer.setCreator(QStringLiteral("Settings"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return sheetText("Cannot write the jumper sheet \"%1\": no PDF could be started.")
+                .arg(shown);
+        const QRect paint = writer.pageLayout().paintRectPixels(kResolution);
+        paintJumperSheet(painter, QRectF(QPointF(0, 0), paint.size()), sheet);
+        painter.end();
+    }
+    if (!file.commit())
+        return sheetText("Cannot write the jumper sheet \"%1\": %2.")
+            .arg(shown, file.errorString());
+    return QString();
+}
+
+QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet)
+{
+    printer.setDocName(sheetText("%1 jumper sheet").arg(sheet.cardName));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return sheetText("The printer \"%1\" cannot be used.").arg(printer.printerName());
+    // The painter's origin is the printable area's corner.
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF printable = layout.paintRectPixels(printer.resolution());
+    const QMarginsF inset = sheetMarginsOnPrinter(layout.margins(QPageLayout::Millimeter)) *
+                            (printer.resolution() / 25.4);
+    paintJumperSheet(painter, QRectF(QPointF(0, 0), printable.size()) - inset, sheet);
+    if (!painter.end())
+        return sheetText("The jumper sheet could not be printed on \"%1\".")
+            .arg(printer.printerName());
+    return QString();
+}

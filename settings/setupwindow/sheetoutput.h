@@ -1,0 +1,24 @@
+#pragma once
+
+#include "jumpersheet.h"
+#include "userfile.h"
+
+#include <QMarginsF>
+#include <QString>
+
+class QPrinter;
+
+// Where the sheet goes on a printer's page: its distance from each edge of the printable area,
+// which lies `printerMargins` inside the paper's edges (millimetres). The sheet keeps the
+// exported PDF's 15 mm from the paper's edges, and at least 10 mm inside the printable area,
+// whose edge a real printer cannot reach exactly.
+QMarginsF sheetMarginsOnPrinter(const QMarginsF &printerMargins);
+
+// Writes the sheet as a one-page PDF, as fileio::UserFile writes: an existing PDF is replaced
+// only by a complete new one, a FIFO or a device (standard output) receives it. Returns an
+// empty string on success, else the message.
+QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
+                            fileio::NoReader noReader = fileio::NoReader::Fail);
+
+// Prints the sheet on a printer already set up (by the print dialog).
+QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet);
