@@ -10,12 +10,10 @@
 #include "portlayer.h"
 #include "selftestform.h"
 #include "ui_sample0.h"
-#include "userfile.h"
 #include "windowplacement.h"
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,14 +48,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TMainFomr>())
     , m_timer(new QTimer(this))
-    , m_portBadge(new QLabel(this))
-    , m_noCardLine(new QLabel(this))
-    , m_chartButton(new QPushButton(this))
-    , m_checkButton(new QPushButton(this))
-    , m_selfTestButton(new QPushButton(this))
     , m_history(TChartForm::KeptSeconds)
-    , m_logButton(new QPushButton(this))
-    , m_logStatus(new QLabel(this))
 {
     // The layout's font is the classic 8-point dialog face, 11 pixels high; where it is missing,
     // a face of the same widths keeps the labels within their designed sizes. The chart, the
@@ -70,70 +61,27 @@ TMainFomr::TMainFomr(QWidget *parent)
     setFont(face); // the layout names it by its 8 points
     move(304, 146);
     keepOnScreen();
-    // Labels size themselves to their text, so no face clips them.
+    // Labels size themselves to their designed text, so no face clips them; the lines filled at
+    // run time keep their boxes.
     for (QLabel *label : findChildren<QLabel *>())
-        label->adjustSize();
+        if (!label->text().isEmpty())
+            label->adjustSize();
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(PollInterval);
 
-    // Where the ports lead, in the free space left of Stop, so a simulated card is never taken
-    // for a real one.
-    m_portBadge->setObjectName(QStringLiteral("PortBadge"));
-    m_portBadge->setGeometry(8, 64, 328, 44);
-    m_portBadge->setWordWrap(true);
-    m_portBadge->setAlignment(Qt::AlignCenter);
     showPortState();
+    // Set once the window has its face: a style sheet keeps the font the label has then.
+    m_ui->NoCardLine->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    m_ui->NoCardLine->hide();
 
-    // Whether a card answers at the address, in the free space between the inputs and the
-    // outputs, whose readings it concerns. Shown after a Begin that found no card.
-    m_noCardLine->setObjectName(QStringLiteral("NoCardLine"));
-    m_noCardLine->setGeometry(8, 341, 412, 30);
-    m_noCardLine->setWordWrap(true);
-    m_noCardLine->setTextFormat(Qt::PlainText);
-    m_noCardLine->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
-    m_noCardLine->hide();
-
-    // Additions sit in the free space below the output controls, in the column of Begin and
-    // Stop. They stay out of the designed keyboard order and are reached with Alt and a letter.
-    m_chartButton->setObjectName(QStringLiteral("ChartButton"));
-    m_chartButton->setText(tr("&Chart..."));
-    m_chartButton->setToolTip(tr("Chart of the analog inputs over time (Alt+C)"));
-    m_chartButton->setGeometry(264, 440, 75, 25);
-    m_chartButton->setAutoDefault(true); // Enter presses a focused button, as Space does
-    m_chartButton->setFocusPolicy(Qt::ClickFocus);
-    connect(m_chartButton, &QPushButton::clicked, this, &TMainFomr::ChartButtonClick);
-    m_logButton->setObjectName(QStringLiteral("LogButton"));
-    m_logButton->setGeometry(344, 440, 75, 25);
-    m_logButton->setAutoDefault(true);
-    m_logButton->setFocusPolicy(Qt::ClickFocus);
-    m_logStatus->setObjectName(QStringLiteral("LogStatus"));
-    // Above the buttons' line, which the self-test shares.
-    m_logStatus->setGeometry(8, 427, 168, 13);
-    m_logStatus->setTextFormat(Qt::PlainText);
-    connect(m_logButton, &QPushButton::clicked, this, &TMainFomr::LogButtonClick);
-    m_checkButton->setObjectName(QStringLiteral("CheckButton"));
-    m_checkButton->setText(tr("Chec&k..."));
-    m_checkButton->setToolTip(tr("Check the card against a settings file saved by the setup "
-                                 "program (Alt+K)"));
-    m_checkButton->setGeometry(184, 440, 75, 25);
-    m_checkButton->setAutoDefault(true);
-    m_checkButton->setFocusPolicy(Qt::ClickFocus);
-    connect(m_checkButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);
-    // The self-test sits beside Check..., the other test of the card, and comes last in the
-    // keyboard order, after Stop.
-    m_selfTestButton->setObjectName(QStringLiteral("SelfTestButton"));
-    m_selfTestButton->setText(tr("Self-&test..."));
-    m_selfTestButton->setToolTip(tr("Test the analog inputs and outputs through DACs wired back "
-                                    "to inputs (Alt+T)"));
-    m_selfTestButton->setGeometry(104, 440, 75, 25);
-    m_selfTestButton->setAutoDefault(true);
-    QWidget::setTabOrder(m_ui->Stop, m_selfTestButton);
-    connect(m_selfTestButton, &QPushButton::clicked, this, &TMainFomr::openSelfTest);
-    connect(this, &TMainFomr::polled, this, &TMainFomr::logReading);
+    connect(m_ui->ChartButton, &QPushButton::clicked, this, &TMainFomr::ChartButtonClick);
+    connect(m_ui->CheckButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);
+    connect(m_ui->SelfTestButton, &QPushButton::clicked, this, &TMainFomr::openSelfTest);
+    m_ui->LogButton->setStatusLine(m_ui->LogStatus);
+    connect(this, &TMainFomr::polled, m_ui->LogButton, &TLogButton::logReading);
     connect(this, &TMainFomr::polled, this,
             [this](const cardsession::Reading &reading) { m_history.append(reading); });
-    showLogState();
 
     connect(m_ui->BeginBTN, &QPushButton::clicked, this, &TMainFomr::BeginBTNClick);
     connect(m_ui->Stop, &QPushButton::clicked, this, &TMainFomr::StopClick);
@@ -190,21 +138,21 @@ void TMainFomr::showPortState()
 {
     const QString refused = portlayer::error();
     if (portlayer::simulated()) {
-        m_portBadge->setText(tr("SIMULATED CARD - no hardware is used\n%1")
-                                 .arg(refused.isEmpty() ? portlayer::description()
-                                                        : tr("not available: see the error")));
-        m_portBadge->setStyleSheet(QStringLiteral(
+        m_ui->PortBadge->setText(tr("SIMULATED CARD - no hardware is used\n%1")
+                                     .arg(refused.isEmpty() ? portlayer::description()
+                                                            : tr("not available: see the error")));
+        m_ui->PortBadge->setStyleSheet(QStringLiteral(
             "QLabel { background: #ffe680; color: #5a4500; border: 1px solid #b38f00; "
             "font-weight: bold; }"));
-        m_portBadge->show();
+        m_ui->PortBadge->show();
     } else if (m_portErrorReported) {
-        m_portBadge->setText(tr("NO PORT ACCESS - nothing is written to the card"));
-        m_portBadge->setStyleSheet(QStringLiteral(
+        m_ui->PortBadge->setText(tr("NO PORT ACCESS - nothing is written to the card"));
+        m_ui->PortBadge->setStyleSheet(QStringLiteral(
             "QLabel { background: #ffd0d0; color: #800000; border: 1px solid #a00000; "
             "font-weight: bold; }"));
-        m_portBadge->show();
+        m_ui->PortBadge->show();
     } else {
-        m_portBadge->hide();
+        m_ui->PortBadge->hide();
     }
 }
 
@@ -212,91 +160,79 @@ void TMainFomr::reportRefusal(const QString &refusal)
 {
     m_timer->stop();
     m_portErrorReported = true;
-    m_noCardLine->hide();
+    m_ui->NoCardLine->hide();
     showPortState();
-    throw HandlerError(refusal);
+    showStandardError(this, refusal);
+}
+
+std::optional<uint16_t> TMainFomr::typedBase()
+{
+    QString error;
+    const std::optional<uint16_t> base = cardsession::baseAddress(m_ui->Addr->text(), error);
+    if (!base)
+        showStandardError(this, error);
+    return base;
 }
 
 void TMainFomr::BeginBTNClick()
 {
-    runHandler(this, [this] {
-        // A base that is no number, or one past the I/O space, is refused before any port is
-        // used.
-        QString error;
-        const std::optional<uint16_t> address = cardsession::baseAddress(m_ui->Addr->text(), error);
-        if (!address)
-            throw HandlerError(error);
-        const uint16_t base = *address;
+    // A base that is no number, or one past the I/O space, is refused before any port is used.
+    const std::optional<uint16_t> address = typedBase();
+    if (!address)
+        return;
+    const uint16_t base = *address;
 
-        // A refusal is reported at every Begin: the user must never press it in vain.
-        const cardsession::BeginResult started = cardsession::begin(m_card, base);
-        if (!started.refusal.isEmpty())
-            reportRefusal(started.refusal);
+    // A refusal is reported at every Begin: the user must never press it in vain.
+    const cardsession::BeginResult started = cardsession::begin(m_card, base);
+    if (!started.refusal.isEmpty()) {
+        reportRefusal(started.refusal);
+        return;
+    }
 
-        m_channelCount = started.channelCount;
-        // The channels this input mode does not poll show no reading, not one from an earlier
-        // card or address.
-        for (int k = m_channelCount; k < cardsession::MaxChannels; ++k)
-            channelEdit(k)->clear();
-        // Another address is another card, or none: its readings do not continue the lines.
-        if (m_chartedBase != base) {
-            m_chartedBase = base;
-            m_history.clear();
-            if (m_chartForm)
-                m_chartForm->clearReadings();
-        }
-        // Polling goes on: a clone of the card might set the bits the card leaves clear.
-        m_noCardLine->setText(cardsession::noCardMessage(base, m_card.ConfigWord));
-        m_noCardLine->setVisible(vx8212f::noCardAnswers(m_card.ConfigWord));
-        m_ui->dac0LBL->setText(m_card.Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
-                                                  : tr("DAC 0 output range is 0 to 10 volts"));
-        m_ui->dac1LBL->setText(m_card.Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
-                                                  : tr("DAC 1 output range is 0 to 10 volts"));
-        m_ui->dac0LBL->adjustSize();
-        m_ui->dac1LBL->adjustSize();
-        if (m_pollAfterSelfTest)
-            m_pollAfterSelfTest = true; // the self-test owns the card until it ends
-        else if (!m_timer->isActive())
-            m_timer->start();
-    });
+    m_channelCount = started.channelCount;
+    // The channels this input mode does not poll show no reading, not one from an earlier
+    // card or address.
+    for (int k = m_channelCount; k < cardsession::MaxChannels; ++k)
+        channelEdit(k)->clear();
+    // Another address is another card, or none: its readings do not continue the lines.
+    if (m_chartedBase != base) {
+        m_chartedBase = base;
+        m_history.clear();
+        if (m_chartForm)
+            m_chartForm->clearReadings();
+    }
+    // Polling goes on: a clone of the card might set the bits the card leaves clear.
+    m_ui->NoCardLine->setText(cardsession::noCardMessage(base, m_card.ConfigWord));
+    m_ui->NoCardLine->setVisible(vx8212f::noCardAnswers(m_card.ConfigWord));
+    m_ui->dac0LBL->setText(m_card.Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
+                                              : tr("DAC 0 output range is 0 to 10 volts"));
+    m_ui->dac1LBL->setText(m_card.Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
+                                              : tr("DAC 1 output range is 0 to 10 volts"));
+    m_ui->dac0LBL->adjustSize();
+    m_ui->dac1LBL->adjustSize();
+    if (m_pollAfterSelfTest)
+        m_pollAfterSelfTest = true; // the self-test owns the card until it ends
+    else if (!m_timer->isActive())
+        m_timer->start();
 }
 
 void TMainFomr::Timer1Timer()
 {
-    runHandler(this, [this] {
-        m_timer->stop(); // no tick may come while this one runs
-        cardsession::Reading reading;
-        const QString refusal =
-            cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, reading);
-        if (!refusal.isEmpty())
-            reportRefusal(refusal);
-        // With 8 channels the second group is not touched.
-        for (int k = 0; k < reading.channels; ++k)
-            showText(channelEdit(k), floatToText(reading.volts[k]));
-        showText(m_ui->dac0EDIT, floatToText(reading.dac0));
-        showText(m_ui->dac1EDIT, floatToText(reading.dac1));
-        emit polled(reading);
-        m_timer->start();
-    });
-}
-
-void TMainFomr::showLogState()
-{
-    if (m_log.isOpen()) {
-        m_logButton->setText(tr("Stop &Log"));
-        m_logButton->setToolTip(tr("Stop logging (Alt+L)"));
-        const QString name = QFileInfo(m_log.name()).fileName();
-        m_logStatus->setText(m_logStatus->fontMetrics().elidedText(tr("Logging to %1").arg(name),
-                                                                   Qt::ElideMiddle, 168));
-        m_logStatus->setToolTip(m_log.name());
-        m_logStatus->show();
-    } else {
-        m_logButton->setText(tr("&Log..."));
-        m_logButton->setToolTip(tr("Log every poll to a CSV file (Alt+L)"));
-        m_logStatus->clear();
-        m_logStatus->setToolTip(QString());
-        m_logStatus->hide();
+    m_timer->stop(); // no tick may come while this one runs
+    cardsession::Reading reading;
+    const QString refusal =
+        cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, reading);
+    if (!refusal.isEmpty()) {
+        reportRefusal(refusal);
+        return;
     }
+    // With 8 channels the second group is not touched.
+    for (int k = 0; k < reading.channels; ++k)
+        showText(channelEdit(k), floatToText(reading.volts[k]));
+    showText(m_ui->dac0EDIT, floatToText(reading.dac0));
+    showText(m_ui->dac1EDIT, floatToText(reading.dac1));
+    emit polled(reading);
+    m_timer->start();
 }
 
 void TMainFomr::ChartButtonClick()
@@ -335,32 +271,31 @@ TPlanCheckForm *TMainFomr::planCheckForm() const
 
 void TMainFomr::checkAgainstPlan(const QString &planFile)
 {
-    runHandler(this, [this, &planFile] {
-        QString error;
-        const std::optional<uint16_t> base = cardsession::baseAddress(m_ui->Addr->text(), error);
-        if (!base)
-            throw HandlerError(error);
-        const auto plan = readSettingsFile(planFile);
-        if (const auto *message = std::get_if<QString>(&plan))
-            throw HandlerError(*message);
+    const std::optional<uint16_t> base = typedBase();
+    if (!base)
+        return;
+    const auto plan = readSettingsFile(planFile);
+    if (const auto *message = std::get_if<QString>(&plan)) {
+        showStandardError(this, *message);
+        return;
+    }
 
-        // One read, here in the event handler, so it falls between two polls, never inside one.
-        const plancheck::Report report = plancheck::check(std::get<CardSettings>(plan), *base);
-        if (m_planCheckForm)
-            m_planCheckForm->close();
-        m_planCheckForm = new TPlanCheckForm(report, planFile, this);
-        // The window comes sized to show its whole table. It is not narrowed to fit beside this
-        // one: the table would scroll sideways and hide the results, so it rather covers part of
-        // this window.
-        placeBeside(m_planCheckForm, m_planCheckForm->size(), m_planCheckForm->size());
-        m_planCheckForm->show();
-        m_planCheckForm->raise();
-        m_planCheckForm->activateWindow();
-        if (!report.refusal.isEmpty() && !m_portErrorReported) {
-            m_portErrorReported = true;
-            showPortState();
-        }
-    });
+    // One read, here in the event handler, so it falls between two polls, never inside one.
+    const plancheck::Report report = plancheck::check(std::get<CardSettings>(plan), *base);
+    if (m_planCheckForm)
+        m_planCheckForm->close();
+    m_planCheckForm = new TPlanCheckForm(report, planFile, this);
+    // The window comes sized to show its whole table. It is not narrowed to fit beside this
+    // one: the table would scroll sideways and hide the results, so it rather covers part of
+    // this window.
+    placeBeside(m_planCheckForm, m_planCheckForm->size(), m_planCheckForm->size());
+    m_planCheckForm->show();
+    m_planCheckForm->raise();
+    m_planCheckForm->activateWindow();
+    if (!report.refusal.isEmpty() && !m_portErrorReported) {
+        m_portErrorReported = true;
+        showPortState();
+    }
 }
 
 void TMainFomr::placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest)
@@ -378,53 +313,19 @@ void TMainFomr::placeBeside(QWidget *second, const QSize &wanted, const QSize &s
     second->move(placed.topLeft());
 }
 
-void TMainFomr::LogButtonClick()
-{
-    if (m_log.isOpen()) {
-        stopLogging();
-        return;
-    }
-    auto *dialog = new QFileDialog(this, tr("Choose the file to log the readings to"), QString(),
-                                   tr("Comma-separated values (*.csv);;All files (*)"));
-    dialog->setObjectName(QStringLiteral("LogFileDialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("csv"));
-    dialog->selectFile(QStringLiteral("adsample-readings.csv"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString &selected) { startLogging(fileio::savedAs(selected, "csv")); });
-    dialog->open();
-}
-
 bool TMainFomr::startLogging(const QString &path)
 {
-    QString error;
-    if (!m_log.open(path, error)) {
-        m_log.close();
-        showLogState();
-        showStandardError(this, error);
-        return false;
-    }
-    showLogState();
-    return true;
+    return m_ui->LogButton->startLogging(path);
 }
 
 void TMainFomr::stopLogging()
 {
-    m_log.close();
-    showLogState();
+    m_ui->LogButton->stopLogging();
 }
 
-void TMainFomr::logReading(const cardsession::Reading &reading)
+bool TMainFomr::isLogging() const
 {
-    if (!m_log.isOpen())
-        return;
-    QString error;
-    if (!m_log.append(reading, error)) {
-        // What was written stays; logging ends with one message.
-        stopLogging();
-        showStandardError(this, error);
-    }
+    return m_ui->LogButton->isLogging();
 }
 
 void TMainFomr::dac0SpinClick(TUpDown::TUDBtnType button)
@@ -451,39 +352,38 @@ TSelfTestForm *TMainFomr::selfTestForm() const
 
 void TMainFomr::openSelfTest()
 {
-    runHandler(this, [this] {
-        if (m_selfTestForm && m_selfTestForm->isRunning()) {
-            m_selfTestForm->raise();
-            m_selfTestForm->activateWindow();
-            return;
-        }
-        QString error;
-        const std::optional<uint16_t> base = cardsession::baseAddress(m_ui->Addr->text(), error);
-        if (!base)
-            throw HandlerError(error);
-        // The window states the ranges it will drive: one read of the configuration register,
-        // here in the event handler, between two polls.
-        vx8212f::Card card(*base);
-        card.ReadConfiguration();
-        if (const QString refusal = portlayer::error(); !refusal.isEmpty())
-            reportRefusal(refusal);
-        if (m_selfTestForm)
-            m_selfTestForm->close();
-        m_selfTestForm = new TSelfTestForm(card, this);
-        connect(m_selfTestForm, &TSelfTestForm::runStarted, this, [this] {
-            m_pollAfterSelfTest = m_timer->isActive();
-            m_timer->stop();
-        });
-        connect(m_selfTestForm, &TSelfTestForm::runEnded, this, [this] {
-            const bool poll = m_pollAfterSelfTest.value_or(false);
-            m_pollAfterSelfTest.reset();
-            if (poll)
-                m_timer->start();
-        });
-        // Not narrowed to fit beside this one: the chart would lose its labels.
-        placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->size());
-        m_selfTestForm->show();
+    if (m_selfTestForm && m_selfTestForm->isRunning()) {
         m_selfTestForm->raise();
         m_selfTestForm->activateWindow();
+        return;
+    }
+    const std::optional<uint16_t> base = typedBase();
+    if (!base)
+        return;
+    // The window states the ranges it will drive: one read of the configuration register,
+    // here in the event handler, between two polls.
+    vx8212f::Card card(*base);
+    card.ReadConfiguration();
+    if (const QString refusal = portlayer::error(); !refusal.isEmpty()) {
+        reportRefusal(refusal);
+        return;
+    }
+    if (m_selfTestForm)
+        m_selfTestForm->close();
+    m_selfTestForm = new TSelfTestForm(card, this);
+    connect(m_selfTestForm, &TSelfTestForm::runStarted, this, [this] {
+        m_pollAfterSelfTest = m_timer->isActive();
+        m_timer->stop();
     });
+    connect(m_selfTestForm, &TSelfTestForm::runEnded, this, [this] {
+        const bool poll = m_pollAfterSelfTest.value_or(false);
+        m_pollAfterSelfTest.reset();
+        if (poll)
+            m_timer->start();
+    });
+    // Not narrowed to fit beside this one: the chart would lose its labels.
+    placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->size());
+    m_selfTestForm->show();
+    m_selfTestForm->raise();
+    m_selfTestForm->activateWindow();
 }

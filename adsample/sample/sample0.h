@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cardsession.h"
-#include "csvlog.h"
 #include "readinghistory.h"
 #include "tupdown.h"
 
@@ -11,12 +10,10 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class TChartForm;
 class TPlanCheckForm;
 class TSelfTestForm;
 class QLineEdit;
-class QPushButton;
 class QTimer;
 
 namespace Ui {
@@ -48,7 +45,7 @@ public:
     // logging to the one given, replacing it. False, with the reason shown, when it cannot.
     bool startLogging(const QString &path);
     void stopLogging();
-    bool isLogging() const { return m_log.isOpen(); }
+    bool isLogging() const;
 
     // The chart window, once the Chart button has opened it.
     TChartForm *chartForm() const { return m_chartForm; }
@@ -82,34 +79,26 @@ protected:
 
 private:
     void keepOnScreen();
-    void LogButtonClick();
     void ChartButtonClick();
     void CheckButtonClick();
     // Places a second window beside this one, where both can be seen.
     void placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest);
-    void logReading(const cardsession::Reading &reading);
-    void showLogState();
 
-    // Stops polling, marks the window and ends the handler with the port library's refusal.
-    [[noreturn]] void reportRefusal(const QString &refusal);
+    // Stops polling, marks the window and shows the port library's refusal; the handler that
+    // met it returns.
+    void reportRefusal(const QString &refusal);
     void showPortState();
+    // The base address typed into the address edit, or none, with the reason shown.
+    std::optional<uint16_t> typedBase();
 
     std::unique_ptr<Ui::TMainFomr> m_ui;
     QTimer *m_timer;
-    QLabel *m_portBadge;
-    QLabel *m_noCardLine;
-    QPushButton *m_chartButton;
     TChartForm *m_chartForm = nullptr;
-    QPushButton *m_checkButton;
     QPointer<TPlanCheckForm> m_planCheckForm;
-    QPushButton *m_selfTestButton;
     QPointer<TSelfTestForm> m_selfTestForm;
     std::optional<bool> m_pollAfterSelfTest; // while a self-test runs: whether to poll after it
     ReadingHistory m_history;                // for the chart, opened at any time
     std::optional<uint16_t> m_chartedBase;   // the address the history's readings come from
-    QPushButton *m_logButton;
-    QLabel *m_logStatus;
-    CsvLog m_log;
     vx8212f::Card m_card;
     bool m_activated = false;
     bool m_portErrorReported = false;
