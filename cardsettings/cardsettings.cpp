@@ -249,14 +249,6 @@ std::optional<CardSettings> readSettingsFile(const QString &fileName, QString &e
     return parsed;
 }
 
-std::variant<CardSettings, QString> readSettingsFile(const QString &fileName)
-{
-    QString error;
-    if (std::optional<CardSettings> settings = readSettingsFile(fileName, error))
-        return *settings;
-    return error;
-}
-
 bool writeSettingsFile(const QString &fileName, const CardSettings &settings, QString &error)
 {
     if (QString why; !fileio::writeUserFile(fileName, settingsText(settings), why)) {

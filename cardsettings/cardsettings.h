@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
-#include <variant>
 
 // The value of each option group of the card that has one, as the item of the group's list in
 // the setup window (the base address as the address itself). The timer jumpers and the two
@@ -42,9 +41,6 @@ constexpr qint64 kMaxSettingsFileSize = 64 * 1024;
 // one, the line. Only a regular file is read: a FIFO, a device or a socket is refused at once,
 // without waiting for a writer.
 std::optional<CardSettings> readSettingsFile(const QString &fileName, QString &error);
-// The same, the message in place of the settings; only the sample window's handlers still read
-// a file this way, until they return early.
-std::variant<CardSettings, QString> readSettingsFile(const QString &fileName);
 
 // Writes the file as fileio::UserFile does: a regular file is replaced only by a complete new
 // one, so a failed save leaves any earlier file as it was; a FIFO or a device is written into.

@@ -93,13 +93,6 @@ std::optional<int> begin(Card &card, uint16_t base, QString &refusal)
     return channels;
 }
 
-BeginResult begin(Card &card, uint16_t base)
-{
-    BeginResult result;
-    result.channelCount = begin(card, base, result.refusal).value_or(0);
-    return result;
-}
-
 double resultVolts(uint16_t raw, uint16_t configWord)
 {
     // (raw / 65536 - offset) * span, worked out in extended precision.
@@ -137,13 +130,6 @@ bool poll(Card &card, int channelCount, double dac0Step, double dac1Step, Readin
     const long double factor1 = card.Dac1Range5V ? 0.49L : 0.99L;
     return pollWriting(card, channelCount, static_cast<double>(dac0Step * factor0),
                        static_cast<double>(dac1Step * factor1), reading, refusal);
-}
-
-QString poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading)
-{
-    QString refusal;
-    poll(card, channelCount, dac0Step, dac1Step, reading, refusal);
-    return refusal;
 }
 
 bool pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volts, Reading &reading,

@@ -34,14 +34,6 @@ QString noCardMessage(uint16_t base, uint16_t configWord);
 // channel range. Returns the number of channels to poll (16 or 8), or nothing with the port
 // library's refusal, after which nothing more is tried.
 std::optional<int> begin(vx8212f::Card &card, uint16_t base, QString &refusal);
-// The same, the refusal beside the channel count (0 on a refusal); only the sample window's
-// handlers still begin this way, until they return early.
-struct BeginResult
-{
-    int channelCount = 0;
-    QString refusal;
-};
-BeginResult begin(vx8212f::Card &card, uint16_t base);
 
 // What one poll read and wrote.
 struct Reading
@@ -63,10 +55,6 @@ void convert(const vx8212f::Card &card, int channelCount, std::array<uint16_t, M
 // reading is not complete: false, with the port library's refusal.
 bool poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading,
           QString &refusal);
-// The same, returning the refusal, empty when there was none; only the sample window's
-// handlers still poll this way, until they return early.
-QString poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step,
-             Reading &reading);
 // The same poll with the volts to write to each DAC.
 bool pollWriting(vx8212f::Card &card, int channelCount, double dac0Volts, double dac1Volts,
                  Reading &reading, QString &refusal);

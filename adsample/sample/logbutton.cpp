@@ -1,6 +1,6 @@
 #include "logbutton.h"
 
-#include "handlererror.h"
+#include "errorbox.h"
 #include "userfile.h"
 
 #include <QFileDialog>
@@ -44,7 +44,7 @@ bool TLogButton::startLogging(const QString &path)
     if (!m_log.open(path, error)) {
         m_log.close();
         showState();
-        showStandardError(window(), error);
+        startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
         return false;
     }
     showState();
@@ -64,7 +64,7 @@ void TLogButton::logReading(const cardsession::Reading &reading)
     QString error;
     if (!m_log.append(reading, error)) {
         stopLogging();
-        showStandardError(window(), error);
+        startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
     }
 }
 

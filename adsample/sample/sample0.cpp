@@ -2,9 +2,9 @@
 
 #include "cardsession.h"
 #include "chartform.h"
+#include "errorbox.h"
 #include "floattext.h"
 #include "fontstandins.h"
-#include "handlererror.h"
 #include "plancheck.h"
 #include "plancheckform.h"
 #include "portlayer.h"
@@ -162,7 +162,7 @@ void TMainFomr::reportRefusal(const QString &refusal)
     m_portErrorReported = true;
     m_ui->NoCardLine->hide();
     showPortState();
-    showStandardError(this, refusal);
+    startup::showErrorBox(this, refusal, startup::ErrorBoxWait::No);
 }
 
 std::optional<uint16_t> TMainFomr::typedBase()
@@ -170,7 +170,7 @@ std::optional<uint16_t> TMainFomr::typedBase()
     QString error;
     const std::optional<uint16_t> base = cardsession::baseAddress(m_ui->Addr->text(), error);
     if (!base)
-        showStandardError(this, error);
+        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
     return base;
 }
 
@@ -183,13 +183,14 @@ void TMainFomr::BeginBTNClick()
     const uint16_t base = *address;
 
     // A refusal is reported at every Begin: the user must never press it in vain.
-    const cardsession::BeginResult started = cardsession::begin(m_card, base);
-    if (!started.refusal.isEmpty()) {
-        reportRefusal(started.refusal);
+    QString refusal;
+    const std::optional<int> channelCount = cardsession::begin(m_card, base, refusal);
+    if (!channelCount) {
+        reportRefusal(refusal);
         return;
     }
 
-    m_channelCount = started.channelCount;
+    m_channelCount = *channelCount;
     // The channels this input mode does not poll show no reading, not one from an earlier
     // card or address.
     for (int k = m_channelCount; k < cardsession::MaxChannels; ++k)
@@ -220,9 +221,8 @@ void TMainFomr::Timer1Timer()
 {
     m_timer->stop(); // no tick may come while this one runs
     cardsession::Reading reading;
-    const QString refusal =
-        cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, reading);
-    if (!refusal.isEmpty()) {
+    QString refusal;
+    if (!cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, reading, refusal)) {
         reportRefusal(refusal);
         return;
     }
@@ -274,14 +274,15 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
     const std::optional<uint16_t> base = typedBase();
     if (!base)
         return;
-    const auto plan = readSettingsFile(planFile);
-    if (const auto *message = std::get_if<QString>(&plan)) {
-        showStandardError(this, *message);
+    QString error;
+    const std::optional<CardSettings> plan = readSettingsFile(planFile, error);
+    if (!plan) {
+        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
         return;
     }
 
     // One read, here in the event handler, so it falls between two polls, never inside one.
-    const plancheck::Report report = plancheck::check(std::get<CardSettings>(plan), *base);
+    const plancheck::Report report = plancheck::check(*plan, *base);
     if (m_planCheckForm)
         m_planCheckForm->close();
     m_planCheckForm = new TPlanCheckForm(report, planFile, this);
