@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class ChartWindows;
+class QDialog;
 class QLabel;
 class TChartForm;
 class TPlanCheckForm;
@@ -51,7 +53,7 @@ public:
     bool isLogging() const { return m_log.isOpen(); }
 
     // The chart window, once the Chart button has opened it.
-    TChartForm *chartForm() const { return m_chartForm; }
+    TChartForm *chartForm() const;
 
     // The card check. The Check button asks for a settings file; this compares the card at the
     // address in the address edit with the one given and shows the result in its own window, or
@@ -84,6 +86,8 @@ private:
     void keepOnScreen();
     void LogButtonClick();
     void ChartButtonClick();
+    // The chart windows' module, loaded on first use; a HandlerError when it cannot be.
+    ChartWindows &chartWindows();
     void CheckButtonClick();
     // Places a second window beside this one, where both can be seen.
     void placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest);
@@ -99,11 +103,12 @@ private:
     QLabel *m_portBadge;
     QLabel *m_noCardLine;
     QPushButton *m_chartButton;
-    TChartForm *m_chartForm = nullptr;
+    ChartWindows *m_chartWindows = nullptr; // the module of the chart windows, once loaded
+    QWidget *m_chartForm = nullptr;
     QPushButton *m_checkButton;
     QPointer<TPlanCheckForm> m_planCheckForm;
     QPushButton *m_selfTestButton;
-    QPointer<TSelfTestForm> m_selfTestForm;
+    QPointer<QDialog> m_selfTestForm;
     std::optional<bool> m_pollAfterSelfTest; // while a self-test runs: whether to poll after it
     ReadingHistory m_history;                // for the chart, opened at any time
     std::optional<uint16_t> m_chartedBase;   // the address the history's readings come from
