@@ -41,6 +41,14 @@ for f in usr/bin/vx8212-settings usr/bin/vx8212-adsample usr/include/dalvex32.h 
 done
 [ -L "$libdir/libdalvex32.so" ] && [ -L "$libdir/libdalvex32.so.1" ] &&
     [ -f "$libdir/libdalvex32.so.1.0.0" ] || fail "libdalvex32.so.1 and its links"
+# The chart and self-test windows: a module in the programs' private folder, the only installed
+# file that needs Qt Charts, which the program loads when one of them opens.
+module=$libdir/vx8212/adsample-charts.so
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+[ -f "$module" ] || fail "not installed: ${module#"$root"}"
+needed "$module" | grep -q '^libQt6Charts' || fail "${module#"$root"} does not need Qt Charts"
+! needed "$root/usr/bin/vx8212-adsample" | grep -q '^libQt6Charts' ||
+    fail "vx8212-adsample needs Qt Charts at start"
 [ -e "$libdir/pkgconfig/dalvex32.pc" ] && [ -e "$libdir/cmake/dalvex32/dalvex32Config.cmake" ] ||
     fail "pkg-config file or CMake package of libdalvex32"
 unwanted=$(find "$root" \( -name 'tst_*' -o -name '*bench*' -o -name 'draw*' -o -name 'render*' \
@@ -49,13 +57,13 @@ unwanted=$(find "$root" \( -name 'tst_*' -o -name '*bench*' -o -name 'draw*' -o 
 if grep -rl --binary-files=text -F "$src" "$root" >"$work/refs"; then
     fail "installed files name the source or build tree: $(tr '\n' ' ' <"$work/refs")"
 fi
-ok "installed to DESTDIR (programs, library with links, header, pkg-config, CMake package)"
+ok "installed to DESTDIR (programs, chart windows' module, library with links, header, pkg-config, CMake package)"
 
 # No RUNPATH at all in an install to /usr.
-for f in "$root"/usr/bin/* "$libdir"/libdalvex32.so.1.0.0; do
+for f in "$root"/usr/bin/* "$libdir"/libdalvex32.so.1.0.0 "$module"; do
     [ -z "$(runpaths "$f")" ] || fail "RUNPATH in /${f#"$root"/}: $(runpaths "$f")"
 done
-ok "no RUNPATH in the programs and library installed to /usr"
+ok "no RUNPATH in the programs, module and library installed to /usr"
 
 # --- Menu entries and metainfo.
 for f in "$root"/usr/share/applications/*.desktop; do
@@ -88,15 +96,20 @@ out=$(DALVEX32_MODE=sim "$work/consumer-pc" 300) || fail "consumer (pkg-config) 
 ok "consumer built with find_package(dalvex32) and pkg-config, runs on the simulated card: $out"
 
 # --- Another prefix: the programs' RUNPATH is that prefix's library folder and nothing else.
+# Built again: the program names the chart windows' module by its path from the program's folder,
+# which the prefix's folders decide.
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/opt/vx8212 >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
 DESTDIR=$work/opt cmake --install "$build" >/dev/null
 opt=$work/opt/opt/vx8212
 [ "$(runpaths "$opt/bin/vx8212-adsample")" = /opt/vx8212/lib ] ||
     fail "RUNPATH of vx8212-adsample: $(runpaths "$opt/bin/vx8212-adsample")"
-for f in "$opt/bin/vx8212-settings" "$opt/lib/libdalvex32.so.1.0.0"; do
+[ -f "$opt/lib/vx8212/adsample-charts.so" ] || fail "not installed: /opt/vx8212/lib/vx8212/adsample-charts.so"
+for f in "$opt/bin/vx8212-settings" "$opt/lib/libdalvex32.so.1.0.0" "$opt/lib/vx8212/adsample-charts.so"; do
     [ -z "$(runpaths "$f")" ] || fail "RUNPATH of ${f#"$work"/opt}: $(runpaths "$f")"
 done
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
 ok "installed to /opt/vx8212: vx8212-adsample's RUNPATH is /opt/vx8212/lib, no other"
 
 # --- The packages: together they hold exactly what cmake --install puts in place.

@@ -2,6 +2,7 @@
 
 #include "cardsession.h"
 #include "chartform.h"
+#include "chartwindows.h"
 #include "errorbox.h"
 #include "floattext.h"
 #include "fontstandins.h"
@@ -200,7 +201,7 @@ void TMainFomr::BeginBTNClick()
         m_chartedBase = base;
         m_history.clear();
         if (m_chartForm)
-            m_chartForm->clearReadings();
+            m_chartWindows->clearReadings(m_chartForm);
     }
     // Polling goes on: a clone of the card might set the bits the card leaves clear.
     m_ui->NoCardLine->setText(cardsession::noCardMessage(base, m_card.ConfigWord));
@@ -235,14 +236,37 @@ void TMainFomr::Timer1Timer()
     m_timer->start();
 }
 
+TChartForm *TMainFomr::chartForm() const
+{
+    return static_cast<TChartForm *>(m_chartForm);
+}
+
+ChartWindows *TMainFomr::chartWindows()
+{
+    if (!m_chartWindows) {
+        QString error;
+        m_chartWindows = chartwindows::load(error);
+        if (!m_chartWindows)
+            startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
+    }
+    return m_chartWindows;
+}
+
 void TMainFomr::ChartButtonClick()
 {
     if (!m_chartForm) {
+        ChartWindows *windows = chartWindows();
+        if (!windows)
+            return;
         // It starts with the polls so far, and from now on is fed by every poll, whether it is
         // shown or not.
-        m_chartForm = new TChartForm(this);
-        m_chartForm->addReadings(m_history.readings());
-        connect(this, &TMainFomr::polled, m_chartForm, &TChartForm::addReading);
+        QWidget *form = windows->newChartForm(this);
+        windows->addReadings(form, m_history.readings());
+        connect(this, &TMainFomr::polled, form,
+                [windows, form](const cardsession::Reading &reading) {
+                    windows->addReading(form, reading);
+                });
+        m_chartForm = form;
     }
     if (!m_chartForm->isVisible())
         placeBeside(m_chartForm, m_chartForm->size().expandedTo(TChartForm::DefaultSize),
@@ -348,18 +372,21 @@ void TMainFomr::StopClick()
 
 TSelfTestForm *TMainFomr::selfTestForm() const
 {
-    return m_selfTestForm;
+    return static_cast<TSelfTestForm *>(m_selfTestForm.data());
 }
 
 void TMainFomr::openSelfTest()
 {
-    if (m_selfTestForm && m_selfTestForm->isRunning()) {
+    if (selfTestForm() && selfTestForm()->isRunning()) {
         m_selfTestForm->raise();
         m_selfTestForm->activateWindow();
         return;
     }
     const std::optional<uint16_t> base = typedBase();
     if (!base)
+        return;
+    ChartWindows *windows = chartWindows();
+    if (!windows)
         return;
     // The window states the ranges it will drive: one read of the configuration register,
     // here in the event handler, between two polls.
@@ -371,17 +398,18 @@ void TMainFomr::openSelfTest()
     }
     if (m_selfTestForm)
         m_selfTestForm->close();
-    m_selfTestForm = new TSelfTestForm(card, this);
-    connect(m_selfTestForm, &TSelfTestForm::runStarted, this, [this] {
-        m_pollAfterSelfTest = m_timer->isActive();
-        m_timer->stop();
-    });
-    connect(m_selfTestForm, &TSelfTestForm::runEnded, this, [this] {
-        const bool poll = m_pollAfterSelfTest.value_or(false);
-        m_pollAfterSelfTest.reset();
-        if (poll)
-            m_timer->start();
-    });
+    m_selfTestForm = windows->newSelfTestForm(
+        card, this,
+        [this] {
+            m_pollAfterSelfTest = m_timer->isActive();
+            m_timer->stop();
+        },
+        [this] {
+            const bool poll = m_pollAfterSelfTest.value_or(false);
+            m_pollAfterSelfTest.reset();
+            if (poll)
+                m_timer->start();
+        });
     // Not narrowed to fit beside this one: the chart would lose its labels.
     placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->size());
     m_selfTestForm->show();

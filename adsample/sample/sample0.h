@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class ChartWindows;
+class QDialog;
 class TChartForm;
 class TPlanCheckForm;
 class TSelfTestForm;
@@ -48,7 +50,7 @@ public:
     bool isLogging() const;
 
     // The chart window, once the Chart button has opened it.
-    TChartForm *chartForm() const { return m_chartForm; }
+    TChartForm *chartForm() const;
 
     // The card check. The Check button asks for a settings file; this compares the card at the
     // address in the address edit with the one given and shows the result in its own window, or
@@ -80,6 +82,8 @@ protected:
 private:
     void keepOnScreen();
     void ChartButtonClick();
+    // The chart windows' module, loaded on first use; none, after the error box, when it cannot be.
+    ChartWindows *chartWindows();
     void CheckButtonClick();
     // Places a second window beside this one, where both can be seen.
     void placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest);
@@ -93,9 +97,10 @@ private:
 
     std::unique_ptr<Ui::TMainFomr> m_ui;
     QTimer *m_timer;
-    TChartForm *m_chartForm = nullptr;
+    ChartWindows *m_chartWindows = nullptr; // the module of the chart windows, once loaded
+    QWidget *m_chartForm = nullptr;
     QPointer<TPlanCheckForm> m_planCheckForm;
-    QPointer<TSelfTestForm> m_selfTestForm;
+    QPointer<QDialog> m_selfTestForm;
     std::optional<bool> m_pollAfterSelfTest; // while a self-test runs: whether to poll after it
     ReadingHistory m_history;                // for the chart, opened at any time
     std::optional<uint16_t> m_chartedBase;   // the address the history's readings come from

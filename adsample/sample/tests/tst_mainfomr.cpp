@@ -1,3 +1,4 @@
+#include "chartwindows.h"
 #include "hardwareports.h"
 #include "portprobe.h"
 #include "sample0.h"
@@ -5,6 +6,7 @@
 #include "simfixture.h"
 #include "vx8212f.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +84,8 @@ private slots:
     void noCardLineNamesTheAddressAndGoesWhenTheCardAnswers();
     void pollsComeByThemselvesUntilStop();
     void refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten();
+    void chartWindowsWithoutTheirModuleGiveAnErrorBoxAndPollingGoesOn_data();
+    void chartWindowsWithoutTheirModuleGiveAnErrorBoxAndPollingGoesOn();
 
 private:
     template <typename T> static T *child(TMainFomr &w, const char *name)
@@ -832,6 +836,48 @@ void TestMainFomr::refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten()
     }
     QCOMPARE(ports->bytesWritten(), uint64_t(0));
     dalvex::installBackend(nullptr);
+}
+
+void TestMainFomr::chartWindowsWithoutTheirModuleGiveAnErrorBoxAndPollingGoesOn_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("chart") << "ChartButton";
+    QTest::newRow("self-test") << "SelfTestButton";
+}
+
+// This test program has the chart windows neither linked in nor in a module beside it, as an
+// installation that lost the module.
+void TestMainFomr::chartWindowsWithoutTheirModuleGiveAnErrorBoxAndPollingGoesOn()
+{
+    QFETCH(QString, button);
+    QVERIFY2(!QFile::exists(chartwindows::modulePath()), qPrintable(chartwindows::modulePath()));
+
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, WindowWait));
+    begin(w, "300");
+    QVERIFY(w.timer()->isActive());
+
+    for (int attempt = 0; attempt < 2; ++attempt) { // each click tries the module again
+        QTest::mouseClick(child<QPushButton>(w, qPrintable(button)), Qt::LeftButton);
+        const auto boxes = errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
+        QVERIFY2(boxes[0]->text().contains(chartwindows::modulePath()),
+                 qPrintable(boxes[0]->text()));
+        QVERIFY(!w.chartForm());
+        QVERIFY(!w.selfTestForm());
+        QVERIFY(w.timer()->isActive());
+        QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(errorBoxes().isEmpty());
+    }
+    // The window goes on polling: Stop and Begin still work.
+    QTest::mouseClick(child<QPushButton>(w, "Stop"), Qt::LeftButton);
+    QVERIFY(!w.timer()->isActive());
+    begin(w, "300");
+    QVERIFY(w.timer()->isActive());
+    QVERIFY(errorBoxes().isEmpty());
 }
 
 QTEST_MAIN(TestMainFomr)
