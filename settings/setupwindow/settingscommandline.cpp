@@ -117,10 +117,10 @@ int exportSheet(int argc, char **argv, const Options &options)
         settings = *read;
     }
     // A FIFO is waited on until its reader comes, as a shell's redirection would.
-    const QString sheetFailure = writeJumperSheetPdf(
-        options.exportSheet, jumperSheetOf(settings, QDate::currentDate(), options.open),
-        fileio::NoReader::Wait);
-    if (!sheetFailure.isEmpty()) {
+    QString sheetFailure;
+    if (!writeJumperSheetPdf(options.exportSheet,
+                             jumperSheetOf(settings, QDate::currentDate(), options.open),
+                             sheetFailure, fileio::NoReader::Wait)) {
         tell(options, sheetFailure);
         return kFailed;
     }

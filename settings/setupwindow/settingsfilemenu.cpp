@@ -98,8 +98,8 @@ bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
         return false;
     const JumperSheet sheet =
         jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown());
-    const QString message = writeJumperSheetPdf(fileName, sheet);
-    if (!message.isEmpty()) {
+    QString message;
+    if (!writeJumperSheetPdf(fileName, sheet, message)) {
         tellFailure(tr("Export Jumper Sheet"), message);
         return false;
     }
@@ -126,9 +126,11 @@ void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
     dialog.setWindowTitle(tr("Print Jumper Sheet"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString message = printJumperSheet(
-        printer, jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown()));
-    if (!message.isEmpty())
+    QString message;
+    if (!printJumperSheet(
+            printer,
+            jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown()),
+            message))
         tellFailure(tr("Print Jumper Sheet"), message);
 }
 

@@ -32,14 +32,16 @@ QMarginsF sheetMarginsOnPrinter(const QMarginsF &printer)
         inset(kMarginsMm.right(), printer.right()), inset(kMarginsMm.bottom(), printer.bottom()));
 }
 
-QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
-                            fileio::NoReader noReader)
+bool writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet, QString &error,
+                         fileio::NoReader noReader)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     fileio::UserFile file(fileName);
-    if (!file.open(noReader))
-        return sheetText("Cannot write the jumper sheet \"%1\": %2.")
-            .arg(shown, file.errorString());
+    if (!file.open(noReader)) {
+        error =
+            sheetText("Cannot write the jumper sheet \"%1\": %2.").arg(shown, file.errorString());
+        return false;
+    }
     {
         constexpr int kResolution = 1200;
         QPdfWriter writer(&file.device());
@@ -49,33 +51,41 @@ QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
         writer.setTitle(sheetText("%1 jumper sheet").arg(sheet.cardName));
         writer.setCreator(QStringLiteral("Settings"));
         QPainter painter;
-        if (!painter.begin(&writer))
-            return sheetText("Cannot write the jumper sheet \"%1\": no PDF could be started.")
-                .arg(shown);
+        if (!painter.begin(&writer)) {
+            error = sheetText("Cannot write the jumper sheet \"%1\": no PDF could be started.")
+                        .arg(shown);
+            return false;
+        }
         const QRect paint = writer.pageLayout().paintRectPixels(kResolution);
         paintJumperSheet(painter, QRectF(QPointF(0, 0), paint.size()), sheet);
         painter.end();
     }
-    if (!file.commit())
-        return sheetText("Cannot write the jumper sheet \"%1\": %2.")
-            .arg(shown, file.errorString());
-    return QString();
+    if (!file.commit()) {
+        error =
+            sheetText("Cannot write the jumper sheet \"%1\": %2.").arg(shown, file.errorString());
+        return false;
+    }
+    return true;
 }
 
-QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet)
+bool printJumperSheet(QPrinter &printer, const JumperSheet &sheet, QString &error)
 {
     printer.setDocName(sheetText("%1 jumper sheet").arg(sheet.cardName));
     QPainter painter;
-    if (!painter.begin(&printer))
-        return sheetText("The printer \"%1\" cannot be used.").arg(printer.printerName());
+    if (!painter.begin(&printer)) {
+        error = sheetText("The printer \"%1\" cannot be used.").arg(printer.printerName());
+        return false;
+    }
     // The painter's origin is the printable area's corner.
     const QPageLayout layout = printer.pageLayout();
     const QRectF printable = layout.paintRectPixels(printer.resolution());
     const QMarginsF inset = sheetMarginsOnPrinter(layout.margins(QPageLayout::Millimeter)) *
                             (printer.resolution() / 25.4);
     paintJumperSheet(painter, QRectF(QPointF(0, 0), printable.size()) - inset, sheet);
-    if (!painter.end())
-        return sheetText("The jumper sheet could not be printed on \"%1\".")
-            .arg(printer.printerName());
-    return QString();
+    if (!painter.end()) {
+        error = sheetText("The jumper sheet could not be printed on \"%1\".")
+                    .arg(printer.printerName());
+        return false;
+    }
+    return true;
 }

@@ -15,10 +15,11 @@ class QPrinter;
 QMarginsF sheetMarginsOnPrinter(const QMarginsF &printerMargins);
 
 // Writes the sheet as a one-page PDF, as fileio::UserFile writes: an existing PDF is replaced
-// only by a complete new one, a FIFO or a device (standard output) receives it. Returns an
-// empty string on success, else the message.
-QString writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet,
-                            fileio::NoReader noReader = fileio::NoReader::Fail);
+// only by a complete new one, a FIFO or a device (standard output) receives it. False, with
+// the message in error, when the sheet was not written.
+bool writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet, QString &error,
+                         fileio::NoReader noReader = fileio::NoReader::Fail);
 
-// Prints the sheet on a printer already set up (by the print dialog).
-QString printJumperSheet(QPrinter &printer, const JumperSheet &sheet);
+// Prints the sheet on a printer already set up (by the print dialog). False, with the message
+// in error, when it could not be printed.
+bool printJumperSheet(QPrinter &printer, const JumperSheet &sheet, QString &error);

@@ -254,8 +254,10 @@ void tst_JumperSheet::pdfIsOnePageOfVectorsWithTheTexts()
     TMainForm window;
     SettingsTest::addFileMenu(window);
     window.applySettings(benchSettings());
-    QCOMPARE(writeJumperSheetPdf(name, jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4))),
-             QString());
+    QString error;
+    QVERIFY2(
+        writeJumperSheetPdf(name, jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4)), error),
+        qPrintable(error));
 
     QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = run("pdftotext", {"-layout", name, "-"});
@@ -344,8 +346,10 @@ void tst_JumperSheet::printerGetsTheSameSheet()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(name);
-    QCOMPARE(printJumperSheet(printer, jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4))),
-             QString());
+    QString error;
+    QVERIFY2(
+        printJumperSheet(printer, jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4)), error),
+        qPrintable(error));
     QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
     QVERIFY(run("pdftotext", {name, "-"}).contains("IRQ 10"));
 }
@@ -454,9 +458,11 @@ void tst_JumperSheet::textStaysInsideItsRowAndTheMargins()
         printer.setOutputFileName(name);
         printer.setPageSize(QPageSize(QPageSize::A4));
         QVERIFY(printer.setPageMargins(printerMargins, QPageLayout::Millimeter));
-        QCOMPARE(printJumperSheet(printer, sheet), QString());
+        QString error;
+        QVERIFY2(printJumperSheet(printer, sheet, error), qPrintable(error));
     } else {
-        QCOMPARE(writeJumperSheetPdf(name, sheet), QString());
+        QString error;
+        QVERIFY2(writeJumperSheetPdf(name, sheet, error), qPrintable(error));
     }
 
     QSizeF page;
@@ -510,8 +516,9 @@ void tst_JumperSheet::failedExportTellsWhyAndWritesNothing()
     const QString name = dir.filePath("missing-folder/sheet.pdf");
     TMainForm window;
     SettingsTest::addFileMenu(window);
-    const QString message =
-        writeJumperSheetPdf(name, jumperSheetOf(window.settingsShown(), QDate::currentDate()));
+    QString message;
+    QVERIFY(!writeJumperSheetPdf(name, jumperSheetOf(window.settingsShown(), QDate::currentDate()),
+                                 message));
     QVERIFY(message.contains(QDir::toNativeSeparators(name)));
     QVERIFY(!QFileInfo::exists(name));
 }
