@@ -1,6 +1,8 @@
 #include "boardview/highlightring.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace SetupCtrls;
 
@@ -58,37 +60,52 @@ void renderHighlightRing(QImage &image, TColor color, float strength, bool white
     const double cb = (color >> 16) & 0xFF;
     const float sx = single(2.0 / (w - 1));
     const float sy = single(2.0 / (h - 1));
+    // The mix of one channel: within [0, 255], as keep and weight add up to 1, both at least 0.
+    const auto mix = [](int b, double c, float keep, float weight) {
+        return roundHalfToEven(b * double(keep) + c * weight);
+    };
+    // Every column's x and its square are the same on each row.
+    std::vector<double> xSquared(static_cast<size_t>(w));
+    for (int col = 0; col < w; ++col) {
+        const float x = single(double(col) * sx - 1.0);
+        xSquared[size_t(col)] = double(x) * x;
+    }
+    // The inner disc mixes every pixel with one weight: each channel's 256 results are looked up.
+    const float discWeight = single(double(0.16f) * strength);
+    const float discKeep = single(1.0 - discWeight);
+    std::array<std::array<uchar, 256>, 3> disc;
+    for (int b = 0; b < 256; ++b) {
+        disc[0][size_t(b)] = uchar(mix(b, cr, discKeep, discWeight));
+        disc[1][size_t(b)] = uchar(mix(b, cg, discKeep, discWeight));
+        disc[2][size_t(b)] = uchar(mix(b, cb, discKeep, discWeight));
+    }
     for (int row = 0; row < h; ++row) {
         const float y = single(double(row) * sy - 1.0);
         const double y2 = double(y) * y;
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
         for (int col = 0; col < w; ++col) {
-            const float x = single(double(col) * sx - 1.0);
-            const float d2 = single(double(x) * x + y2);
+            const float d2 = single(xSquared[size_t(col)] + y2);
             if (d2 >= 1.0f)
                 continue;
             QRgb base = line[col];
-            float weight;
-            if (double(d2) < 0.5929) {
-                weight = 0.16f; // inner disc, inside 0.77 of the radius
-            } else {
-                const float radius = single(std::sqrt(double(d2)));
-                weight = single(1.0 - 8.0 * std::fabs(double(radius) - 0.875));
-                if (whiten) {
-                    weight = single(2.0 * weight);
-                    if (weight > 1.0f) {
-                        base = qRgb(255, 255, 255);
-                        weight = single(2.0 - weight);
-                    }
+            if (double(d2) < 0.5929) { // inner disc, inside 0.77 of the radius
+                line[col] = qRgb(disc[0][size_t(qRed(base))], disc[1][size_t(qGreen(base))],
+                                 disc[2][size_t(qBlue(base))]);
+                continue;
+            }
+            const float radius = single(std::sqrt(double(d2)));
+            float weight = single(1.0 - 8.0 * std::fabs(double(radius) - 0.875));
+            if (whiten) {
+                weight = single(2.0 * weight);
+                if (weight > 1.0f) {
+                    base = qRgb(255, 255, 255);
+                    weight = single(2.0 - weight);
                 }
             }
             weight = single(double(weight) * strength);
             const float keep = single(1.0 - weight);
-            // The mix lies within [0, 255]: keep and weight add up to 1, both at least 0.
-            auto mix = [&](int b, double c) {
-                return roundHalfToEven(b * double(keep) + c * weight);
-            };
-            line[col] = qRgb(mix(qRed(base), cr), mix(qGreen(base), cg), mix(qBlue(base), cb));
+            line[col] = qRgb(mix(qRed(base), cr, keep, weight), mix(qGreen(base), cg, keep, weight),
+                             mix(qBlue(base), cb, keep, weight));
         }
     }
 }
