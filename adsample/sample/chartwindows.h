@@ -30,6 +30,8 @@ public:
     virtual QDialog *newSelfTestForm(const vx8212f::Card &card, QWidget *parent,
                                      std::function<void()> runStarted,
                                      std::function<void()> runEnded) = 0;
+    // Whether the self-test window's test is running.
+    virtual bool selfTestRunning(const QDialog *selfTestForm) const = 0;
 };
 
 namespace chartwindows {

@@ -32,6 +32,10 @@ public:
         QObject::connect(form, &TSelfTestForm::runEnded, context, std::move(runEnded));
         return form;
     }
+    bool selfTestRunning(const QDialog *selfTestForm) const override
+    {
+        return static_cast<const TSelfTestForm *>(selfTestForm)->isRunning();
+    }
 };
 
 } // namespace

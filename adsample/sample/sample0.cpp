@@ -236,11 +236,6 @@ void TMainFomr::Timer1Timer()
     m_timer->start();
 }
 
-TChartForm *TMainFomr::chartForm() const
-{
-    return static_cast<TChartForm *>(m_chartForm);
-}
-
 ChartWindows *TMainFomr::chartWindows()
 {
     if (!m_chartWindows) {
@@ -370,14 +365,9 @@ void TMainFomr::StopClick()
         m_pollAfterSelfTest = false;
 }
 
-TSelfTestForm *TMainFomr::selfTestForm() const
-{
-    return static_cast<TSelfTestForm *>(m_selfTestForm.data());
-}
-
 void TMainFomr::openSelfTest()
 {
-    if (selfTestForm() && selfTestForm()->isRunning()) {
+    if (m_selfTestForm && m_chartWindows->selfTestRunning(m_selfTestForm)) {
         m_selfTestForm->raise();
         m_selfTestForm->activateWindow();
         return;

@@ -4,6 +4,7 @@
 #include "readinghistory.h"
 #include "tupdown.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,10 +12,7 @@
 #include <optional>
 
 class ChartWindows;
-class QDialog;
-class TChartForm;
 class TPlanCheckForm;
-class TSelfTestForm;
 class QLineEdit;
 class QTimer;
 
@@ -50,7 +48,7 @@ public:
     bool isLogging() const;
 
     // The chart window, once the Chart button has opened it.
-    TChartForm *chartForm() const;
+    QWidget *chartForm() const { return m_chartForm; }
 
     // The card check. The Check button asks for a settings file; this compares the card at the
     // address in the address edit with the one given and shows the result in its own window, or
@@ -62,7 +60,7 @@ public:
     // The self-test window for the card at the address in the address edit, opened by the
     // Self-test button; the polls stop while it runs and resume afterwards if they were on.
     void openSelfTest();
-    TSelfTestForm *selfTestForm() const;
+    QDialog *selfTestForm() const { return m_selfTestForm; }
 
 public slots:
     void FormActivate();

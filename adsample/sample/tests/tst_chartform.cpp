@@ -38,7 +38,7 @@ struct ChartWindow
     TChartForm *open()
     {
         QTest::mouseClick(window.findChild<QPushButton *>("ChartButton"), Qt::LeftButton);
-        return window.chartForm();
+        return qobject_cast<TChartForm *>(window.chartForm());
     }
 
     SimulatedCardFixture sim;

@@ -51,8 +51,12 @@ struct ShownWindow : ShownSampleWindow
     {
         QTest::keyClick(&window, Qt::Key_T, Qt::AltModifier);
         TSelfTestForm *form = nullptr;
-        if (!QTest::qWaitFor([&] { return (form = window.selfTestForm()) && form->isVisible(); },
-                             WindowWait))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return (form = qobject_cast<TSelfTestForm *>(window.selfTestForm())) &&
+                           form->isVisible();
+                },
+                WindowWait))
             return nullptr;
         return form;
     }
