@@ -12,7 +12,7 @@ QString programModulePath(const char *fromProgramFolder)
                            QString::fromUtf8(fromProgramFolder));
 }
 
-ModuleEntry resolveModuleEntry(const QString &path, const char *entry, const QString &failure,
+ModuleEntry resolveModuleEntry(const QString &path, const char *entry, const ModuleFailure &failure,
                                QString &error)
 {
     // QLibrary leaves the module loaded when it goes out of scope.
@@ -20,7 +20,8 @@ ModuleEntry resolveModuleEntry(const QString &path, const char *entry, const QSt
     const auto found =
         module.load() ? reinterpret_cast<ModuleEntry>(module.resolve(entry)) : nullptr;
     if (!found)
-        error = failure.arg(QDir::toNativeSeparators(path), module.errorString());
+        error = QCoreApplication::translate(failure.context, failure.text)
+                    .arg(QDir::toNativeSeparators(path), module.errorString());
     return found;
 }
 

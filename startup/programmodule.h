@@ -10,11 +10,19 @@ namespace startup {
 // The module at fromProgramFolder, a path relative to the folder of the running program.
 QString programModulePath(const char *fromProgramFolder);
 
+// Why a module cannot be used, as the user is told: a text translated in context, its %1 the
+// module's path and %2 why it did not load.
+struct ModuleFailure
+{
+    const char *context;
+    const char *text;
+};
+
 // The entry point named entry of the module at path, the module loaded and kept loaded to the
-// end: what it builds lives on. Null when the module does not load or lacks the entry, with
-// failure in error, its %1 the module's path and %2 why it did not load.
+// end: what it builds lives on. Null when the module does not load or lacks the entry, with the
+// failure in error.
 using ModuleEntry = void *(*)();
-ModuleEntry resolveModuleEntry(const QString &path, const char *entry, const QString &failure,
+ModuleEntry resolveModuleEntry(const QString &path, const char *entry, const ModuleFailure &failure,
                                QString &error);
 
 // The object the module's entry point gives: linkedIn's when the program was built with the
@@ -23,7 +31,7 @@ ModuleEntry resolveModuleEntry(const QString &path, const char *entry, const QSt
 // call tries again.
 template <typename Interface>
 Interface *loadProgramModule(Interface *(*linkedIn)(), const QString &path, const char *entry,
-                             const QString &failure, QString &error)
+                             const ModuleFailure &failure, QString &error)
 {
     if (linkedIn)
         return linkedIn();

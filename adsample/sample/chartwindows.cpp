@@ -10,6 +10,14 @@
 
 namespace chartwindows {
 
+namespace {
+const startup::ModuleFailure kMissing{
+    "chartwindows",
+    QT_TRANSLATE_NOOP("chartwindows", "The chart and self-test windows cannot be opened: their "
+                                      "module %1 did not load (%2). Reinstalling the program's "
+                                      "package puts it back.")};
+} // namespace
+
 QString modulePath()
 {
     return startup::programModulePath(VX_CHART_MODULE_PATH);
@@ -17,13 +25,8 @@ QString modulePath()
 
 ChartWindows *load(QString &error)
 {
-    return startup::loadProgramModule<ChartWindows>(
-        adsampleChartWindows, modulePath(), "adsampleChartWindows",
-        QCoreApplication::translate("chartwindows",
-                                    "The chart and self-test windows cannot be opened: their "
-                                    "module %1 did not load (%2). Reinstalling the program's "
-                                    "package puts it back."),
-        error);
+    return startup::loadProgramModule(adsampleChartWindows, modulePath(), "adsampleChartWindows",
+                                      kMissing, error);
 }
 
 } // namespace chartwindows

@@ -9,6 +9,14 @@
 
 namespace sheetprinting {
 
+namespace {
+const startup::ModuleFailure kMissing{
+    "sheetprinting",
+    QT_TRANSLATE_NOOP("sheetprinting", "The jumper sheet cannot be printed: the printing module "
+                                       "%1 did not load (%2). Reinstalling the program's package "
+                                       "puts it back.")};
+} // namespace
+
 QString modulePath()
 {
     return startup::programModulePath(VX_PRINT_MODULE_PATH);
@@ -16,13 +24,8 @@ QString modulePath()
 
 SheetPrinting *load(QString &error)
 {
-    return startup::loadProgramModule<SheetPrinting>(
-        settingsSheetPrinting, modulePath(), "settingsSheetPrinting",
-        QCoreApplication::translate("sheetprinting",
-                                    "The jumper sheet cannot be printed: the printing module %1 "
-                                    "did not load (%2). Reinstalling the program's package puts "
-                                    "it back."),
-        error);
+    return startup::loadProgramModule(settingsSheetPrinting, modulePath(), "settingsSheetPrinting",
+                                      kMissing, error);
 }
 
 } // namespace sheetprinting
