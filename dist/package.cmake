@@ -1,6 +1,6 @@
 # The Debian packages, built with `cpack -G DEB` (scripts/package.sh), one per install component:
-#   vx8212-tools     both programs, the chart windows' module, menu entries, icons, metainfo and
-#                    manual pages
+#   vx8212-tools     both programs, the chart windows' and the printing's modules, menu entries,
+#                    icons, metainfo and manual pages
 #   libdalvex32-1    the port library libdalvex32.so.1
 #   libdalvex32-dev  its header, link, pkg-config file and CMake package
 # They grant no capability: the administrator gives vx8212-adsample CAP_SYS_RAWIO with setcap.

@@ -49,6 +49,13 @@ needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 needed "$module" | grep -q '^libQt6Charts' || fail "${module#"$root"} does not need Qt Charts"
 ! needed "$root/usr/bin/vx8212-adsample" | grep -q '^libQt6Charts' ||
     fail "vx8212-adsample needs Qt Charts at start"
+# Settings' printing likewise: the only installed file that needs Qt PrintSupport.
+printing=$libdir/vx8212/settings-printing.so
+[ -f "$printing" ] || fail "not installed: ${printing#"$root"}"
+needed "$printing" | grep -q '^libQt6PrintSupport' ||
+    fail "${printing#"$root"} does not need Qt PrintSupport"
+! needed "$root/usr/bin/vx8212-settings" | grep -q '^libQt6PrintSupport' ||
+    fail "vx8212-settings needs Qt PrintSupport at start"
 [ -e "$libdir/pkgconfig/dalvex32.pc" ] && [ -e "$libdir/cmake/dalvex32/dalvex32Config.cmake" ] ||
     fail "pkg-config file or CMake package of libdalvex32"
 unwanted=$(find "$root" \( -name 'tst_*' -o -name '*bench*' -o -name 'draw*' -o -name 'render*' \
@@ -57,13 +64,13 @@ unwanted=$(find "$root" \( -name 'tst_*' -o -name '*bench*' -o -name 'draw*' -o 
 if grep -rl --binary-files=text -F "$src" "$root" >"$work/refs"; then
     fail "installed files name the source or build tree: $(tr '\n' ' ' <"$work/refs")"
 fi
-ok "installed to DESTDIR (programs, chart windows' module, library with links, header, pkg-config, CMake package)"
+ok "installed to DESTDIR (programs, chart windows' and printing modules, library with links, header, pkg-config, CMake package)"
 
 # No RUNPATH at all in an install to /usr.
-for f in "$root"/usr/bin/* "$libdir"/libdalvex32.so.1.0.0 "$module"; do
+for f in "$root"/usr/bin/* "$libdir"/libdalvex32.so.1.0.0 "$module" "$printing"; do
     [ -z "$(runpaths "$f")" ] || fail "RUNPATH in /${f#"$root"/}: $(runpaths "$f")"
 done
-ok "no RUNPATH in the programs, module and library installed to /usr"
+ok "no RUNPATH in the programs, modules and library installed to /usr"
 
 # --- Menu entries and metainfo.
 for f in "$root"/usr/share/applications/*.desktop; do
@@ -96,7 +103,7 @@ out=$(DALVEX32_MODE=sim "$work/consumer-pc" 300) || fail "consumer (pkg-config) 
 ok "consumer built with find_package(dalvex32) and pkg-config, runs on the simulated card: $out"
 
 # --- Another prefix: the programs' RUNPATH is that prefix's library folder and nothing else.
-# Built again: the program names the chart windows' module by its path from the program's folder,
+# Built again: the programs name their modules by their paths from the program's folder,
 # which the prefix's folders decide.
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/opt/vx8212 >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
@@ -104,8 +111,11 @@ DESTDIR=$work/opt cmake --install "$build" >/dev/null
 opt=$work/opt/opt/vx8212
 [ "$(runpaths "$opt/bin/vx8212-adsample")" = /opt/vx8212/lib ] ||
     fail "RUNPATH of vx8212-adsample: $(runpaths "$opt/bin/vx8212-adsample")"
-[ -f "$opt/lib/vx8212/adsample-charts.so" ] || fail "not installed: /opt/vx8212/lib/vx8212/adsample-charts.so"
-for f in "$opt/bin/vx8212-settings" "$opt/lib/libdalvex32.so.1.0.0" "$opt/lib/vx8212/adsample-charts.so"; do
+for f in adsample-charts.so settings-printing.so; do
+    [ -f "$opt/lib/vx8212/$f" ] || fail "not installed: /opt/vx8212/lib/vx8212/$f"
+done
+for f in "$opt/bin/vx8212-settings" "$opt/lib/libdalvex32.so.1.0.0" "$opt/lib/vx8212/adsample-charts.so" \
+    "$opt/lib/vx8212/settings-printing.so"; do
     [ -z "$(runpaths "$f")" ] || fail "RUNPATH of ${f#"$work"/opt}: $(runpaths "$f")"
 done
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null

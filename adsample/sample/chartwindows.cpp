@@ -1,8 +1,8 @@
 #include "chartwindows.h"
 
+#include "programmodule.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 
 // Defined where the windows are linked in (the tests); the program itself finds them in the
 // module.
@@ -10,34 +10,23 @@
 
 namespace chartwindows {
 
+namespace {
+const startup::ModuleFailure kMissing{
+    "chartwindows",
+    QT_TRANSLATE_NOOP("chartwindows", "The chart and self-test windows cannot be opened: their "
+                                      "module %1 did not load (%2). Reinstalling the program's "
+                                      "package puts it back.")};
+} // namespace
+
 QString modulePath()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/" VX_CHART_MODULE_FOLDER "/" VX_CHART_MODULE_FILE));
+    return startup::programModulePath(VX_CHART_MODULE_PATH);
 }
 
 ChartWindows *load(QString &error)
 {
-    if (adsampleChartWindows)
-        return adsampleChartWindows();
-    static ChartWindows *loaded = nullptr;
-    if (loaded)
-        return loaded;
-    // Kept loaded to the end: the windows it builds live on.
-    QLibrary module(modulePath());
-    using Entry = ChartWindows *(*)();
-    const auto entry =
-        module.load() ? reinterpret_cast<Entry>(module.resolve("adsampleChartWindows")) : nullptr;
-    if (!entry) {
-        error = QCoreApplication::translate("chartwindows",
-                                            "The chart and self-test windows cannot be opened: "
-                                            "their module %1 did not load (%2). Reinstalling the "
-                                            "program's package puts it back.")
-                    .arg(QDir::toNativeSeparators(modulePath()), module.errorString());
-        return nullptr;
-    }
-    loaded = entry();
-    return loaded;
+    return startup::loadProgramModule(adsampleChartWindows, modulePath(), "adsampleChartWindows",
+                                      kMissing, error);
 }
 
 } // namespace chartwindows

@@ -1,6 +1,7 @@
 #include "settingsfilemenu.h"
 
 #include "baseaddress.h"
+#include "errorbox.h"
 #include "settingsview.h"
 #include "sheetoutput.h"
 #include "userfile.h"
@@ -9,8 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 const char kFileFilter[] =
@@ -119,19 +118,20 @@ void SettingsFileMenu::ExportJumperSheet1Click(QObject *)
 
 void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
 {
-    if (refusesTypedAddress(tr("Print Jumper Sheet")))
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, m_window);
-    dialog.setWindowTitle(tr("Print Jumper Sheet"));
-    if (dialog.exec() != QDialog::Accepted)
+    const QString title = tr("Print Jumper Sheet");
+    if (refusesTypedAddress(title))
         return;
     QString message;
-    if (!printJumperSheet(
-            printer,
-            jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown()),
-            message))
-        tellFailure(tr("Print Jumper Sheet"), message);
+    SheetPrinting *printing = sheetprinting::load(message);
+    if (!printing) {
+        startup::showErrorBox(m_window, message, startup::ErrorBoxWait::UntilClosed);
+        return;
+    }
+    if (!printing->print(m_window, title,
+                         jumperSheetPage(jumperSheetOf(m_view.settingsShown(), QDate::currentDate(),
+                                                       settingsFileShown())),
+                         message))
+        tellFailure(title, message);
 }
 
 QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString &filter,

@@ -7,7 +7,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <algorithm>
 
 namespace {
@@ -68,24 +67,15 @@ bool writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet, QStr
     return true;
 }
 
-bool printJumperSheet(QPrinter &printer, const JumperSheet &sheet, QString &error)
+PrintedPage jumperSheetPage(const JumperSheet &sheet)
 {
-    printer.setDocName(sheetText("%1 jumper sheet").arg(sheet.cardName));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        error = sheetText("The printer \"%1\" cannot be used.").arg(printer.printerName());
-        return false;
-    }
-    // The painter's origin is the printable area's corner.
-    const QPageLayout layout = printer.pageLayout();
-    const QRectF printable = layout.paintRectPixels(printer.resolution());
-    const QMarginsF inset = sheetMarginsOnPrinter(layout.margins(QPageLayout::Millimeter)) *
-                            (printer.resolution() / 25.4);
-    paintJumperSheet(painter, QRectF(QPointF(0, 0), printable.size()) - inset, sheet);
-    if (!painter.end()) {
-        error = sheetText("The jumper sheet could not be printed on \"%1\".")
-                    .arg(printer.printerName());
-        return false;
-    }
-    return true;
+    return {sheetText("%1 jumper sheet").arg(sheet.cardName),
+            [sheet](QPainter &painter, const QPageLayout &layout, int resolution) {
+                // The painter's origin is the printable area's corner.
+                const QRectF printable = layout.paintRectPixels(resolution);
+                const QMarginsF inset =
+                    sheetMarginsOnPrinter(layout.margins(QPageLayout::Millimeter)) *
+                    (resolution / 25.4);
+                paintJumperSheet(painter, QRectF(QPointF(0, 0), printable.size()) - inset, sheet);
+            }};
 }

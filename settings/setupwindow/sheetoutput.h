@@ -1,12 +1,11 @@
 #pragma once
 
 #include "jumpersheet.h"
+#include "sheetprinting.h"
 #include "userfile.h"
 
 #include <QMarginsF>
 #include <QString>
-
-class QPrinter;
 
 // Where the sheet goes on a printer's page: its distance from each edge of the printable area,
 // which lies `printerMargins` inside the paper's edges (millimetres). The sheet keeps the
@@ -20,6 +19,5 @@ QMarginsF sheetMarginsOnPrinter(const QMarginsF &printerMargins);
 bool writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet, QString &error,
                          fileio::NoReader noReader = fileio::NoReader::Fail);
 
-// Prints the sheet on a printer already set up (by the print dialog). False, with the message
-// in error, when it could not be printed.
-bool printJumperSheet(QPrinter &printer, const JumperSheet &sheet, QString &error);
+// The sheet as a page for a printer, `sheetMarginsOnPrinter` inside its printable area.
+PrintedPage jumperSheetPage(const JumperSheet &sheet);

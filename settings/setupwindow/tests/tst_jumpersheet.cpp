@@ -11,6 +11,7 @@
 #include "sheetfonts.h"
 #include "sheetoutput.h"
 #include "sheetpainter.h"
+#include "sheetprinter.h"
 #include "tmainform.h"
 
 #include <QComboBox>
@@ -347,9 +348,10 @@ void tst_JumperSheet::printerGetsTheSameSheet()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(name);
     QString error;
-    QVERIFY2(
-        printJumperSheet(printer, jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4)), error),
-        qPrintable(error));
+    QVERIFY2(printPage(printer,
+                       jumperSheetPage(jumperSheetOf(window.settingsShown(), QDate(2026, 3, 4))),
+                       error),
+             qPrintable(error));
     QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
     QVERIFY(run("pdftotext", {name, "-"}).contains("IRQ 10"));
 }
@@ -459,7 +461,7 @@ void tst_JumperSheet::textStaysInsideItsRowAndTheMargins()
         printer.setPageSize(QPageSize(QPageSize::A4));
         QVERIFY(printer.setPageMargins(printerMargins, QPageLayout::Millimeter));
         QString error;
-        QVERIFY2(printJumperSheet(printer, sheet, error), qPrintable(error));
+        QVERIFY2(printPage(printer, jumperSheetPage(sheet), error), qPrintable(error));
     } else {
         QString error;
         QVERIFY2(writeJumperSheetPdf(name, sheet, error), qPrintable(error));

@@ -8,6 +8,7 @@
 #include "messageboxanswerer.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
+#include "sheetprinting.h"
 #include "tmainform.h"
 
 #include <QComboBox>
@@ -58,6 +59,28 @@ QStringList windowState(const TMainForm &window)
     return state;
 }
 
+// Cancels and counts every dialog but a message box that opens while it lives.
+class DialogCounter
+{
+public:
+    DialogCounter()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog && !qobject_cast<QMessageBox *>(dialog)) {
+                ++m_count;
+                dialog->reject();
+            }
+        });
+        m_poll.start(5);
+    }
+    int count() const { return m_count; }
+
+private:
+    QTimer m_poll;
+    int m_count = 0;
+};
+
 } // namespace
 
 using SettingsTest::writeFile;
@@ -78,6 +101,7 @@ private slots:
     void freshPlanSavesWhatItsPopupsShow();
     void typedTextThatIsNoAddressIsNeitherSavedNorPrinted_data();
     void typedTextThatIsNoAddressIsNeitherSavedNorPrinted();
+    void printingWithoutItsModuleGivesAnErrorBoxAndTheWindowGoesOn();
     void damagedFileTellsFileAndLineAndChangesNothing();
     void unreadableFilesAreRefusedWithTheirName();
     void onlyRegularFilesAreReadAndNothingWaits_data();
@@ -338,16 +362,7 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
     window.findChild<QLineEdit *>("BaseEdit")->setText(typed);
 
     // Any file or print dialog that opens is cancelled and counted: none should.
-    int dialogs = 0;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&dialogs] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && !qobject_cast<QMessageBox *>(dialog)) {
-            ++dialogs;
-            dialog->reject();
-        }
-    });
-    poll.start(5);
+    DialogCounter dialogs;
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
     if (entry == "save")
@@ -358,7 +373,7 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
         window.findChild<QAction *>(entry)->trigger();
 
     QTRY_COMPARE(answerer.seen().size(), 1);
-    QCOMPARE(dialogs, 0);
+    QCOMPARE(dialogs.count(), 0);
     const QString text = answerer.seen().first().text;
     QVERIFY2(text.contains('"' + typed + '"') && text.contains("a hexadecimal address such as 300"),
              qPrintable(text));
@@ -369,6 +384,38 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
     window.findChild<QLineEdit *>("BaseEdit")->setText("2a0");
     QVERIFY(menu->saveSettings(earlier));
     QVERIFY(SettingsTest::readFile(earlier).contains("\nbase-address = 2A0\n"));
+}
+
+// This test program has the printing neither linked in nor in a module beside it, as an
+// installation that lost the module.
+void tst_SettingsFile::printingWithoutItsModuleGivesAnErrorBoxAndTheWindowGoesOn()
+{
+    const QString module = sheetprinting::modulePath();
+    QVERIFY2(!QFile::exists(module), qPrintable(module));
+    QTemporaryDir dir;
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    DialogCounter dialogs; // the print dialog must not open
+    MessageBoxAnswerer answerer;
+    for (int attempt = 1; attempt <= 2; ++attempt) { // each print tries the module again
+        answerer.answer(QMessageBox::Ok);
+        window.findChild<QAction *>("PrintJumperSheet1")->trigger();
+        QTRY_COMPARE(answerer.seen().size(), attempt);
+        const MessageBoxAnswerer::Box &box = answerer.seen().last();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY2(box.text.contains("cannot be printed") &&
+                     box.text.contains(QDir::toNativeSeparators(module)),
+                 qPrintable(box.text));
+        QTRY_COMPARE(answerer.openBoxes(), 0);
+    }
+    QCOMPARE(dialogs.count(), 0);
+
+    // The window goes on: its settings are saved and their sheet exported as before.
+    window.findChild<QLineEdit *>("BaseEdit")->setText("2a0");
+    const QString saved = dir.filePath("saved.vx8212");
+    QVERIFY(menu->saveSettings(saved));
+    QVERIFY(SettingsTest::readFile(saved).contains("\nbase-address = 2A0\n"));
+    QVERIFY(menu->exportJumperSheet(dir.filePath("sheet.pdf")));
 }
 
 void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
