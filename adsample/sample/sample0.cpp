@@ -33,6 +33,16 @@ void showText(QLineEdit *edit, const QString &text)
     edit->setCursorPosition(0);
 }
 
+// The size a plain label of one line and no frame asks for, as its size hint gives it: the box of
+// its text. Measured with one text layout, where the hint lays the text out three times (for its
+// smallest size as well).
+QSize oneLineTextSize(const QLabel *label)
+{
+    return label->fontMetrics()
+        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, label->text())
+        .size();
+}
+
 double nextStep(double step, TUpDown::TUDBtnType button)
 {
     step += button == TUpDown::btNext ? 1 : -1;
@@ -58,15 +68,17 @@ TMainFomr::TMainFomr(QWidget *parent)
     QFont face(QStringLiteral("MS Sans Serif"));
     face.setPixelSize(11);
     startup::useDialogFaceByDefault(face);
+    // Before the layout's controls are made, so that each is made with its face rather than
+    // told of a new one afterwards.
+    setFont(face);
     m_ui->setupUi(this);
-    setFont(face); // the layout names it by its 8 points
     move(304, 146);
     keepOnScreen();
     // Labels size themselves to their designed text, so no face clips them; the lines filled at
     // run time keep their boxes.
     for (QLabel *label : findChildren<QLabel *>())
         if (!label->text().isEmpty())
-            label->adjustSize();
+            label->resize(oneLineTextSize(label));
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(PollInterval);
