@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -31,6 +32,36 @@ void showText(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     edit->setCursorPosition(0);
+}
+
+// The size a plain label of one line and no frame asks for, as its size hint gives it: the box of
+// its text. Measured with one text layout, where the hint lays the text out three times (for its
+// smallest size as well).
+QSize oneLineTextSize(const QLabel *label)
+{
+    return label->fontMetrics()
+        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, label->text())
+        .size();
+}
+
+// A label in bold on a filled box with a thin border, in colours of its own. Through the palette
+// and the label's frame rather than a style sheet, which would give the label a style of its own
+// to parse and draw through. A plain frame's line takes the text's colour; a panel's shaded
+// edges, both shades the border's, give the one-pixel border in a colour of its own.
+void paintBadge(QLabel *badge, const QColor &fill, const QColor &text, const QColor &border)
+{
+    QPalette colours = badge->palette();
+    colours.setColor(QPalette::Window, fill);
+    colours.setColor(QPalette::WindowText, text);
+    colours.setColor(QPalette::Light, border);
+    colours.setColor(QPalette::Dark, border);
+    badge->setPalette(colours);
+    badge->setAutoFillBackground(true);
+    badge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    badge->setLineWidth(1);
+    QFont bold = badge->font();
+    bold.setBold(true);
+    badge->setFont(bold);
 }
 
 double nextStep(double step, TUpDown::TUDBtnType button)
@@ -58,22 +89,25 @@ TMainFomr::TMainFomr(QWidget *parent)
     QFont face(QStringLiteral("MS Sans Serif"));
     face.setPixelSize(11);
     startup::useDialogFaceByDefault(face);
+    // Before the layout's controls are made, so that each is made with its face rather than
+    // told of a new one afterwards.
+    setFont(face);
     m_ui->setupUi(this);
-    setFont(face); // the layout names it by its 8 points
     move(304, 146);
     keepOnScreen();
     // Labels size themselves to their designed text, so no face clips them; the lines filled at
     // run time keep their boxes.
     for (QLabel *label : findChildren<QLabel *>())
         if (!label->text().isEmpty())
-            label->adjustSize();
+            label->resize(oneLineTextSize(label));
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(PollInterval);
 
     showPortState();
-    // Set once the window has its face: a style sheet keeps the font the label has then.
-    m_ui->NoCardLine->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    QPalette warning = m_ui->NoCardLine->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xa0, 0x00, 0x00));
+    m_ui->NoCardLine->setPalette(warning);
     m_ui->NoCardLine->hide();
 
     connect(m_ui->ChartButton, &QPushButton::clicked, this, &TMainFomr::ChartButtonClick);
@@ -142,15 +176,13 @@ void TMainFomr::showPortState()
         m_ui->PortBadge->setText(tr("SIMULATED CARD - no hardware is used\n%1")
                                      .arg(refused.isEmpty() ? portlayer::description()
                                                             : tr("not available: see the error")));
-        m_ui->PortBadge->setStyleSheet(QStringLiteral(
-            "QLabel { background: #ffe680; color: #5a4500; border: 1px solid #b38f00; "
-            "font-weight: bold; }"));
+        paintBadge(m_ui->PortBadge, QColor(0xff, 0xe6, 0x80), QColor(0x5a, 0x45, 0x00),
+                   QColor(0xb3, 0x8f, 0x00));
         m_ui->PortBadge->show();
     } else if (m_portErrorReported) {
         m_ui->PortBadge->setText(tr("NO PORT ACCESS - nothing is written to the card"));
-        m_ui->PortBadge->setStyleSheet(QStringLiteral(
-            "QLabel { background: #ffd0d0; color: #800000; border: 1px solid #a00000; "
-            "font-weight: bold; }"));
+        paintBadge(m_ui->PortBadge, QColor(0xff, 0xd0, 0xd0), QColor(0x80, 0x00, 0x00),
+                   QColor(0xa0, 0x00, 0x00));
         m_ui->PortBadge->show();
     } else {
         m_ui->PortBadge->hide();

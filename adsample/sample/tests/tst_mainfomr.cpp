@@ -207,6 +207,9 @@ void TestMainFomr::layoutIsAsDesigned()
     QCOMPARE(w.metaObject()->className(), "TMainFomr");
     QWidget *control = w.findChild<QWidget *>(name);
     QVERIFY(control);
+    // The dialog face, 11 pixels high, in every control.
+    QCOMPARE(control->font().family(), w.font().family());
+    QCOMPARE(control->font().pixelSize(), 11);
     if (geometry.width() > 0)
         QCOMPARE(control->geometry(), geometry);
     else
@@ -215,9 +218,10 @@ void TestMainFomr::layoutIsAsDesigned()
         QCOMPARE(edit->text(), text);
     else if (auto *button = qobject_cast<QPushButton *>(control))
         QCOMPARE(button->text(), text);
-    else if (auto *label = qobject_cast<QLabel *>(control))
+    else if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), text);
-    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        QCOMPARE(label->size(), label->sizeHint()); // the box its text asks for, no more
+    } else if (auto *group = qobject_cast<QGroupBox *>(control))
         QCOMPARE(group->title(), text);
     if (name.startsWith("chnl") && name.mid(4).chopped(4).toInt() >= 8)
         QCOMPARE(control->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
