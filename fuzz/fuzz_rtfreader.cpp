@@ -15,14 +15,15 @@
 
 namespace {
 
-// What escaping keeps of a name: control characters and line breaks are left out.
+// What escaping keeps of a name: control characters, line breaks and the frame marks, which a
+// document would take as paragraph marks, are left out.
 QString expectedName(const QString &name)
 {
     QString kept(name.size(), Qt::Uninitialized);
     QChar *to = kept.data();
     for (QChar c : name) {
         if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != QChar::LineSeparator &&
-            c != QChar::ParagraphSeparator)
+            c != QChar::ParagraphSeparator && c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1)
             *to++ = c;
     }
     kept.truncate(to - kept.constData());

@@ -672,10 +672,13 @@ void readRtf(const QByteArray &rtf, QTextDocument *document)
 
 namespace {
 
+// Control characters, the line and paragraph separators, and the two characters a document
+// keeps for the start and end of a frame, which it takes as paragraph marks when they are
+// inserted as text.
 bool leftOutOfRtf(char16_t code)
 {
     return code < 0x20 || code == 0x7F || code == QChar::LineSeparator ||
-           code == QChar::ParagraphSeparator;
+           code == QChar::ParagraphSeparator || code == 0xFDD0 || code == 0xFDD1;
 }
 
 // What a character becomes: 1 for itself, 2 escaped, 0 left out, up to 9 as "\u-32768?".

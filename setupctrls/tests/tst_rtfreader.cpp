@@ -279,6 +279,8 @@ private slots:
         row("line end and tab", QStringLiteral("Acme\r\n\tInc"), QStringLiteral("AcmeInc"));
         row("paragraph and line separators", QStringLiteral("Acme\u2029Inc\u2028Ltd"),
             QStringLiteral("AcmeIncLtd"));
+        // A document takes its frame marks, inserted as text, as paragraph marks.
+        row("frame marks", QStringLiteral("Acme\ufdd0Inc\ufdd1Ltd"), QStringLiteral("AcmeIncLtd"));
     }
 
     void insertedNamesCannotChangeTheDocument()
