@@ -1,6 +1,8 @@
 #include "formats/rtfreader.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -152,6 +154,7 @@ public:
         , m_cursor(document)
     {
         m_stack.reserve(16);
+        m_formats.reserve(MaxKeptFormats);
     }
 
     void run()
@@ -373,7 +376,7 @@ private:
             return;
         case Word::ColorTable:
             s.destination = Destination::ColorTable;
-            m_colors.clear();
+            m_brushes.clear();
             m_formats.clear();
             m_current = ColorEntry();
             m_colorPending = false;
@@ -536,27 +539,35 @@ private:
         }
     }
 
-    // The font table: a handful of entries, by number.
+    // The font table: a handful of entries, by number, each with the family list its formats
+    // share (empty for a nameless entry).
     void setFont(int number, const QString &family)
     {
+        const QStringList families = family.isEmpty() ? QStringList() : QStringList{family};
         const auto at = std::lower_bound(m_fonts.begin(), m_fonts.end(), number,
                                          [](const auto &entry, int n) { return entry.first < n; });
         if (at != m_fonts.end() && at->first == number)
-            at->second = family;
+            at->second = families;
         else
-            m_fonts.emplace(at, number, family);
+            m_fonts.emplace(at, number, families);
     }
 
-    QString fontFamily(int number) const
+    const QStringList &fontFamilies(int number) const
     {
+        static const QStringList none;
         const auto at = std::lower_bound(m_fonts.begin(), m_fonts.end(), number,
                                          [](const auto &entry, int n) { return entry.first < n; });
-        return at != m_fonts.end() && at->first == number ? at->second : QString();
+        return at != m_fonts.end() && at->first == number ? at->second : none;
     }
 
     void finishColor()
     {
-        m_colors.push_back(m_current);
+        // The brush is made once for the entry, and shared by every format in its colour.
+        const ColorEntry &c = m_current;
+        m_brushes.push_back(
+            c.red >= 0 || c.green >= 0 || c.blue >= 0
+                ? QBrush(QColor(std::max(c.red, 0), std::max(c.green, 0), std::max(c.blue, 0)))
+                : QBrush());
         m_formats.clear();
         m_current = ColorEntry();
         m_colorPending = false;
@@ -594,14 +605,13 @@ private:
         format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         format.setFontPointSize(s.halfPoints / 2.0);
         const int font = s.fontIndex >= 0 ? s.fontIndex : m_defaultFont;
-        const QString family = fontFamily(font);
-        if (!family.isEmpty())
-            format.setFontFamilies({family});
-        if (s.colorIndex >= 0 && size_t(s.colorIndex) < m_colors.size()) {
-            const ColorEntry &c = m_colors[size_t(s.colorIndex)];
-            if (c.red >= 0 || c.green >= 0 || c.blue >= 0)
-                format.setForeground(
-                    QColor(std::max(c.red, 0), std::max(c.green, 0), std::max(c.blue, 0)));
+        const QStringList &families = fontFamilies(font);
+        if (!families.isEmpty())
+            format.setFontFamilies(families);
+        if (s.colorIndex >= 0 && size_t(s.colorIndex) < m_brushes.size()) {
+            const QBrush &brush = m_brushes[size_t(s.colorIndex)];
+            if (brush.style() != Qt::NoBrush) // none for the automatic colour
+                format.setForeground(brush);
         }
         return format;
     }
@@ -644,10 +654,10 @@ private:
     QString m_text; // read since the last change of state
     QString m_run;  // waiting for insertion, all in m_runFormat
     QTextCharFormat m_runFormat;
-    std::vector<std::pair<int, QString>> m_fonts; // by number
+    std::vector<std::pair<int, QStringList>> m_fonts; // by number
     QString m_fontName;
     int m_defaultFont = 0;
-    std::vector<ColorEntry> m_colors;
+    std::vector<QBrush> m_brushes; // the colour table
     ColorEntry m_current;
     bool m_colorPending = false;
     using FormatKey = std::tuple<bool, int, int, int>; // bold, colour, font, half-points
