@@ -15,15 +15,18 @@
 
 namespace {
 
-// What escaping keeps of a name: control characters and line breaks are left out.
+// What escaping keeps of a name: control characters, line breaks and the frame marks, which a
+// document would take as paragraph marks, are left out.
 QString expectedName(const QString &name)
 {
-    QString kept;
+    QString kept(name.size(), Qt::Uninitialized);
+    QChar *to = kept.data();
     for (QChar c : name) {
         if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != QChar::LineSeparator &&
-            c != QChar::ParagraphSeparator)
-            kept.append(c);
+            c != QChar::ParagraphSeparator && c.unicode() != 0xFDD0 && c.unicode() != 0xFDD1)
+            *to++ = c;
     }
+    kept.truncate(to - kept.constData());
     return kept;
 }
 
@@ -74,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The same bytes as names in one help text: as UTF-8 in the company's place, and as UTF-16
     // code units (which reach every character, lone surrogates included) in the card's.
     if (size <= 256) {
-        QString units;
+        QString units(qsizetype(size / 2), Qt::Uninitialized);
+        QChar *unit = units.data();
         for (size_t i = 0; i + 1 < size; i += 2)
-            units.append(QChar(char16_t(data[i] | data[i + 1] << 8)));
+            *unit++ = QChar(char16_t(data[i] | data[i + 1] << 8));
         checkNames(QString::fromUtf8(bytes), units);
     }
     return 0;

@@ -1,14 +1,14 @@
 #include "formats/rtfreader.h"
 
+#include <QBrush>
 #include <QColor>
-#include <QHash>
-#include <QList>
-#include <QTextBlockFormat>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -41,13 +41,120 @@ struct ColorEntry
     int red = -1, green = -1, blue = -1; // -1: not given (the automatic colour)
 };
 
+// The control words the reader knows. A word is looked up once, by its length and letters,
+// instead of being compared with every name in turn.
+enum class Word {
+    Unknown,
+    FontTable,
+    ColorTable,
+    SkippedDestination, // \stylesheet, \info, \pict, \header, \footer
+    Red,
+    Green,
+    Blue,
+    Font,
+    DefaultFont,
+    Bold,
+    Color,
+    FontSize,
+    Plain,
+    Paragraph, // \par and \line
+    ParagraphDefaults,
+    Tab,
+    EmDash,
+    EnDash,
+    Bullet,
+    LeftQuote,
+    RightQuote,
+    LeftDoubleQuote,
+    RightDoubleQuote,
+    UnicodeSkip,
+    Unicode,
+};
+
+Word lookUp(std::string_view word)
+{
+    struct Known
+    {
+        std::string_view name;
+        Word word;
+    };
+    // By length, so that a word is compared only with the names as long as itself.
+    static constexpr Known Words[] = {
+        {"b", Word::Bold},
+        {"f", Word::Font},
+        {"u", Word::Unicode},
+        {"cf", Word::Color},
+        {"fs", Word::FontSize},
+        {"uc", Word::UnicodeSkip},
+        {"par", Word::Paragraph},
+        {"red", Word::Red},
+        {"tab", Word::Tab},
+        {"deff", Word::DefaultFont},
+        {"blue", Word::Blue},
+        {"info", Word::SkippedDestination},
+        {"line", Word::Paragraph},
+        {"pard", Word::ParagraphDefaults},
+        {"pict", Word::SkippedDestination},
+        {"green", Word::Green},
+        {"plain", Word::Plain},
+        {"emdash", Word::EmDash},
+        {"endash", Word::EnDash},
+        {"bullet", Word::Bullet},
+        {"lquote", Word::LeftQuote},
+        {"rquote", Word::RightQuote},
+        {"header", Word::SkippedDestination},
+        {"footer", Word::SkippedDestination},
+        {"fonttbl", Word::FontTable},
+        {"colortbl", Word::ColorTable},
+        {"ldblquote", Word::LeftDoubleQuote},
+        {"rdblquote", Word::RightDoubleQuote},
+        {"stylesheet", Word::SkippedDestination},
+    };
+    constexpr size_t Longest = 10;
+    // First[n]: where the names of length n begin; First[n + 1] where they end.
+    static constexpr std::array<size_t, Longest + 2> First = [] {
+        std::array<size_t, Longest + 2> first{};
+        size_t at = 0;
+        for (size_t length = 0; length <= Longest + 1; ++length) {
+            while (at < std::size(Words) && Words[at].name.size() < length)
+                ++at;
+            first[length] = at;
+        }
+        return first;
+    }();
+    if (word.size() == 1) {
+        // \u before each character beyond ASCII, \b and \f in every change of format.
+        switch (word.front()) {
+        case 'b':
+            return Word::Bold;
+        case 'f':
+            return Word::Font;
+        case 'u':
+            return Word::Unicode;
+        default:
+            return Word::Unknown;
+        }
+    }
+    if (word.size() > Longest)
+        return Word::Unknown;
+    for (size_t i = First[word.size()]; i < First[word.size() + 1]; ++i) {
+        const std::string_view name = Words[i].name;
+        if (name.front() == word.front() && std::memcmp(name.data(), word.data(), word.size()) == 0)
+            return Words[i].word;
+    }
+    return Word::Unknown;
+}
+
 class Reader
 {
 public:
     Reader(const QByteArray &input, QTextDocument *document)
-        : m_in(input)
+        : m_in(input.constData())
+        , m_size(input.size())
         , m_cursor(document)
     {
+        m_stack.reserve(16);
+        m_formats.reserve(MaxKeptFormats);
     }
 
     void run()
@@ -57,8 +164,9 @@ public:
         // paragraph again each time.
         m_cursor.beginEditBlock();
         m_stack.push_back(State());
-        while (m_pos < m_in.size()) {
-            const char c = m_in.at(m_pos++);
+        m_state = &m_stack.back();
+        while (m_pos < m_size) {
+            const char c = m_in[m_pos++];
             switch (c) {
             case '{':
                 openGroup();
@@ -77,17 +185,21 @@ public:
                     codePageCharacter(uchar(c));
                 else if (state().destination == Destination::Text)
                     plainRun();
+                else if (state().destination == Destination::Skip)
+                    m_pos = plainEnd(m_pos); // a skipped group's text is not even looked at
                 else
                     character(char16_t(uchar(c)));
                 break;
             }
         }
         flushText();
+        insertRun();
         m_cursor.endEditBlock();
     }
 
 private:
-    State &state() { return m_stack.back(); }
+    // The innermost kept group's state, asked for by nearly every byte.
+    State &state() { return *m_state; }
 
     // Bytes that stand for themselves in body text: ASCII other than the group braces, the
     // backslash and the source's line ends. A table, since every byte of the text asks.
@@ -102,21 +214,34 @@ private:
     static bool isPlain(char c) { return PlainBytes[uchar(c)]; }
 
     // Body text is mostly plain ASCII between control words: the run that starts at the byte
-    // just read is taken whole.
+    // just read is taken whole, eight bytes to each look at the end of the input.
+    qsizetype plainEnd(qsizetype pos) const
+    {
+        while (m_size - pos >= 8 && isPlain(m_in[pos]) && isPlain(m_in[pos + 1]) &&
+               isPlain(m_in[pos + 2]) && isPlain(m_in[pos + 3]) && isPlain(m_in[pos + 4]) &&
+               isPlain(m_in[pos + 5]) && isPlain(m_in[pos + 6]) && isPlain(m_in[pos + 7]))
+            pos += 8;
+        while (pos < m_size && isPlain(m_in[pos]))
+            ++pos;
+        return pos;
+    }
+
     void plainRun()
     {
         const qsizetype start = m_pos - 1;
-        while (m_pos < m_in.size() && isPlain(m_in.at(m_pos)))
-            ++m_pos;
-        m_text.append(QLatin1StringView(m_in.constData() + start, m_pos - start));
+        m_pos = plainEnd(m_pos);
+        m_text.append(QLatin1StringView(m_in + start, m_pos - start));
     }
 
     void openGroup()
     {
         flushText();
         ++m_depth;
-        if (m_depth < MaxGroupDepth)
-            m_stack.push_back(state());
+        if (m_depth < MaxGroupDepth) {
+            const State outer = state();
+            m_stack.push_back(outer);
+            m_state = &m_stack.back();
+        }
     }
 
     void closeGroup()
@@ -126,8 +251,10 @@ private:
             return; // a stray closing brace ends nothing
         if (state().destination == Destination::ColorTable && m_colorPending)
             finishColor();
-        if (m_depth < MaxGroupDepth && m_stack.size() > 1)
+        if (m_depth < MaxGroupDepth && m_stack.size() > 1) {
             m_stack.pop_back();
+            m_state = &m_stack.back();
+        }
         --m_depth;
     }
 
@@ -135,26 +262,39 @@ private:
     std::optional<int> parameter()
     {
         bool negative = false;
-        if (m_pos < m_in.size() && m_in.at(m_pos) == '-' && m_pos + 1 < m_in.size() &&
-            isDigit(m_in.at(m_pos + 1))) {
+        if (m_pos < m_size && m_in[m_pos] == '-' && m_pos + 1 < m_size &&
+            isDigit(m_in[m_pos + 1])) {
             negative = true;
             ++m_pos;
         }
-        if (m_pos >= m_in.size() || !isDigit(m_in.at(m_pos)))
+        if (m_pos >= m_size || !isDigit(m_in[m_pos]))
             return std::nullopt;
-        qint64 value = 0;
-        int digits = 0;
-        while (m_pos < m_in.size() && isDigit(m_in.at(m_pos))) {
-            if (digits++ < 10)
-                value = value * 10 + (m_in.at(m_pos) - '0');
+        const qsizetype start = m_pos;
+        while (m_pos < m_size && isDigit(m_in[m_pos]))
             ++m_pos;
-        }
+        qint64 value = 0;
+        for (qsizetype at = start; at < std::min(m_pos, start + 10); ++at)
+            value = value * 10 + (m_in[at] - '0');
         value = std::min<qint64>(value, std::numeric_limits<int>::max());
         return int(negative ? -value : value);
     }
 
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static constexpr std::array<bool, 256> Letters = [] {
+        std::array<bool, 256> letters{};
+        for (int byte = 'a'; byte <= 'z'; ++byte)
+            letters[size_t(byte)] = letters[size_t(byte - 'a' + 'A')] = true;
+        return letters;
+    }();
+
+    static constexpr std::array<bool, 256> Digits = [] {
+        std::array<bool, 256> digits{};
+        for (int byte = '0'; byte <= '9'; ++byte)
+            digits[size_t(byte)] = true;
+        return digits;
+    }();
+
+    static bool isDigit(char c) { return Digits[uchar(c)]; }
+    static bool isLetter(char c) { return Letters[uchar(c)]; }
 
     static int hexValue(char c)
     {
@@ -169,20 +309,21 @@ private:
 
     void controlWord()
     {
-        if (m_pos >= m_in.size())
+        if (m_pos >= m_size)
             return; // a lone backslash at the end
-        const char first = m_in.at(m_pos);
+        const char first = m_in[m_pos];
         if (!isLetter(first)) {
             ++m_pos;
             controlSymbol(first);
             return;
         }
         const qsizetype start = m_pos;
-        while (m_pos < m_in.size() && isLetter(m_in.at(m_pos)) && m_pos - start < 32)
+        const qsizetype longest = std::min(m_size, start + 32);
+        while (m_pos < longest && isLetter(m_in[m_pos]))
             ++m_pos;
-        const std::string_view word(m_in.constData() + start, size_t(m_pos - start));
+        const Word word = lookUp(std::string_view(m_in + start, size_t(m_pos - start)));
         const std::optional<int> param = parameter();
-        if (m_pos < m_in.size() && m_in.at(m_pos) == ' ')
+        if (m_pos < m_size && m_in[m_pos] == ' ')
             ++m_pos; // the delimiting space belongs to the control word
         apply(word, param);
     }
@@ -207,8 +348,8 @@ private:
             state().destination = Destination::Skip;
             break;
         case '\'': {
-            const int high = m_pos < m_in.size() ? hexValue(m_in.at(m_pos)) : -1;
-            const int low = m_pos + 1 < m_in.size() ? hexValue(m_in.at(m_pos + 1)) : -1;
+            const int high = m_pos < m_size ? hexValue(m_in[m_pos]) : -1;
+            const int low = m_pos + 1 < m_size ? hexValue(m_in[m_pos + 1]) : -1;
             if (high < 0 || low < 0)
                 break;
             m_pos += 2;
@@ -224,100 +365,135 @@ private:
         }
     }
 
-    void apply(std::string_view word, std::optional<int> param)
+    void apply(Word word, std::optional<int> param)
     {
         State &s = state();
         const int value = param.value_or(1);
-        if (word == "fonttbl") {
+        // Destinations first: they apply wherever they stand.
+        switch (word) {
+        case Word::FontTable:
             s.destination = Destination::FontTable;
-        } else if (word == "colortbl") {
+            return;
+        case Word::ColorTable:
             s.destination = Destination::ColorTable;
-            m_colors.clear();
+            m_brushes.clear();
             m_formats.clear();
             m_current = ColorEntry();
             m_colorPending = false;
-        } else if (word == "stylesheet" || word == "info" || word == "pict" || word == "header" ||
-                   word == "footer") {
+            return;
+        case Word::SkippedDestination:
             s.destination = Destination::Skip;
-        } else if (s.destination == Destination::ColorTable) {
+            return;
+        default:
+            break;
+        }
+        if (s.destination == Destination::ColorTable) {
+            // Any other word inside the colour table starts an entry; three of them fill it.
             const int channel = std::clamp(value, 0, 255);
             m_colorPending = true;
-            if (word == "red")
+            if (word == Word::Red)
                 m_current.red = channel;
-            else if (word == "green")
+            else if (word == Word::Green)
                 m_current.green = channel;
-            else if (word == "blue")
+            else if (word == Word::Blue)
                 m_current.blue = channel;
-        } else if (word == "f") {
+            return;
+        }
+        if (word == Word::Font) {
             if (s.destination == Destination::FontTable) {
                 s.tableFont = value;
             } else {
                 flushText(); // the text so far keeps the font it was written in
                 s.fontIndex = value;
             }
-        } else if (word == "deff") {
+            return;
+        }
+        if (word == Word::DefaultFont) {
             m_defaultFont = value;
             m_formats.clear();
-        } else if (s.destination != Destination::Text) {
+            return;
+        }
+        if (s.destination != Destination::Text)
             return; // font family flags and the like
-        } else if (word == "b") {
+        switch (word) {
+        case Word::Bold:
             flushText(); // a format change applies from the text that follows it
             s.bold = value != 0;
-        } else if (word == "cf") {
+            break;
+        case Word::Color:
             flushText();
             s.colorIndex = value;
-        } else if (word == "fs") {
+            break;
+        case Word::FontSize:
             flushText();
             s.halfPoints = std::clamp(value, 2, MaxFontHalfPoints);
-        } else if (word == "plain") {
+            break;
+        case Word::Plain:
             flushText();
             s.bold = false;
             s.colorIndex = -1;
             s.fontIndex = -1;
             s.halfPoints = 24;
-        } else if (word == "par" || word == "line") {
+            break;
+        case Word::Paragraph:
             paragraph();
-        } else if (word == "pard") {
+            break;
+        case Word::ParagraphDefaults:
             flushText(); // paragraph formatting back to defaults; the subset keeps none
-        } else if (word == "tab") {
+            break;
+        case Word::Tab:
             character('\t');
-        } else if (word == "emdash") {
+            break;
+        case Word::EmDash:
             character(0x2014);
-        } else if (word == "endash") {
+            break;
+        case Word::EnDash:
             character(0x2013);
-        } else if (word == "bullet") {
+            break;
+        case Word::Bullet:
             character(0x2022);
-        } else if (word == "lquote") {
+            break;
+        case Word::LeftQuote:
             character(0x2018);
-        } else if (word == "rquote") {
+            break;
+        case Word::RightQuote:
             character(0x2019);
-        } else if (word == "ldblquote") {
+            break;
+        case Word::LeftDoubleQuote:
             character(0x201C);
-        } else if (word == "rdblquote") {
+            break;
+        case Word::RightDoubleQuote:
             character(0x201D);
-        } else if (word == "uc") {
+            break;
+        case Word::UnicodeSkip:
             s.unicodeSkip = std::clamp(value, 0, 16);
-        } else if (word == "u" && param) {
-            // Signed 16-bit in the file; negative values stand for the upper half.
-            int code = *param;
-            if (code < 0)
-                code += 65536;
-            if (code > 0 && code < 65536)
-                character(char16_t(code)); // a pair of surrogates comes as two \u words
-            skipFallback(s.unicodeSkip);
+            break;
+        case Word::Unicode:
+            if (param) {
+                // Signed 16-bit in the file; negative values stand for the upper half.
+                int code = *param;
+                if (code < 0)
+                    code += 65536;
+                if (code > 0 && code < 65536)
+                    character(char16_t(code)); // a pair of surrogates comes as two \u words
+                skipFallback(s.unicodeSkip);
+            }
+            break;
+        default:
+            break;
         }
     }
 
     // Skips the replacement characters written after \uN for readers without Unicode.
     void skipFallback(int count)
     {
-        while (count > 0 && m_pos < m_in.size()) {
-            const char c = m_in.at(m_pos);
+        while (count > 0 && m_pos < m_size) {
+            const char c = m_in[m_pos];
             if (c == '{' || c == '}')
                 return;
             if (c == '\\') {
-                if (m_pos + 1 < m_in.size() && m_in.at(m_pos + 1) == '\'')
-                    m_pos = std::min(m_pos + 4, m_in.size());
+                if (m_pos + 1 < m_size && m_in[m_pos + 1] == '\'')
+                    m_pos = std::min(m_pos + 4, m_size);
                 else
                     return; // a control word ends the fallback
             } else {
@@ -346,7 +522,7 @@ private:
         case Destination::FontTable:
             if (ch == ';') {
                 if (state().tableFont >= 0) {
-                    m_fonts.insert(state().tableFont, m_fontName.trimmed());
+                    setFont(state().tableFont, m_fontName.trimmed());
                     m_formats.clear();
                 }
                 m_fontName.clear();
@@ -363,9 +539,35 @@ private:
         }
     }
 
+    // The font table: a handful of entries, by number, each with the family list its formats
+    // share (empty for a nameless entry).
+    void setFont(int number, const QString &family)
+    {
+        const QStringList families = family.isEmpty() ? QStringList() : QStringList{family};
+        const auto at = std::lower_bound(m_fonts.begin(), m_fonts.end(), number,
+                                         [](const auto &entry, int n) { return entry.first < n; });
+        if (at != m_fonts.end() && at->first == number)
+            at->second = families;
+        else
+            m_fonts.emplace(at, number, families);
+    }
+
+    const QStringList &fontFamilies(int number) const
+    {
+        static const QStringList none;
+        const auto at = std::lower_bound(m_fonts.begin(), m_fonts.end(), number,
+                                         [](const auto &entry, int n) { return entry.first < n; });
+        return at != m_fonts.end() && at->first == number ? at->second : none;
+    }
+
     void finishColor()
     {
-        m_colors.append(m_current);
+        // The brush is made once for the entry, and shared by every format in its colour.
+        const ColorEntry &c = m_current;
+        m_brushes.push_back(
+            c.red >= 0 || c.green >= 0 || c.blue >= 0
+                ? QBrush(QColor(std::max(c.red, 0), std::max(c.green, 0), std::max(c.blue, 0)))
+                : QBrush());
         m_formats.clear();
         m_current = ColorEntry();
         m_colorPending = false;
@@ -375,17 +577,17 @@ private:
     {
         if (state().destination != Destination::Text)
             return;
+        // The paragraph mark takes the format of the text before it, which as the new block's
+        // character format gives an empty paragraph its height.
+        m_text.append(QChar::ParagraphSeparator);
         flushText();
-        // The new block takes the format as its block character format, which gives an empty
-        // paragraph its height.
-        m_cursor.insertBlock(QTextBlockFormat(), currentFormat());
     }
 
     // The format of the text being read. Groups switch back and forth between a few formats,
     // so each is built once and kept until the font or colour table changes.
     const QTextCharFormat &currentFormat()
     {
-        const State &s = m_stack.back();
+        const State &s = state();
         const FormatKey key{s.bold, s.colorIndex, s.fontIndex, s.halfPoints};
         for (const auto &[known, format] : m_formats) {
             if (known == key)
@@ -403,36 +605,59 @@ private:
         format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         format.setFontPointSize(s.halfPoints / 2.0);
         const int font = s.fontIndex >= 0 ? s.fontIndex : m_defaultFont;
-        const QString family = m_fonts.value(font);
-        if (!family.isEmpty())
-            format.setFontFamilies({family});
-        if (s.colorIndex >= 0 && s.colorIndex < m_colors.size()) {
-            const ColorEntry &c = m_colors.at(s.colorIndex);
-            if (c.red >= 0 || c.green >= 0 || c.blue >= 0)
-                format.setForeground(
-                    QColor(std::max(c.red, 0), std::max(c.green, 0), std::max(c.blue, 0)));
+        const QStringList &families = fontFamilies(font);
+        if (!families.isEmpty())
+            format.setFontFamilies(families);
+        if (s.colorIndex >= 0 && size_t(s.colorIndex) < m_brushes.size()) {
+            const QBrush &brush = m_brushes[size_t(s.colorIndex)];
+            if (brush.style() != Qt::NoBrush) // none for the automatic colour
+                format.setForeground(brush);
         }
         return format;
     }
 
+    // The text read since the last change of state takes the format in force now. It joins the
+    // run waiting for insertion when the format is the same, so that the document is given one
+    // piece of text, paragraph marks included, for each change of format: every insertion
+    // costs the document a format lookup and a copy of the format, whatever its length.
     void flushText()
     {
         if (m_text.isEmpty())
             return;
-        m_cursor.insertText(m_text, currentFormat());
-        m_text.clear();
+        const QTextCharFormat &format = currentFormat();
+        // Inserted text turns a CR and the LF after it into one paragraph mark, so a CR and an
+        // LF that came in two pieces go in as two pieces.
+        if (!m_run.isEmpty() && (!(format == m_runFormat) || (m_run.back() == QLatin1Char('\r') &&
+                                                              m_text.front() == QLatin1Char('\n'))))
+            insertRun();
+        if (m_run.isEmpty())
+            m_runFormat = format;
+        m_run.append(m_text);
+        m_text.resize(0); // keeps the buffer for the next piece
     }
 
-    const QByteArray &m_in;
+    void insertRun()
+    {
+        if (m_run.isEmpty())
+            return;
+        m_cursor.insertText(m_run, m_runFormat);
+        m_run.resize(0); // keeps the buffer for the next run
+    }
+
+    const char *m_in;
+    qsizetype m_size;
     qsizetype m_pos = 0;
     QTextCursor m_cursor;
-    QList<State> m_stack;
+    std::vector<State> m_stack;
+    State *m_state = nullptr;
     int m_depth = 0;
-    QString m_text;
-    QHash<int, QString> m_fonts;
+    QString m_text; // read since the last change of state
+    QString m_run;  // waiting for insertion, all in m_runFormat
+    QTextCharFormat m_runFormat;
+    std::vector<std::pair<int, QStringList>> m_fonts; // by number
     QString m_fontName;
     int m_defaultFont = 0;
-    QList<ColorEntry> m_colors;
+    std::vector<QBrush> m_brushes; // the colour table
     ColorEntry m_current;
     bool m_colorPending = false;
     using FormatKey = std::tuple<bool, int, int, int>; // bold, colour, font, half-points
@@ -455,25 +680,78 @@ void readRtf(const QByteArray &rtf, QTextDocument *document)
     document->setUndoRedoEnabled(undoRedo);
 }
 
+namespace {
+
+// Control characters, the line and paragraph separators, and the two characters a document
+// keeps for the start and end of a frame, which it takes as paragraph marks when they are
+// inserted as text.
+bool leftOutOfRtf(char16_t code)
+{
+    return code < 0x20 || code == 0x7F || code == QChar::LineSeparator ||
+           code == QChar::ParagraphSeparator || code == 0xFDD0 || code == 0xFDD1;
+}
+
+// What a character becomes: 1 for itself, 2 escaped, 0 left out, up to 9 as "\u-32768?".
+qsizetype escapedLength(char16_t code)
+{
+    if (code == '\\' || code == '{' || code == '}')
+        return 2;
+    if (leftOutOfRtf(code))
+        return 0;
+    if (code <= 0x7F)
+        return 1;
+    // \uN takes a signed 16-bit number: 128 to 32767, or -32768 to -1 for the upper half.
+    if (code <= 0x7FFF)
+        return code < 1000 ? 6 : code < 10000 ? 7 : 8;
+    const int magnitude = 65536 - int(code);
+    return magnitude < 10      ? 5
+           : magnitude < 100   ? 6
+           : magnitude < 1000  ? 7
+           : magnitude < 10000 ? 8
+                               : 9;
+}
+
+} // namespace
+
 QString rtfEscape(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
+    // Measured first and written in place: a name is escaped each time the help text is built.
+    qsizetype length = 0;
+    for (QChar ch : text)
+        length += escapedLength(ch.unicode());
+    QString out(length, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
     for (QChar ch : text) {
         const char16_t code = ch.unicode();
-        if (code == '\\' || code == '{' || code == '}') {
-            out += QLatin1Char('\\');
-            out += ch;
-        } else if (code < 0x20 || code == 0x7F || code == QChar::LineSeparator ||
-                   code == QChar::ParagraphSeparator) {
-            continue; // a name stays on its line
-        } else if (code > 0x7F) {
-            // \uN takes a signed 16-bit number.
-            out += QLatin1String("\\u");
-            out += QString::number(code > 0x7FFF ? int(code) - 65536 : int(code));
-            out += QLatin1Char('?');
-        } else {
-            out += ch;
+        switch (escapedLength(code)) {
+        case 0:
+            break; // a name stays on its line
+        case 1:
+            *to++ = code;
+            break;
+        case 2:
+            *to++ = u'\\';
+            *to++ = code;
+            break;
+        default: {
+            *to++ = u'\\';
+            *to++ = u'u';
+            int number = code > 0x7FFF ? int(code) - 65536 : int(code);
+            if (number < 0) {
+                *to++ = u'-';
+                number = -number;
+            }
+            char16_t digits[5];
+            int count = 0;
+            do {
+                digits[count++] = char16_t(u'0' + number % 10);
+                number /= 10;
+            } while (number > 0);
+            while (count > 0)
+                *to++ = digits[--count];
+            *to++ = u'?';
+            break;
+        }
         }
     }
     return out;

@@ -13,7 +13,7 @@ class QTextDocument;
 void readRtf(const QByteArray &rtf, QTextDocument *document);
 
 // Text made safe for insertion into rich text: \ { } escaped, characters beyond ASCII written
-// as \uN with '?' as the fallback for readers that skip one character, control characters and
-// the line and paragraph separators left out, so inserted text can never end a group, start a
-// control word or break the line it stands in.
+// as \uN with '?' as the fallback for readers that skip one character, control characters,
+// the line and paragraph separators and the document's frame marks (U+FDD0, U+FDD1) left out,
+// so inserted text can never end a group, start a control word or break the line it stands in.
 QString rtfEscape(const QString &text);

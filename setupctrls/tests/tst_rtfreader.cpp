@@ -137,6 +137,69 @@ private slots:
         QCOMPARE(plainText(rtf), text);
     }
 
+    // Text and paragraph marks in one format reach the document together; a line end read from
+    // an escape still counts as the document counts it.
+    void paragraphMarksAndLineEndsGiveTheirParagraphs_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::addColumn<QList<double>>("markSizes"); // each paragraph mark's point size
+        QTest::newRow("marks between text and empty paragraphs")
+            << QByteArray("{a\\par b\\par\\par c}") << QStringList{"a", "b", "", "c"}
+            << QList<double>{12, 12, 12};
+        QTest::newRow("CR and LF together are one mark")
+            << QByteArray("{a\\'0d\\'0ab}") << QStringList{"a", "b"} << QList<double>{12};
+        QTest::newRow("CR and LF apart in groups are two")
+            << QByteArray("{a\\'0d{\\'0a}b}") << QStringList{"a", "", "b"} << QList<double>{12, 12};
+        QTest::newRow("CR and LF apart across groups are two")
+            << QByteArray("{a\\'0d}{\\'0a b}") << QStringList{"a", "", " b"}
+            << QList<double>{12, 12};
+        QTest::newRow("CR before a paragraph mark")
+            << QByteArray("{a\\'0d\\par b}") << QStringList{"a", "", "b"} << QList<double>{12, 12};
+        QTest::newRow("paragraph separator as a character")
+            << QByteArray("{a\\u8233?b}") << QStringList{"a", "b"} << QList<double>{12};
+        QTest::newRow("format that comes back joins its text")
+            << QByteArray("{\\b a\\b0\\b b}") << QStringList{"ab"} << QList<double>{};
+        QTest::newRow("mark takes the size of the text before it")
+            << QByteArray("{\\fs48 big\\par\\fs20\\par small}") << QStringList{"big", "", "small"}
+            << QList<double>{24, 10};
+    }
+
+    void paragraphMarksAndLineEndsGiveTheirParagraphs()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QStringList, blocks);
+        QFETCH(QList<double>, markSizes);
+        QTextDocument document;
+        readRtf(rtf, &document);
+        QStringList texts;
+        QList<double> sizes;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            texts << block.text();
+            if (block != document.begin())
+                sizes << block.charFormat().fontPointSize();
+        }
+        QCOMPARE(texts, blocks);
+        QCOMPARE(sizes, markSizes);
+    }
+
+    // The same text read in pieces of one format and in one piece gives the same fragments, as
+    // a document that was given every piece on its own would hold them.
+    void piecesOfOneFormatReadAsOneFragment()
+    {
+        QTextDocument document;
+        readRtf("{\\rtf1{\\b one}{\\b  two}\\b\\b0\\b  three\\par\\plain four{\\f0  five}}",
+                &document);
+        QStringList fragments;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                fragments << it.fragment().text();
+        }
+        QCOMPARE(fragments, (QStringList{"one two three", "four five"}));
+        QCOMPARE(formatOf(document, QStringLiteral("two")).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatOf(document, QStringLiteral("five")).fontWeight(), int(QFont::Normal));
+    }
+
     void formatChangesApplyFromTheTextThatFollows_data()
     {
         QTest::addColumn<QByteArray>("rtf");
@@ -216,6 +279,8 @@ private slots:
         row("line end and tab", QStringLiteral("Acme\r\n\tInc"), QStringLiteral("AcmeInc"));
         row("paragraph and line separators", QStringLiteral("Acme\u2029Inc\u2028Ltd"),
             QStringLiteral("AcmeIncLtd"));
+        // A document takes its frame marks, inserted as text, as paragraph marks.
+        row("frame marks", QStringLiteral("Acme\ufdd0Inc\ufdd1Ltd"), QStringLiteral("AcmeIncLtd"));
     }
 
     void insertedNamesCannotChangeTheDocument()
