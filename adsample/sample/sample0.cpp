@@ -6,6 +6,7 @@
 #include "errorbox.h"
 #include "floattext.h"
 #include "fontstandins.h"
+#include "labelsize.h"
 #include "plancheck.h"
 #include "plancheckform.h"
 #include "portlayer.h"
@@ -32,16 +33,6 @@ void showText(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     edit->setCursorPosition(0);
-}
-
-// The size a plain label of one line and no frame asks for, as its size hint gives it: the box of
-// its text. Measured with one text layout, where the hint lays the text out three times (for its
-// smallest size as well).
-QSize oneLineTextSize(const QLabel *label)
-{
-    return label->fontMetrics()
-        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, label->text())
-        .size();
 }
 
 // A label in bold on a filled box with a thin border, in colours of its own. Through the palette
@@ -99,7 +90,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     // run time keep their boxes.
     for (QLabel *label : findChildren<QLabel *>())
         if (!label->text().isEmpty())
-            label->resize(oneLineTextSize(label));
+            label->resize(startup::oneLineTextSize(label));
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(PollInterval);

@@ -9,6 +9,7 @@
 #include "jumperlayout.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
+#include "labelsize.h"
 #include "optionpanel/tradiopanel.h"
 #include "supporter/tsetupsupporter.h"
 #include "ui_tmainform.h"
@@ -137,7 +138,7 @@ void TMainForm::finishLayout()
 
     for (QLabel *label : ui->centralwidget->findChildren<QLabel *>()) {
         if (label->geometry().isEmpty())
-            label->adjustSize();
+            label->resize(startup::oneLineTextSize(label));
     }
     stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
     // Labels built later on the window (the supporter's title line) go beneath as well.

@@ -29,6 +29,8 @@ private slots:
 
     void windowHasItsCaptionMenuAndHiddenPanels();
     void loadedStateIsTheLayoutsInitialState();
+    void labelsWithoutAStoredSizeFitTheirText_data();
+    void labelsWithoutAStoredSizeFitTheirText();
     void typedAddressDrawsTheSettableAddress_data();
     void typedAddressDrawsTheSettableAddress();
     void invalidAddressOnlyChangesTheEditColour_data();
@@ -235,6 +237,39 @@ void tst_MainForm::loadedStateIsTheLayoutsInitialState()
     QCOMPARE(three("powerJumper1")->AllowOpen(), true);
     QCOMPARE(two("IRQJumper3")->size(), QSize(18, 34));
     QCOMPARE(three("ADRangeJumperU0")->Orientation(), otDown);
+}
+
+void tst_MainForm::labelsWithoutAStoredSizeFitTheirText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    // The jumper number rows keep their runs of spaces, which place each number over its jumper.
+    QTest::newRow("IRQ numbers, low") << "Label3"
+                                      << "7  6    5   4   3 ";
+    QTest::newRow("IRQ numbers, high") << "Label7"
+                                       << "10  11  12  14 15";
+    QTest::newRow("IRQ9") << "IRQLabel9"
+                          << "IRQ9";
+    QTest::newRow("bipolar") << "Label5"
+                             << "BIP";
+    QTest::newRow("unipolar") << "Label6"
+                              << "UNIP";
+    QTest::newRow("ground high") << "Label8"
+                                 << "GNH";
+    QTest::newRow("ground low") << "Label9"
+                                << "GNL";
+}
+
+// Each is exactly as large as its text asks for: wide enough for every character, no larger than
+// the box that would clip a neighbour.
+void tst_MainForm::labelsWithoutAStoredSizeFitTheirText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    auto *label = find<QLabel>(qPrintable(name));
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text.trimmed()));
 }
 
 void tst_MainForm::typedAddressDrawsTheSettableAddress_data()

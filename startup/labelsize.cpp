@@ -1,0 +1,14 @@
+#include "labelsize.h"
+
+#include <QLabel>
+
+namespace startup {
+
+QSize oneLineTextSize(const QLabel *label)
+{
+    return label->fontMetrics()
+        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, label->text())
+        .size();
+}
+
+} // namespace startup
