@@ -90,7 +90,7 @@ private:
     {
         if (!staysOnTop(window))
             return;
-        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+        setStaysOnTop(window, false);
         m_lowered.append(window);
     }
 
@@ -98,15 +98,28 @@ private:
     {
         for (const QPointer<QWidget> &window : std::as_const(m_lowered)) {
             if (window && window->windowHandle())
-                window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+                setStaysOnTop(window, true);
         }
         m_lowered.clear();
+    }
+
+    static void setStaysOnTop(QWidget *window, bool onTop)
+    {
+        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
+        QEvent changed(stayOnTopChangedEvent());
+        QCoreApplication::sendEvent(window, &changed);
     }
 
     QList<QPointer<QWidget>> m_lowered;
 };
 
 } // namespace
+
+QEvent::Type stayOnTopChangedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 
 void keepDialogsUncovered()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+
 namespace startup {
 
 // Keeps the program's dialogs and message boxes uncovered. Windows that stay on top of the
@@ -9,5 +11,10 @@ namespace startup {
 // activated under it puts the dialog back in front; once the last modal window has closed they
 // stay on top again. Call once, after the application object exists.
 void keepDialogsUncovered();
+
+// The event a window gets each time the keeper has changed whether it stays on top. The window
+// system states a window's type to the window manager anew with its flags, so a window that
+// asked the window manager for more than its flags say (a popup's close box only) asks again.
+QEvent::Type stayOnTopChangedEvent();
 
 } // namespace startup

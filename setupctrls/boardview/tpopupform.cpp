@@ -3,6 +3,7 @@
 #include "boardview/closeboxonly.h"
 #include "componentmodel/anchors.h"
 #include "optionpanel/tradiopanel.h"
+#include "uncovereddialogs.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -334,6 +335,9 @@ bool TPopupForm::event(QEvent *event)
         updatePointerWatch();
         break;
     default:
+        // Its flags stated anew by the window system: the close box only is asked for again.
+        if (event->type() == startup::stayOnTopChangedEvent())
+            offerCloseBoxOnly(this);
         break;
     }
     return QWidget::event(event);

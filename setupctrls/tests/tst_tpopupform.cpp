@@ -2,14 +2,18 @@
 #include "exactclass.h"
 
 #include "boardview/boardstart.h"
+#include "uncovereddialogs.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -52,6 +56,7 @@ private slots:
     void entryOfADestroyedCircleDoesNothing();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void pinnedPopupKeepsItsCloseBoxOnlyAfterADialog();
 };
 
 void tst_TPopupForm::typeMenusStandBeforeHelpInTypeOrder()
@@ -815,6 +820,50 @@ void tst_TPopupForm::enterPressesTheFocusedButton()
     QTRY_VERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key(key), modifiers);
     QCOMPARE(pressed, QStringList{button});
+}
+
+// What the window manager is asked for: a popup's window type, as xprop reads it.
+static QString windowType(const QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                          QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).trimmed();
+}
+
+// While a dialog is open a pinned popup gives up staying on top, and the window system states
+// its type anew each time; the popup asks for its close box only again, so that it does not come
+// back from the dialog with the buttons of a normal window and a shortened caption.
+void tst_TPopupForm::pinnedPopupKeepsItsCloseBoxOnlyAfterADialog()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        QSKIP("the window type is read from an X server");
+    startup::keepDialogsUncovered();
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+    QVERIFY(host.show());
+    BoardHost::pointTo(circle);
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
+    QTest::mouseClick(circle, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(circle->Pinned());
+    const QString asked = windowType(circle->Popup());
+    if (!asked.contains(QLatin1String("_NET_WM_WINDOW_TYPE_TOOLBAR")))
+        QSKIP("this window manager is not asked for a close box only");
+
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Dialog"), QStringLiteral("Text"),
+                    QMessageBox::Ok, &host.window);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_VERIFY(!circle->Popup()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QTRY_COMPARE(windowType(circle->Popup()), asked);
+    box.close();
+    QTRY_VERIFY(circle->Popup()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QTRY_COMPARE(windowType(circle->Popup()), asked);
+    QVERIFY(circle->Popup()->isVisible());
 }
 
 QTEST_MAIN(tst_TPopupForm)
