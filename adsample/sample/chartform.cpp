@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -81,6 +82,15 @@ TChartForm::TChartForm(QWidget *parent)
     m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(now - DefaultSpan * 1000),
                          QDateTime::fromMSecsSinceEpoch(now));
     m_voltsAxis->setRange(-10, 10);
+}
+
+void TChartForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TChartForm::resizeEvent(QResizeEvent *event)

@@ -47,6 +47,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Escape closes it, as it closes the program's other windows beside the main one.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setChannels(int channels);

@@ -84,6 +84,7 @@ class TestChartForm : public QObject
 
 private slots:
     void chartButtonOpensOneChartWindow();
+    void escapeClosesTheChartWindow();
     void linesFollowThePollsWithoutPortOperations();
     void legendEntriesSwitchChannelsOffAndOn();
     void legendColoursTellEveryChannelApart();
@@ -111,6 +112,21 @@ void TestChartForm::chartButtonOpensOneChartWindow()
     QVERIFY(chart->isWindow());
     chart->close();
     QCOMPARE(c.open(), chart); // opened again, it is the same window with its history
+    QVERIFY(chart->isVisible());
+}
+
+void TestChartForm::escapeClosesTheChartWindow()
+{
+    ChartWindow c(0x07);
+    TChartForm *chart = c.open();
+    QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
+    QWidget *span = chart->findChild<QSpinBox *>();
+    QVERIFY(span);
+    span->setFocus();
+    QTest::keyClick(span, Qt::Key_Escape); // from the control that has the focus, too
+    QVERIFY(!chart->isVisible());
+    QVERIFY(c.window.isVisible());
+    QCOMPARE(c.open(), chart);
     QVERIFY(chart->isVisible());
 }
 
