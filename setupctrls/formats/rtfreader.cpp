@@ -711,48 +711,66 @@ qsizetype escapedLength(char16_t code)
                                : 9;
 }
 
-} // namespace
-
-QString rtfEscape(const QString &text)
+// Writes the escaped text at to, which has room for it, and returns where it ends.
+template <typename Unit> Unit *writeEscaped(QStringView text, Unit *to)
 {
-    // Measured first and written in place: a name is escaped each time the help text is built.
-    qsizetype length = 0;
-    for (QChar ch : text)
-        length += escapedLength(ch.unicode());
-    QString out(length, Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
     for (QChar ch : text) {
         const char16_t code = ch.unicode();
         switch (escapedLength(code)) {
         case 0:
             break; // a name stays on its line
         case 1:
-            *to++ = code;
+            *to++ = Unit(code);
             break;
         case 2:
-            *to++ = u'\\';
-            *to++ = code;
+            *to++ = Unit('\\');
+            *to++ = Unit(code);
             break;
         default: {
-            *to++ = u'\\';
-            *to++ = u'u';
+            *to++ = Unit('\\');
+            *to++ = Unit('u');
             int number = code > 0x7FFF ? int(code) - 65536 : int(code);
             if (number < 0) {
-                *to++ = u'-';
+                *to++ = Unit('-');
                 number = -number;
             }
-            char16_t digits[5];
+            Unit digits[5];
             int count = 0;
             do {
-                digits[count++] = char16_t(u'0' + number % 10);
+                digits[count++] = Unit('0' + number % 10);
                 number /= 10;
             } while (number > 0);
             while (count > 0)
                 *to++ = digits[--count];
-            *to++ = u'?';
+            *to++ = Unit('?');
             break;
         }
         }
     }
+    return to;
+}
+
+qsizetype escapedLength(QStringView text)
+{
+    qsizetype length = 0;
+    for (QChar ch : text)
+        length += escapedLength(ch.unicode());
+    return length;
+}
+
+} // namespace
+
+QString rtfEscape(const QString &text)
+{
+    // Measured first and written in place: a name is escaped each time the help text is built.
+    QString out(escapedLength(text), Qt::Uninitialized);
+    writeEscaped(QStringView(text), reinterpret_cast<char16_t *>(out.data()));
     return out;
+}
+
+void appendRtfEscaped(QByteArray &rtf, QStringView text)
+{
+    const qsizetype start = rtf.size();
+    rtf.resize(start + escapedLength(text));
+    writeEscaped(text, rtf.data() + start);
 }
