@@ -62,10 +62,16 @@ void appendHelpRtfTitle(QByteArray &rtf, const QString &companyName, const QStri
 void appendHelpRtfCardListing(QByteArray &rtf, const QString &cardName)
 {
     rtf += "To see a list of ";
+    const qsizetype start = rtf.size();
     appendRtfEscaped(rtf, cardName);
-    rtf += " cards installed, click \"Display ";
-    appendRtfEscaped(rtf, cardName);
-    rtf += " Cards Installed\" under the File menu.\\par\\par\r\n";
+    const qsizetype length = rtf.size() - start;
+    // The name escaped once, and its bytes copied in room kept for them.
+    constexpr QByteArrayView Between = " cards installed, click \"Display ";
+    constexpr QByteArrayView End = " Cards Installed\" under the File menu.\\par\\par\r\n";
+    rtf.reserve(rtf.size() + Between.size() + length + End.size());
+    rtf += Between;
+    rtf.append(rtf.constData() + start, length);
+    rtf += End;
 }
 
 QByteArray buildHelpRtf(const QString &companyName, const QString &cardName, bool series,

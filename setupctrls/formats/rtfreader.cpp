@@ -317,6 +317,18 @@ private:
             controlSymbol(first);
             return;
         }
+        if (first == 'u' && state().destination == Destination::Text &&
+            (m_pos + 1 == m_size || !isLetter(m_in[m_pos + 1]))) {
+            // \uN, written for every character of a name beyond ASCII, is read here without
+            // looking the word up; apply() would do the same with it in body text.
+            ++m_pos;
+            const std::optional<int> param = parameter();
+            if (m_pos < m_size && m_in[m_pos] == ' ')
+                ++m_pos;
+            if (param)
+                unicodeCharacter(*param);
+            return;
+        }
         const qsizetype start = m_pos;
         const qsizetype longest = std::min(m_size, start + 32);
         while (m_pos < longest && isLetter(m_in[m_pos]))
@@ -469,19 +481,22 @@ private:
             s.unicodeSkip = std::clamp(value, 0, 16);
             break;
         case Word::Unicode:
-            if (param) {
-                // Signed 16-bit in the file; negative values stand for the upper half.
-                int code = *param;
-                if (code < 0)
-                    code += 65536;
-                if (code > 0 && code < 65536)
-                    character(char16_t(code)); // a pair of surrogates comes as two \u words
-                skipFallback(s.unicodeSkip);
-            }
+            if (param)
+                unicodeCharacter(*param);
             break;
         default:
             break;
         }
+    }
+
+    void unicodeCharacter(int code)
+    {
+        // Signed 16-bit in the file; negative values stand for the upper half.
+        if (code < 0)
+            code += 65536;
+        if (code > 0 && code < 65536)
+            character(char16_t(code)); // a pair of surrogates comes as two \u words
+        skipFallback(state().unicodeSkip);
     }
 
     // Skips the replacement characters written after \uN for readers without Unicode.
@@ -685,30 +700,41 @@ namespace {
 // Control characters, the line and paragraph separators, and the two characters a document
 // keeps for the start and end of a frame, which it takes as paragraph marks when they are
 // inserted as text.
-bool leftOutOfRtf(char16_t code)
+constexpr bool leftOutOfRtf(char16_t code)
 {
     return code < 0x20 || code == 0x7F || code == QChar::LineSeparator ||
            code == QChar::ParagraphSeparator || code == 0xFDD0 || code == 0xFDD1;
 }
 
 // What a character becomes: 1 for itself, 2 escaped, 0 left out, up to 9 as "\u-32768?".
+// Asked twice for every character of a name, so ASCII is looked up and the rest is tried
+// against the few characters beyond ASCII that are left out only.
 qsizetype escapedLength(char16_t code)
 {
-    if (code == '\\' || code == '{' || code == '}')
-        return 2;
-    if (leftOutOfRtf(code))
-        return 0;
-    if (code <= 0x7F)
-        return 1;
+    static constexpr std::array<unsigned char, 0x80> Ascii = [] {
+        std::array<unsigned char, 0x80> lengths{};
+        for (char16_t c = 0; c < 0x80; ++c)
+            lengths[c] = c == '\\' || c == '{' || c == '}' ? 2 : leftOutOfRtf(c) ? 0 : 1;
+        return lengths;
+    }();
+    if (code < 0x80)
+        return Ascii[code];
     // \uN takes a signed 16-bit number: 128 to 32767, or -32768 to -1 for the upper half.
-    if (code <= 0x7FFF)
-        return code < 1000 ? 6 : code < 10000 ? 7 : 8;
+    if (code <= 0x7FFF) {
+        if (code < 1000)
+            return 6;
+        if (code < 10000) // the line and paragraph separators are 8232 and 8233
+            return code == QChar::LineSeparator || code == QChar::ParagraphSeparator ? 0 : 7;
+        return 8;
+    }
     const int magnitude = 65536 - int(code);
-    return magnitude < 10      ? 5
-           : magnitude < 100   ? 6
-           : magnitude < 1000  ? 7
-           : magnitude < 10000 ? 8
-                               : 9;
+    if (magnitude >= 10000)
+        return 9;
+    if (magnitude >= 1000)
+        return 8;
+    if (magnitude >= 100) // the frame marks are -560 and -559
+        return code == 0xFDD0 || code == 0xFDD1 ? 0 : 7;
+    return magnitude < 10 ? 5 : 6;
 }
 
 // Writes the escaped text at to, which has room for it, and returns where it ends.
