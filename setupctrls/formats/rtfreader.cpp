@@ -155,6 +155,11 @@ public:
     {
         m_stack.reserve(16);
         m_formats.reserve(MaxKeptFormats);
+        // Every character read costs at least one byte, so the text can be no longer than the
+        // input: room for it is kept once instead of growing with each character.
+        const qsizetype room = std::min<qsizetype>(m_size, 1 << 16);
+        m_text.reserve(room);
+        m_run.reserve(room);
     }
 
     void run()
@@ -259,6 +264,8 @@ private:
     }
 
     // The number after a control word: optional minus, up to 10 digits, clamped to int range.
+    // Read once for every \uN of a name: the first ten digits make the value as they are
+    // read, in one pass, and any further ones are only passed over.
     std::optional<int> parameter()
     {
         bool negative = false;
@@ -269,12 +276,15 @@ private:
         }
         if (m_pos >= m_size || !isDigit(m_in[m_pos]))
             return std::nullopt;
-        const qsizetype start = m_pos;
+        qint64 value = 0;
+        for (const qsizetype limit = std::min(m_size, m_pos + 10); m_pos < limit; ++m_pos) {
+            const unsigned digit = unsigned(uchar(m_in[m_pos])) - '0';
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
         while (m_pos < m_size && isDigit(m_in[m_pos]))
             ++m_pos;
-        qint64 value = 0;
-        for (qsizetype at = start; at < std::min(m_pos, start + 10); ++at)
-            value = value * 10 + (m_in[at] - '0');
         value = std::min<qint64>(value, std::numeric_limits<int>::max());
         return int(negative ? -value : value);
     }
