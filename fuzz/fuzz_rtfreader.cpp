@@ -87,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    QTextDocument document;
+    // One document for every input, left cleared after each: making and destroying one costs
+    // more than clearing it, and a run that ends with the document as it found it allocates as
+    // much as it frees, so libFuzzer's leak check has no cause to read the input again (and
+    // still reads it again, under the leak sanitiser, for any run that leaks).
+    static QTextDocument &document = *new QTextDocument;
     readRtf(bytes, &document);
     if (document.characterCount() - 1 > qsizetype(size))
         std::abort();
@@ -101,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             *unit++ = QChar(char16_t(data[i] | data[i + 1] << 8));
         checkNames(document, QString::fromUtf8(bytes), units); // the same document, read anew
     }
+    document.clear();
     return 0;
 }
