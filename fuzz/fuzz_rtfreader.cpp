@@ -5,6 +5,7 @@
 #include "formats/rtfreader.h"
 
 #include <QGuiApplication>
+#include <QStringBuilder>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -30,30 +31,47 @@ QString expectedName(const QString &name)
     return kept;
 }
 
-// The two names stand where the help text puts a company and a card name: both in the title
-// line, the card name again in the paragraph about the installed cards.
-void checkNames(const QString &company, const QString &card)
+void reportNames(const QString &read, const QString &expected, const QString &company,
+                 const QString &card)
 {
-    QTextDocument document;
-    readRtf(buildHelpRtf(company, card, true, false, true), &document);
+    std::fprintf(stderr, "names read back as \"%s\", expected \"%s\"\n",
+                 qPrintable(read.toHtmlEscaped()), qPrintable(expected.toHtmlEscaped()));
+    for (const QString &name : {company, card}) {
+        for (QChar c : name)
+            std::fprintf(stderr, "%04X ", c.unicode());
+        std::fprintf(stderr, "\n");
+    }
+    std::abort();
+}
+
+// The two names stand where the help text puts a company and a card name: both in the title
+// line, the card name twice more in the paragraph about the installed cards. Only the pieces
+// of the help text that hold names are read, after the same header: the paragraphs between
+// them have no names and leave the reader in the state they found it, so each name stands in
+// the same text and the same state as in the whole help text. The document read must be the
+// title and that paragraph exactly, each followed by its empty line.
+void checkNames(QTextDocument &document, const QString &company, const QString &card)
+{
+    QByteArray rtf;
+    rtf.reserve(helpRtfHeader().size() + 160 + 9 * (company.size() + 3 * card.size()));
+    rtf += helpRtfHeader();
+    appendHelpRtfTitle(rtf, company, card, true);
+    appendHelpRtfCardListing(rtf, card);
+    rtf += '}';
+    readRtf(rtf, &document);
+
     const QString keptCompany = expectedName(company);
     const QString keptCard = expectedName(card);
-    const QString title =
-        keptCompany + QLatin1Char(' ') + keptCard + QStringLiteral(" Series Settings Program");
-    if (document.firstBlock().text() != title) {
-        std::fprintf(stderr, "names read back as \"%s\", expected \"%s\"\n",
-                     qPrintable(document.firstBlock().text().toHtmlEscaped()),
-                     qPrintable(title.toHtmlEscaped()));
-        for (const QString &name : {company, card}) {
-            for (QChar c : name)
-                std::fprintf(stderr, "%04X ", c.unicode());
-            std::fprintf(stderr, "\n");
-        }
-        std::abort();
-    }
-    if (!document.toRawText().contains(QStringLiteral("To see a list of ") + keptCard +
-                                       QStringLiteral(" cards installed, click")))
-        std::abort();
+    const QChar mark = QChar::ParagraphSeparator;
+    // Built in one piece: every allocation costs the sanitiser's allocator.
+    const QString expected =
+        keptCompany % QLatin1Char(' ') % keptCard % QLatin1StringView(" Series Settings Program") %
+        mark % mark % QLatin1StringView("To see a list of ") % keptCard %
+        QLatin1StringView(" cards installed, click \"Display ") % keptCard %
+        QLatin1StringView(" Cards Installed\" under the File menu.") % mark % mark;
+    const QString read = document.toRawText();
+    if (read != expected)
+        reportNames(read, expected, company, card);
 }
 
 } // namespace
@@ -69,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    QTextDocument document;
+    // One document for every input, left cleared after each: making and destroying one costs
+    // more than clearing it, and a run that ends with the document as it found it allocates as
+    // much as it frees, so libFuzzer's leak check has no cause to read the input again (and
+    // still reads it again, under the leak sanitiser, for any run that leaks).
+    static QTextDocument &document = *new QTextDocument;
     readRtf(bytes, &document);
     if (document.characterCount() - 1 > qsizetype(size))
         std::abort();
@@ -81,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QChar *unit = units.data();
         for (size_t i = 0; i + 1 < size; i += 2)
             *unit++ = QChar(char16_t(data[i] | data[i + 1] << 8));
-        checkNames(QString::fromUtf8(bytes), units);
+        checkNames(document, QString::fromUtf8(bytes), units); // the same document, read anew
     }
+    document.clear();
     return 0;
 }

@@ -155,6 +155,11 @@ public:
     {
         m_stack.reserve(16);
         m_formats.reserve(MaxKeptFormats);
+        // Every character read costs at least one byte, so the text can be no longer than the
+        // input: room for it is kept once instead of growing with each character.
+        const qsizetype room = std::min<qsizetype>(m_size, 1 << 16);
+        m_text.reserve(room);
+        m_run.reserve(room);
     }
 
     void run()
@@ -259,6 +264,8 @@ private:
     }
 
     // The number after a control word: optional minus, up to 10 digits, clamped to int range.
+    // Read once for every \uN of a name: the first ten digits make the value as they are
+    // read, in one pass, and any further ones are only passed over.
     std::optional<int> parameter()
     {
         bool negative = false;
@@ -269,12 +276,15 @@ private:
         }
         if (m_pos >= m_size || !isDigit(m_in[m_pos]))
             return std::nullopt;
-        const qsizetype start = m_pos;
+        qint64 value = 0;
+        for (const qsizetype limit = std::min(m_size, m_pos + 10); m_pos < limit; ++m_pos) {
+            const unsigned digit = unsigned(uchar(m_in[m_pos])) - '0';
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
         while (m_pos < m_size && isDigit(m_in[m_pos]))
             ++m_pos;
-        qint64 value = 0;
-        for (qsizetype at = start; at < std::min(m_pos, start + 10); ++at)
-            value = value * 10 + (m_in[at] - '0');
         value = std::min<qint64>(value, std::numeric_limits<int>::max());
         return int(negative ? -value : value);
     }
@@ -315,6 +325,18 @@ private:
         if (!isLetter(first)) {
             ++m_pos;
             controlSymbol(first);
+            return;
+        }
+        if (first == 'u' && state().destination == Destination::Text &&
+            (m_pos + 1 == m_size || !isLetter(m_in[m_pos + 1]))) {
+            // \uN, written for every character of a name beyond ASCII, is read here without
+            // looking the word up; apply() would do the same with it in body text.
+            ++m_pos;
+            const std::optional<int> param = parameter();
+            if (m_pos < m_size && m_in[m_pos] == ' ')
+                ++m_pos;
+            if (param)
+                unicodeCharacter(*param);
             return;
         }
         const qsizetype start = m_pos;
@@ -469,19 +491,22 @@ private:
             s.unicodeSkip = std::clamp(value, 0, 16);
             break;
         case Word::Unicode:
-            if (param) {
-                // Signed 16-bit in the file; negative values stand for the upper half.
-                int code = *param;
-                if (code < 0)
-                    code += 65536;
-                if (code > 0 && code < 65536)
-                    character(char16_t(code)); // a pair of surrogates comes as two \u words
-                skipFallback(s.unicodeSkip);
-            }
+            if (param)
+                unicodeCharacter(*param);
             break;
         default:
             break;
         }
+    }
+
+    void unicodeCharacter(int code)
+    {
+        // Signed 16-bit in the file; negative values stand for the upper half.
+        if (code < 0)
+            code += 65536;
+        if (code > 0 && code < 65536)
+            character(char16_t(code)); // a pair of surrogates comes as two \u words
+        skipFallback(state().unicodeSkip);
     }
 
     // Skips the replacement characters written after \uN for readers without Unicode.
@@ -685,30 +710,88 @@ namespace {
 // Control characters, the line and paragraph separators, and the two characters a document
 // keeps for the start and end of a frame, which it takes as paragraph marks when they are
 // inserted as text.
-bool leftOutOfRtf(char16_t code)
+constexpr bool leftOutOfRtf(char16_t code)
 {
     return code < 0x20 || code == 0x7F || code == QChar::LineSeparator ||
            code == QChar::ParagraphSeparator || code == 0xFDD0 || code == 0xFDD1;
 }
 
 // What a character becomes: 1 for itself, 2 escaped, 0 left out, up to 9 as "\u-32768?".
+// Asked twice for every character of a name, so ASCII is looked up and the rest is tried
+// against the few characters beyond ASCII that are left out only.
 qsizetype escapedLength(char16_t code)
 {
-    if (code == '\\' || code == '{' || code == '}')
-        return 2;
-    if (leftOutOfRtf(code))
-        return 0;
-    if (code <= 0x7F)
-        return 1;
+    static constexpr std::array<unsigned char, 0x80> Ascii = [] {
+        std::array<unsigned char, 0x80> lengths{};
+        for (char16_t c = 0; c < 0x80; ++c)
+            lengths[c] = c == '\\' || c == '{' || c == '}' ? 2 : leftOutOfRtf(c) ? 0 : 1;
+        return lengths;
+    }();
+    if (code < 0x80)
+        return Ascii[code];
     // \uN takes a signed 16-bit number: 128 to 32767, or -32768 to -1 for the upper half.
-    if (code <= 0x7FFF)
-        return code < 1000 ? 6 : code < 10000 ? 7 : 8;
+    if (code <= 0x7FFF) {
+        if (code < 1000)
+            return 6;
+        if (code < 10000) // the line and paragraph separators are 8232 and 8233
+            return code == QChar::LineSeparator || code == QChar::ParagraphSeparator ? 0 : 7;
+        return 8;
+    }
     const int magnitude = 65536 - int(code);
-    return magnitude < 10      ? 5
-           : magnitude < 100   ? 6
-           : magnitude < 1000  ? 7
-           : magnitude < 10000 ? 8
-                               : 9;
+    if (magnitude >= 10000)
+        return 9;
+    if (magnitude >= 1000)
+        return 8;
+    if (magnitude >= 100) // the frame marks are -560 and -559
+        return code == 0xFDD0 || code == 0xFDD1 ? 0 : 7;
+    return magnitude < 10 ? 5 : 6;
+}
+
+// Writes the escaped text at to, which has room for it, and returns where it ends.
+template <typename Unit> Unit *writeEscaped(QStringView text, Unit *to)
+{
+    for (QChar ch : text) {
+        const char16_t code = ch.unicode();
+        switch (escapedLength(code)) {
+        case 0:
+            break; // a name stays on its line
+        case 1:
+            *to++ = Unit(code);
+            break;
+        case 2:
+            *to++ = Unit('\\');
+            *to++ = Unit(code);
+            break;
+        default: {
+            *to++ = Unit('\\');
+            *to++ = Unit('u');
+            int number = code > 0x7FFF ? int(code) - 65536 : int(code);
+            if (number < 0) {
+                *to++ = Unit('-');
+                number = -number;
+            }
+            Unit digits[5];
+            int count = 0;
+            do {
+                digits[count++] = Unit('0' + number % 10);
+                number /= 10;
+            } while (number > 0);
+            while (count > 0)
+                *to++ = digits[--count];
+            *to++ = Unit('?');
+            break;
+        }
+        }
+    }
+    return to;
+}
+
+qsizetype escapedLength(QStringView text)
+{
+    qsizetype length = 0;
+    for (QChar ch : text)
+        length += escapedLength(ch.unicode());
+    return length;
 }
 
 } // namespace
@@ -716,43 +799,14 @@ qsizetype escapedLength(char16_t code)
 QString rtfEscape(const QString &text)
 {
     // Measured first and written in place: a name is escaped each time the help text is built.
-    qsizetype length = 0;
-    for (QChar ch : text)
-        length += escapedLength(ch.unicode());
-    QString out(length, Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    for (QChar ch : text) {
-        const char16_t code = ch.unicode();
-        switch (escapedLength(code)) {
-        case 0:
-            break; // a name stays on its line
-        case 1:
-            *to++ = code;
-            break;
-        case 2:
-            *to++ = u'\\';
-            *to++ = code;
-            break;
-        default: {
-            *to++ = u'\\';
-            *to++ = u'u';
-            int number = code > 0x7FFF ? int(code) - 65536 : int(code);
-            if (number < 0) {
-                *to++ = u'-';
-                number = -number;
-            }
-            char16_t digits[5];
-            int count = 0;
-            do {
-                digits[count++] = char16_t(u'0' + number % 10);
-                number /= 10;
-            } while (number > 0);
-            while (count > 0)
-                *to++ = digits[--count];
-            *to++ = u'?';
-            break;
-        }
-        }
-    }
+    QString out(escapedLength(text), Qt::Uninitialized);
+    writeEscaped(QStringView(text), reinterpret_cast<char16_t *>(out.data()));
     return out;
+}
+
+void appendRtfEscaped(QByteArray &rtf, QStringView text)
+{
+    const qsizetype start = rtf.size();
+    rtf.resize(start + escapedLength(text));
+    writeEscaped(text, rtf.data() + start);
 }

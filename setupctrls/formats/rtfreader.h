@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 class QTextDocument;
 
@@ -17,3 +18,6 @@ void readRtf(const QByteArray &rtf, QTextDocument *document);
 // the line and paragraph separators and the document's frame marks (U+FDD0, U+FDD1) left out,
 // so inserted text can never end a group, start a control word or break the line it stands in.
 QString rtfEscape(const QString &text);
+
+// The same escaped text as bytes (it is all ASCII), added to the end of rich text being built.
+void appendRtfEscaped(QByteArray &rtf, QStringView text);

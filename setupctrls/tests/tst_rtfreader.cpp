@@ -300,6 +300,72 @@ private slots:
                                               QStringLiteral(" cards installed")));
     }
 
+    // The fuzz target reads only the pieces of the help text that hold names, after its header.
+    // That is as strong a check as reading the whole text only while the pieces stand in the
+    // text as they are, and the paragraphs between them leave the title's and the listing's
+    // text and formats as the pieces alone give them.
+    void helpTextIsItsPiecesWithNamesAndParagraphsBetween_data()
+    {
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<bool>("multiPort");
+        QTest::addColumn<bool>("cardListing");
+        QTest::newRow("all paragraphs") << true << true << true;
+        QTest::newRow("no series, one port") << false << false << true;
+        QTest::newRow("no listing") << true << true << false;
+    }
+
+    void helpTextIsItsPiecesWithNamesAndParagraphsBetween()
+    {
+        QFETCH(bool, series);
+        QFETCH(bool, multiPort);
+        QFETCH(bool, cardListing);
+        const QString company = QStringLiteral("M\u00fcller}{\\b0");
+        const QString card = QStringLiteral("VX-8212 \u65e5\\par");
+        const QByteArray full = buildHelpRtf(company, card, series, multiPort, cardListing);
+        QByteArray head(helpRtfHeader().data(), helpRtfHeader().size());
+        appendHelpRtfTitle(head, company, card, series);
+        QByteArray listing;
+        if (cardListing)
+            appendHelpRtfCardListing(listing, card);
+        QVERIFY(full.startsWith(head));
+        QVERIFY(full.endsWith(listing + '}'));
+
+        QTextDocument whole;
+        readRtf(full, &whole);
+        QTextDocument pieces;
+        readRtf(head + listing + '}', &pieces);
+        // Block for block, the pieces' characters and their formats stand in the whole text:
+        // the title and its empty line first, the listing and its empty line last. (A block's
+        // own format comes from the paragraph mark before it, which is not the pieces'.)
+        const auto sameBlock = [](QTextBlock a, QTextBlock b) {
+            if (a.text() != b.text())
+                return false;
+            for (auto i = a.begin(), j = b.begin(); !i.atEnd() || !j.atEnd(); ++i, ++j) {
+                if (i.atEnd() || j.atEnd() || i.fragment().text() != j.fragment().text() ||
+                    i.fragment().charFormat() != j.fragment().charFormat())
+                    return false;
+            }
+            return true;
+        };
+        QTextBlock fromWhole = whole.firstBlock();
+        QTextBlock fromPieces = pieces.firstBlock();
+        for (int line = 0; line < 2; ++line) {
+            QVERIFY(sameBlock(fromWhole, fromPieces));
+            fromWhole = fromWhole.next();
+            fromPieces = fromPieces.next();
+        }
+        if (cardListing) {
+            fromWhole = whole.lastBlock();
+            fromPieces = pieces.lastBlock();
+            for (int line = 0; line < 3; ++line) {
+                QVERIFY(sameBlock(fromWhole, fromPieces));
+                fromWhole = fromWhole.previous();
+                fromPieces = fromPieces.previous();
+            }
+        }
+        QVERIFY(whole.blockCount() > pieces.blockCount());
+    }
+
     void truncatedHelpTextReadsAsAPrefix()
     {
         const QByteArray full =
