@@ -23,6 +23,27 @@ using namespace SetupCtrls;
 
 // The popups of the circles, the per-type menus with their entries, Previous/Next/Done and the
 // start message, driven through the pointer, clicks and menu entries as a user does.
+// A board with one circle over one option panel, whose popup the test opens by pointing at the
+// circle and pins with a click on it.
+struct OneCircleHost
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
+
+    // True once the popup is shown and pinned.
+    bool pinPopup()
+    {
+        if (!host.show())
+            return false;
+        BoardHost::pointTo(circle);
+        if (!QTest::qWaitFor([this] { return circle->Popup() && circle->Popup()->isVisible(); }))
+            return false;
+        QTest::mouseClick(circle, Qt::LeftButton, {}, QPoint(20, 20));
+        return circle->Pinned();
+    }
+};
+
 class tst_TPopupForm : public QObject
 {
     Q_OBJECT
@@ -357,14 +378,11 @@ void tst_TPopupForm::enteredPopupStaysOverItsControlsAndClosesOutside()
 
 void tst_TPopupForm::clickedPopupStaysWhereverThePointerGoes()
 {
-    BoardHost host;
-    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
-    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
-    QVERIFY(host.show());
-    BoardHost::pointTo(circle);
-    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
-    QTest::mouseClick(circle, Qt::LeftButton, {}, QPoint(20, 20));
-    QVERIFY(circle->Pinned());
+    OneCircleHost one;
+    QVERIFY(one.pinPopup());
+    BoardHost &host = one.host;
+    TRadioPanel *panel = one.panel;
+    TBoardHighlight *circle = one.circle;
     QVERIFY(host.entry("&Settings", "&Spot")->Checked());
 
     for (QPoint to :
@@ -842,14 +860,10 @@ void tst_TPopupForm::pinnedPopupKeepsItsCloseBoxOnlyAfterADialog()
         QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
         QSKIP("the window type is read from an X server");
     startup::keepDialogsUncovered();
-    BoardHost host;
-    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
-    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 40, 40), "&Spot", panel);
-    QVERIFY(host.show());
-    BoardHost::pointTo(circle);
-    QTRY_VERIFY(circle->Popup() && circle->Popup()->isVisible());
-    QTest::mouseClick(circle, Qt::LeftButton, {}, QPoint(20, 20));
-    QVERIFY(circle->Pinned());
+    OneCircleHost one;
+    QVERIFY(one.pinPopup());
+    BoardHost &host = one.host;
+    TBoardHighlight *circle = one.circle;
     const QString asked = windowType(circle->Popup());
     if (!asked.contains(QLatin1String("_NET_WM_WINDOW_TYPE_TOOLBAR")))
         QSKIP("this window manager is not asked for a close box only");
