@@ -1,5 +1,6 @@
 #include "selftestform.h"
 #include "shownsamplewindow.h"
+#include "tupdown.h"
 
 #include <QAbstractButton>
 #include <QChart>
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -74,6 +76,7 @@ private slots:
     void runShowsTheVerdictsOfTheCommandLineAndResumesPolling_data();
     void runShowsTheVerdictsOfTheCommandLineAndResumesPolling();
     void closingMidRunStopsTheTestWithTheOutputsAtZero();
+    void pollsAfterATestOfTheirCardNameTheOutputsOnlyOnceTheyWroteThem();
 };
 
 void TestSelfTestWindow::buttonSitsInFreeSpaceWithALetterOfItsOwnLastInTheKeyboardOrder()
@@ -229,6 +232,42 @@ void TestSelfTestWindow::closingMidRunStopsTheTestWithTheOutputsAtZero()
     QCOMPARE(w.sim.card().dacCode(1), uint16_t(0));
     QVERIFY(endsWithBothDacsAtZero(w.sim));
     QVERIFY(w.window.timer()->isActive()); // polling again
+}
+
+// The test leaves the outputs at 0 V, not at the window's steps: the first poll after it knows
+// not what stood on them, and the next names what that poll wrote.
+void TestSelfTestWindow::pollsAfterATestOfTheirCardNameTheOutputsOnlyOnceTheyWroteThem()
+{
+    ShownWindow w(loopedCard());
+    QTest::mouseClick(w.window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);
+    auto *up = w.window.findChild<TUpDown *>("dac0Spin")->upButton();
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QSignalSpy polled(&w.window, &TMainFomr::polled);
+    w.window.Timer1Timer();
+    w.window.Timer1Timer();
+    QCOMPARE(polled.size(), 2);
+    QCOMPARE(polled.last().first().value<cardsession::Reading>().dac0.value_or(-1), 1.97998046875);
+
+    TSelfTestForm *form = w.open();
+    QVERIFY(form);
+    form->loopCheck(0)->setChecked(true);
+    QSignalSpy ended(form, &TSelfTestForm::runEnded);
+    QTest::mouseClick(form->runButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, WindowWait);
+    QCOMPARE(w.sim.card().dacCode(0), uint16_t(0));
+    polled.clear();
+    w.window.Timer1Timer();
+    w.window.Timer1Timer();
+    QCOMPARE(polled.size(), 2);
+    const auto first = polled.first().first().value<cardsession::Reading>();
+    QVERIFY(qAbs(first.volts[2]) < 1e-3);
+    QVERIFY(!first.dac0);
+    QVERIFY(!first.dac1);
+    const auto next = polled.last().first().value<cardsession::Reading>();
+    QCOMPARE(next.dac0.value_or(-1), 1.97998046875);
+    QCOMPARE(next.dac1.value_or(-1), 0.0);
+    QVERIFY(qAbs(next.volts[2] - 1.97998046875) < 1e-3);
 }
 
 QTEST_MAIN(TestSelfTestWindow)
