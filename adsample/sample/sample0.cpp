@@ -433,8 +433,11 @@ void TMainFomr::openSelfTest()
             if (poll)
                 m_timer->start();
         });
-    // Not narrowed to fit beside this one: the chart would lose its labels.
-    placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->size());
+    // Beside this window, as the chart is, so that Begin, Stop and the readings stay in view:
+    // narrowed to the room there rather than over this window, down to a size that keeps the
+    // chart's labels; its contents scroll.
+    placeBeside(m_selfTestForm, m_selfTestForm->size(),
+                m_selfTestForm->minimumSizeHint().expandedTo(TSelfTestForm::SmallestSize));
     m_selfTestForm->show();
     m_selfTestForm->raise();
     m_selfTestForm->activateWindow();

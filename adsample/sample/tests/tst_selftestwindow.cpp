@@ -1,6 +1,7 @@
 #include "selftestform.h"
 #include "shownsamplewindow.h"
 #include "tupdown.h"
+#include "windowplacement.h"
 
 #include <QAbstractButton>
 #include <QChart>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -73,6 +75,7 @@ class TestSelfTestWindow : public QObject
 private slots:
     void buttonSitsInFreeSpaceWithALetterOfItsOwnLastInTheKeyboardOrder();
     void windowTellsWhatItDrivesAndRunsOnlyOnRun();
+    void windowOpensOnTheScreenBesideTheMainWindow();
     void runShowsTheVerdictsOfTheCommandLineAndResumesPolling_data();
     void runShowsTheVerdictsOfTheCommandLineAndResumesPolling();
     void closingMidRunStopsTheTestWithTheOutputsAtZero();
@@ -143,6 +146,35 @@ void TestSelfTestWindow::windowTellsWhatItDrivesAndRunsOnlyOnRun()
     QCOMPARE(form->loopInput(0)->maximum(), 15);
     QTest::qWait(0);
     QCOMPARE(w.sim.ops().size(), size_t(1)); // nothing more until Run
+}
+
+// As the chart: wholly on the screen and, where the room beside the main window holds its
+// smallest size, narrowed into it rather than over Begin, Stop and the readings.
+void TestSelfTestWindow::windowOpensOnTheScreenBesideTheMainWindow()
+{
+    ShownWindow w(loopedCard());
+    TSelfTestForm *form = w.open();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form, WindowWait));
+    const QRect available = w.window.screen()->availableGeometry();
+    const QRect main = w.window.frameGeometry();
+    const auto placed = [form] {
+        const QRect frame = form->frameGeometry();
+        return QString("self-test %1,%2 %3x%4")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height());
+    };
+    QTRY_VERIFY2(available.contains(form->frameGeometry()), qPrintable(placed()));
+    const int frameWidth = main.width() - w.window.width();
+    const int roomRight = available.right() - main.right() - windowplacement::Gap;
+    if (roomRight >= TSelfTestForm::SmallestSize.width() + frameWidth) {
+        QVERIFY2(!form->frameGeometry().intersects(main), qPrintable(placed()));
+        QVERIFY(form->frameGeometry().left() > main.right());
+    }
+    QVERIFY(form->width() >= TSelfTestForm::SmallestSize.width());
+    QVERIFY(form->height() >= std::min(TSelfTestForm::SmallestSize.height(), available.height()));
 }
 
 void TestSelfTestWindow::runShowsTheVerdictsOfTheCommandLineAndResumesPolling_data()
