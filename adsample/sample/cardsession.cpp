@@ -122,18 +122,11 @@ double dacTopVolts(const Card &card, int dac)
     return dacFullScale(card, dac) * 4095 / 4096;
 }
 
-bool poll(Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading,
-          QString &refusal)
-{
-    // Eleven steps span 0 to 4.9 V of the 5 V range and 0 to 9.9 V of the 10 V range.
-    const long double factor0 = card.Dac0Range5V ? 0.49L : 0.99L;
-    const long double factor1 = card.Dac1Range5V ? 0.49L : 0.99L;
-    return pollWriting(card, channelCount, static_cast<double>(dac0Step * factor0),
-                       static_cast<double>(dac1Step * factor1), reading, refusal);
-}
+namespace {
 
-bool pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volts, Reading &reading,
-                 QString &refusal)
+// The inputs read with the outputs as outputs holds, then both DACs written.
+bool pollWith(Card &card, int channelCount, double dac0Volts, double dac1Volts, Outputs &outputs,
+              Reading &reading, QString &refusal)
 {
     reading = Reading();
     reading.time = QDateTime::currentDateTime();
@@ -141,12 +134,37 @@ bool pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volt
     convert(card, channelCount, reading.raw);
     for (int k = 0; k < reading.channels; ++k)
         reading.volts[k] = resultVolts(reading.raw[k], card.ConfigWord);
+    reading.dac0 = outputs[0];
+    reading.dac1 = outputs[1];
     if (!portsWork(refusal))
         return false;
 
-    reading.dac0 = card.WriteDac(0, dac0Volts);
-    reading.dac1 = card.WriteDac(1, dac1Volts);
+    outputs[0] = card.WriteDac(0, dac0Volts);
+    outputs[1] = card.WriteDac(1, dac1Volts);
     return portsWork(refusal);
+}
+
+} // namespace
+
+bool poll(Card &card, int channelCount, double dac0Step, double dac1Step, Outputs &outputs,
+          Reading &reading, QString &refusal)
+{
+    // Eleven steps span 0 to 4.9 V of the 5 V range and 0 to 9.9 V of the 10 V range.
+    const long double factor0 = card.Dac0Range5V ? 0.49L : 0.99L;
+    const long double factor1 = card.Dac1Range5V ? 0.49L : 0.99L;
+    return pollWith(card, channelCount, static_cast<double>(dac0Step * factor0),
+                    static_cast<double>(dac1Step * factor1), outputs, reading, refusal);
+}
+
+bool pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volts, Reading &reading,
+                 QString &refusal)
+{
+    Outputs written;
+    const bool polled =
+        pollWith(card, channelCount, dac0Volts, dac1Volts, written, reading, refusal);
+    reading.dac0 = written[0];
+    reading.dac1 = written[1];
+    return polled;
 }
 
 } // namespace cardsession

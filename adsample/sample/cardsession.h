@@ -42,20 +42,29 @@ struct Reading
     int channels = 0; // results read: 16, or 8 on an 8-channel card
     std::array<uint16_t, MaxChannels> raw{};
     std::array<double, MaxChannels> volts{};
-    double dac0 = 0; // the volts of the code written to each DAC
-    double dac1 = 0;
+    // The volts on each DAC while the inputs were read, as the codes last written to it give
+    // them; none for an output the caller has not written since its Begin.
+    std::optional<double> dac0;
+    std::optional<double> dac1;
 };
+
+// The volts of the codes written to the two DACs since Begin; none for one not written since.
+using Outputs = std::array<std::optional<double>, 2>;
 
 // The conversions of a poll: one started per channel, the results read in scan order into raw
 // (the first channelCount entries), with no wait and no status read.
 void convert(const vx8212f::Card &card, int channelCount, std::array<uint16_t, MaxChannels> &raw);
 
 // One poll: a conversion started per channel, the results read and scaled by the configuration
-// read at Begin, then both DACs written from their step counts (0 to 10). On a refusal the
-// reading is not complete: false, with the port library's refusal.
-bool poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step, Reading &reading,
-          QString &refusal);
-// The same poll with the volts to write to each DAC.
+// read at Begin, then both DACs written from their step counts (0 to 10). The inputs are read
+// while the outputs stand as the previous writes left them: the reading carries outputs as they
+// were then, and outputs then holds what this poll wrote. On a refusal the reading is not
+// complete: false, with the port library's refusal.
+bool poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step, Outputs &outputs,
+          Reading &reading, QString &refusal);
+// A poll that writes the given volts to each DAC, for a caller that sets the outputs to these
+// volts before its first poll and writes the same at every poll: the reading carries the volts
+// written, which stood on the outputs while the inputs were read.
 bool pollWriting(vx8212f::Card &card, int channelCount, double dac0Volts, double dac1Volts,
                  Reading &reading, QString &refusal);
 

@@ -30,7 +30,8 @@ QString row(const cardsession::Reading &reading)
         else
             fields << QString() << QString();
     }
-    fields << floatToText(reading.dac0, point) << floatToText(reading.dac1, point);
+    for (const std::optional<double> &dac : {reading.dac0, reading.dac1})
+        fields << (dac ? floatToText(*dac, point) : QString());
     return fields.join(QLatin1Char(','));
 }
 

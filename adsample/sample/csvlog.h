@@ -18,6 +18,7 @@
 namespace csv {
 
 QString header();
+// The line of one reading; a DAC whose volts the reading does not know has an empty field.
 QString row(const cardsession::Reading &reading);
 
 } // namespace csv

@@ -205,6 +205,9 @@ void TMainFomr::BeginBTNClick()
     if (!address)
         return;
     const uint16_t base = *address;
+    // What stands on the outputs of the card Begin goes to is not known until the first poll
+    // has written them.
+    m_outputs = {};
 
     // A refusal is reported at every Begin: the user must never press it in vain.
     QString refusal;
@@ -246,15 +249,18 @@ void TMainFomr::Timer1Timer()
     m_timer->stop(); // no tick may come while this one runs
     cardsession::Reading reading;
     QString refusal;
-    if (!cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, reading, refusal)) {
+    if (!cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, m_outputs, reading,
+                           refusal)) {
         reportRefusal(refusal);
         return;
     }
-    // With 8 channels the second group is not touched.
+    // With 8 channels the second group is not touched. The DAC fields show what this poll
+    // wrote, which stands on the outputs now; the reading carries what stood on them while its
+    // inputs were read.
     for (int k = 0; k < reading.channels; ++k)
         showText(channelEdit(k), floatToText(reading.volts[k]));
-    showText(m_ui->dac0EDIT, floatToText(reading.dac0));
-    showText(m_ui->dac1EDIT, floatToText(reading.dac1));
+    showText(m_ui->dac0EDIT, floatToText(*m_outputs[0]));
+    showText(m_ui->dac1EDIT, floatToText(*m_outputs[1]));
     emit polled(reading);
     m_timer->start();
 }
@@ -413,9 +419,13 @@ void TMainFomr::openSelfTest()
         m_selfTestForm->close();
     m_selfTestForm = windows->newSelfTestForm(
         card, this,
-        [this] {
+        [this, base = *base] {
             m_pollAfterSelfTest = m_timer->isActive();
             m_timer->stop();
+            // The test drives the outputs of the card it tests and leaves them at 0 V: the polls
+            // no longer know what stands on them.
+            if (base == m_card.BaseAddress)
+                m_outputs = {};
         },
         [this] {
             const bool poll = m_pollAfterSelfTest.value_or(false);
@@ -423,8 +433,11 @@ void TMainFomr::openSelfTest()
             if (poll)
                 m_timer->start();
         });
-    // Not narrowed to fit beside this one: the chart would lose its labels.
-    placeBeside(m_selfTestForm, m_selfTestForm->size(), m_selfTestForm->size());
+    // Beside this window, as the chart is, so that Begin, Stop and the readings stay in view:
+    // narrowed to the room there rather than over this window, down to a size that keeps the
+    // chart's labels; its contents scroll.
+    placeBeside(m_selfTestForm, m_selfTestForm->size(),
+                m_selfTestForm->minimumSizeHint().expandedTo(TSelfTestForm::SmallestSize));
     m_selfTestForm->show();
     m_selfTestForm->raise();
     m_selfTestForm->activateWindow();

@@ -37,6 +37,9 @@ public:
     int channelCount() const { return m_channelCount; }
     double dac0Step() const { return m_dac0Step; }
     double dac1Step() const { return m_dac1Step; }
+    // The volts the polls last wrote to each DAC of the card, none for one not written since
+    // Begin (or since a self-test of the card drove it).
+    const cardsession::Outputs &outputs() const { return m_outputs; }
 
     QTimer *timer() const { return m_timer; }
     QLineEdit *channelEdit(int channel) const;
@@ -108,4 +111,5 @@ private:
     int m_channelCount = 0;
     double m_dac0Step = 0;
     double m_dac1Step = 0;
+    cardsession::Outputs m_outputs;
 };

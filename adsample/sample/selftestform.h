@@ -29,6 +29,9 @@ class TSelfTestForm : public QDialog
     Q_OBJECT
 
 public:
+    // Narrower than this, the chart's axis labels crowd; lower, the contents scroll.
+    static constexpr QSize SmallestSize{480, 420};
+
     // card: the card at the address to test, its configuration read.
     explicit TSelfTestForm(const vx8212f::Card &card, QWidget *parent = nullptr);
     ~TSelfTestForm() override;

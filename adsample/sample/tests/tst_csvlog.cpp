@@ -120,11 +120,19 @@ void TestCsvLog::rowsHoldTimeRawVoltsAndOutputs_data()
                        "9.89990234375,0.9912109375";
     QTest::newRow("8 channels leave the rest empty") << eight << "C" << eightRow;
 
+    Reading unknown = all;
+    unknown.dac0.reset();
+    unknown.dac1.reset();
+    QTest::newRow("outputs not known leave their fields empty")
+        << unknown << "C" << expected.chopped(QString("9.89990234375,0.9912109375").size()) + ',';
+
     Reading edges;
     edges.time = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
     edges.channels = 8;
     edges.raw = {0, 65535, 32768, 1};
     edges.volts = {-10, 4.99984741210938, 0, -9.99969482421875};
+    edges.dac0 = 0;
+    edges.dac1 = 0;
     QTest::newRow("extremes") << edges << "de_DE"
                               << "2026-12-31T23:59:59.999,0,-10,65535,4.99984741210938,32768,0,"
                                  "1,-9.99969482421875,0,0,0,0,0,0,0,0," +

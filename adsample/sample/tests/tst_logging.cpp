@@ -60,6 +60,7 @@ private slots:
     void cleanup();
     void additionsLieInFreeSpaceOutsideTheKeyboardOrder();
     void logHoldsWhatTheWindowShowsUntilStopped();
+    void eachRowHoldsTheOutputsItsInputsWereReadWith();
     void logButtonAsksForTheFile();
     void unwritableFileIsReportedAndNothingIsLogged();
     void writeErrorStopsLoggingWithOneMessageAndKeepsTheFile();
@@ -121,9 +122,12 @@ void TestLogging::logHoldsWhatTheWindowShowsUntilStopped()
         for (int k = 0; k < 16; ++k)
             QCOMPARE(fields[2 + 2 * k], p.window.channelEdit(k)->text());
         QCOMPARE(fields[1], QStringLiteral("42598")); // input 0 of the built-in card: 1.5 V
-        QCOMPARE(fields[33], p.window.findChild<QLineEdit *>("dac0EDIT")->text());
-        QCOMPARE(fields[33], QStringLiteral("0.9912109375"));
-        QCOMPARE(fields[34], QStringLiteral("0"));
+        QCOMPARE(p.window.findChild<QLineEdit *>("dac0EDIT")->text(),
+                 QStringLiteral("0.9912109375"));
+        // The outputs as they stood while the inputs were read: before the first poll wrote
+        // them, not known.
+        QCOMPARE(fields[33], poll == 0 ? QString() : QStringLiteral("0.9912109375"));
+        QCOMPARE(fields[34], poll == 0 ? QString() : QStringLiteral("0"));
     }
 
     QTest::mouseClick(p.logButton(), Qt::LeftButton);
@@ -133,6 +137,57 @@ void TestLogging::logHoldsWhatTheWindowShowsUntilStopped()
     p.window.Timer1Timer();
     QCOMPARE(fileLines(path).size(), 3);
     QVERIFY(p.window.timer()->isActive());
+}
+
+// DAC 0 is wired to input 2 and DAC 1 to input 3: on every row that names the outputs, those
+// inputs read what the row says stood on them. Begin forgets the outputs again, though the steps
+// go on.
+void TestLogging::eachRowHoldsTheOutputsItsInputsWereReadWith()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings.csv");
+    PollingWindow p;
+    p.window.timer()->stop(); // the polls come from the test alone
+    QVERIFY(p.window.startLogging(path));
+    auto *spin0 = p.window.findChild<TUpDown *>("dac0Spin");
+    auto *spin1 = p.window.findChild<TUpDown *>("dac1SPIN");
+    // Steps up (or down, when negative) on either output, then a poll. The inputs' range is
+    // -5 to 5 V.
+    const auto poll = [&](int steps0, int steps1) {
+        for (int i = 0; i < qAbs(steps0); ++i)
+            QTest::mouseClick(steps0 > 0 ? spin0->upButton() : spin0->downButton(), Qt::LeftButton);
+        for (int i = 0; i < qAbs(steps1); ++i)
+            QTest::mouseClick(steps1 > 0 ? spin1->upButton() : spin1->downButton(), Qt::LeftButton);
+        p.window.Timer1Timer();
+    };
+    poll(3, 1);
+    poll(0, 0);
+    poll(2, 0);
+    poll(0, 4);
+    QTest::mouseClick(p.window.findChild<QPushButton *>("Stop"), Qt::LeftButton);
+    QTest::mouseClick(p.window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);
+    p.window.timer()->stop();
+    poll(-2, -3);
+    poll(0, 0);
+
+    const QStringList lines = fileLines(path);
+    QCOMPARE(lines.size(), 7);
+    const QStringList dac0{"", "2.97119140625", "2.97119140625", "4.951171875",
+                           "", "2.97119140625"};
+    const QStringList dac1{"", "0.9912109375", "0.9912109375", "0.9912109375", "", "1.97998046875"};
+    for (int row = 0; row < 6; ++row) {
+        const QStringList fields = lines[row + 1].split(',');
+        QCOMPARE(fields.size(), 35);
+        QCOMPARE(fields[33], dac0[row]);
+        QCOMPARE(fields[34], dac1[row]);
+        if (fields[33].isEmpty())
+            continue;
+        // ch2_volts and ch3_volts: the 16-bit inputs read a 12-bit output within a millivolt.
+        QVERIFY2(qAbs(fields[6].toDouble() - fields[33].toDouble()) < 1e-3,
+                 qPrintable(lines[row + 1]));
+        QVERIFY2(qAbs(fields[8].toDouble() - fields[34].toDouble()) < 1e-3,
+                 qPrintable(lines[row + 1]));
+    }
 }
 
 void TestLogging::logButtonAsksForTheFile()

@@ -6,8 +6,10 @@
 #include "simfixture.h"
 #include "vx8212f.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -59,6 +61,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void layoutIsAsDesigned();
     void keyboardOrderIsAsDesigned();
+    void readingFieldsTakeNoTypingButAreReadAndSelectedAsBefore();
     void buttonLettersAreUnderlined_data();
     void buttonLettersAreUnderlined();
     void activationPutsTheDefaultAddressOnce();
@@ -469,6 +472,66 @@ void TestMainFomr::beginEmptiesTheChannelsTheCardDoesNotPoll()
         QVERIFY(!w.channelEdit(k)->text().isEmpty());
     for (int k = 8; k < 16; ++k)
         QVERIFY(w.channelEdit(k)->text().isEmpty());
+}
+
+// The channel and DAC fields show what the polls read and wrote: typing into them, reached by
+// Tab, changes neither their text nor the card, while they stay selectable, read out as
+// read-only fields, and drawn as an editable field is.
+void TestMainFomr::readingFieldsTakeNoTypingButAreReadAndSelectedAsBefore()
+{
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w, WindowWait));
+    begin(w, "300");
+    w.timer()->stop(); // the polls come from the test alone
+    QTest::mouseClick(child<TUpDown>(w, "dac0Spin")->upButton(), Qt::LeftButton);
+    w.Timer1Timer();
+    sim.clear();
+
+    QStringList fields{"dac0EDIT", "dac1EDIT"};
+    for (int k = 0; k < 16; ++k)
+        fields << QStringLiteral("chnl%1EDIT").arg(k);
+    for (const QString &name : fields) {
+        auto *field = child<QLineEdit>(w, qPrintable(name));
+        const QString shown = field->text();
+        QVERIFY2(!shown.isEmpty(), qPrintable(name));
+        QVERIFY(field->focusPolicy() & Qt::TabFocus);
+        // Reached from the control before it in the keyboard order.
+        QWidget *before = field->previousInFocusChain();
+        while (!(before->focusPolicy() & Qt::TabFocus))
+            before = before->previousInFocusChain();
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY2(field->hasFocus(), qPrintable(name));
+
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, "7.5");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), shown);
+        field->selectAll();
+        QCOMPARE(field->selectedText(), shown);
+
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::EditableText);
+        QVERIFY(spoken->state().readOnly);
+        QVERIFY(spoken->state().focusable);
+        QCOMPARE(spoken->text(QAccessible::Value), shown);
+
+        field->deselect();
+        field->clearFocus();
+        const QImage readOnly = field->grab().toImage();
+        field->setReadOnly(false);
+        const QImage editable = field->grab().toImage();
+        field->setReadOnly(true);
+        QVERIFY2(readOnly == editable, qPrintable(name));
+    }
+    QCOMPARE(QList<PortOp>(sim.ops().begin(), sim.ops().end()), QList<PortOp>());
 }
 
 void TestMainFomr::dacStepsShowTheVoltageWritten_data()

@@ -1,5 +1,7 @@
 #include "selftestform.h"
 #include "shownsamplewindow.h"
+#include "tupdown.h"
+#include "windowplacement.h"
 
 #include <QAbstractButton>
 #include <QChart>
@@ -8,10 +10,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -71,9 +75,11 @@ class TestSelfTestWindow : public QObject
 private slots:
     void buttonSitsInFreeSpaceWithALetterOfItsOwnLastInTheKeyboardOrder();
     void windowTellsWhatItDrivesAndRunsOnlyOnRun();
+    void windowOpensOnTheScreenBesideTheMainWindow();
     void runShowsTheVerdictsOfTheCommandLineAndResumesPolling_data();
     void runShowsTheVerdictsOfTheCommandLineAndResumesPolling();
     void closingMidRunStopsTheTestWithTheOutputsAtZero();
+    void pollsAfterATestOfTheirCardNameTheOutputsOnlyOnceTheyWroteThem();
 };
 
 void TestSelfTestWindow::buttonSitsInFreeSpaceWithALetterOfItsOwnLastInTheKeyboardOrder()
@@ -140,6 +146,35 @@ void TestSelfTestWindow::windowTellsWhatItDrivesAndRunsOnlyOnRun()
     QCOMPARE(form->loopInput(0)->maximum(), 15);
     QTest::qWait(0);
     QCOMPARE(w.sim.ops().size(), size_t(1)); // nothing more until Run
+}
+
+// As the chart: wholly on the screen and, where the room beside the main window holds its
+// smallest size, narrowed into it rather than over Begin, Stop and the readings.
+void TestSelfTestWindow::windowOpensOnTheScreenBesideTheMainWindow()
+{
+    ShownWindow w(loopedCard());
+    TSelfTestForm *form = w.open();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form, WindowWait));
+    const QRect available = w.window.screen()->availableGeometry();
+    const QRect main = w.window.frameGeometry();
+    const auto placed = [form] {
+        const QRect frame = form->frameGeometry();
+        return QString("self-test %1,%2 %3x%4")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height());
+    };
+    QTRY_VERIFY2(available.contains(form->frameGeometry()), qPrintable(placed()));
+    const int frameWidth = main.width() - w.window.width();
+    const int roomRight = available.right() - main.right() - windowplacement::Gap;
+    if (roomRight >= TSelfTestForm::SmallestSize.width() + frameWidth) {
+        QVERIFY2(!form->frameGeometry().intersects(main), qPrintable(placed()));
+        QVERIFY(form->frameGeometry().left() > main.right());
+    }
+    QVERIFY(form->width() >= TSelfTestForm::SmallestSize.width());
+    QVERIFY(form->height() >= std::min(TSelfTestForm::SmallestSize.height(), available.height()));
 }
 
 void TestSelfTestWindow::runShowsTheVerdictsOfTheCommandLineAndResumesPolling_data()
@@ -229,6 +264,42 @@ void TestSelfTestWindow::closingMidRunStopsTheTestWithTheOutputsAtZero()
     QCOMPARE(w.sim.card().dacCode(1), uint16_t(0));
     QVERIFY(endsWithBothDacsAtZero(w.sim));
     QVERIFY(w.window.timer()->isActive()); // polling again
+}
+
+// The test leaves the outputs at 0 V, not at the window's steps: the first poll after it knows
+// not what stood on them, and the next names what that poll wrote.
+void TestSelfTestWindow::pollsAfterATestOfTheirCardNameTheOutputsOnlyOnceTheyWroteThem()
+{
+    ShownWindow w(loopedCard());
+    QTest::mouseClick(w.window.findChild<QPushButton *>("BeginBTN"), Qt::LeftButton);
+    auto *up = w.window.findChild<TUpDown *>("dac0Spin")->upButton();
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QSignalSpy polled(&w.window, &TMainFomr::polled);
+    w.window.Timer1Timer();
+    w.window.Timer1Timer();
+    QCOMPARE(polled.size(), 2);
+    QCOMPARE(polled.last().first().value<cardsession::Reading>().dac0.value_or(-1), 1.97998046875);
+
+    TSelfTestForm *form = w.open();
+    QVERIFY(form);
+    form->loopCheck(0)->setChecked(true);
+    QSignalSpy ended(form, &TSelfTestForm::runEnded);
+    QTest::mouseClick(form->runButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, WindowWait);
+    QCOMPARE(w.sim.card().dacCode(0), uint16_t(0));
+    polled.clear();
+    w.window.Timer1Timer();
+    w.window.Timer1Timer();
+    QCOMPARE(polled.size(), 2);
+    const auto first = polled.first().first().value<cardsession::Reading>();
+    QVERIFY(qAbs(first.volts[2]) < 1e-3);
+    QVERIFY(!first.dac0);
+    QVERIFY(!first.dac1);
+    const auto next = polled.last().first().value<cardsession::Reading>();
+    QCOMPARE(next.dac0.value_or(-1), 1.97998046875);
+    QCOMPARE(next.dac1.value_or(-1), 0.0);
+    QVERIFY(qAbs(next.volts[2] - 1.97998046875) < 1e-3);
 }
 
 QTEST_MAIN(TestSelfTestWindow)
