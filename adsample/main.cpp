@@ -40,7 +40,9 @@ int main(int argc, char *argv[])
     }
     if (!startup::checkDisplay(command.program))
         return 1;
+    startup::PlatformStartWatch platformStart(command.program);
     QApplication app(argc, argv);
+    platformStart.started();
     QApplication::setApplicationName(QStringLiteral("adsample"));
     QApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
     // The menu entry's id: on Wayland it gives the window its icon and groups it.

@@ -22,8 +22,10 @@ int main(int argc, char **argv)
     if (!startup::checkDisplay(program))
         return 1;
 
+    startup::PlatformStartWatch platformStart(program);
     startup::applySettingsPlatform();
     QApplication app(argc, argv);
+    platformStart.started();
     // The menu entry's id: on Wayland it gives the window its icon and groups it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
     startup::quitOnTerminationSignals();
