@@ -2,12 +2,12 @@
 
 #include "baseaddress.h"
 #include "errorbox.h"
+#include "filedialog.h"
 #include "settingsview.h"
 #include "sheetoutput.h"
 #include "userfile.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -74,10 +74,10 @@ QString SettingsFileMenu::settingsFileShown() const
 
 void SettingsFileMenu::OpenSettings1Click(QObject *)
 {
-    const QString fileName =
-        QFileDialog::getOpenFileName(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
-    if (!fileName.isEmpty())
-        openSettings(fileName);
+    startup::FileDialog dialog(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        openSettings(dialog.selectedFiles().constFirst());
 }
 
 void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
@@ -137,7 +137,7 @@ void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
 QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString &filter,
                                             const char *suffix, const QString &proposed)
 {
-    QFileDialog dialog(m_window, title, m_lastFolder, filter);
+    startup::FileDialog dialog(m_window, title, m_lastFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QLatin1String(suffix));
     dialog.selectFile(proposed);
