@@ -1,3 +1,4 @@
+#include "errorbox.h"
 #include "platformchoice.h"
 #include "programarguments.h"
 #include "quitonsignal.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     startup::applySettingsPlatform();
     QApplication app(argc, argv);
     platformStart.started();
+    startup::setMessageBoxTitle(program);
     // The menu entry's id: on Wayland it gives the window its icon and groups it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
     startup::quitOnTerminationSignals();
