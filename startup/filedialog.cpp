@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
+#include <QIdentityProxyModel>
 #include <QMimeDatabase>
 
 #include <sys/stat.h>
@@ -66,6 +68,24 @@ private:
     QMimeDatabase m_types;
 };
 
+// The listing as the dialog's model gives it, less the size of what is not a regular file: the
+// file system gives none for a FIFO or a device, which the model shows as "-1 bytes".
+class SizeOfFilesOnly : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == 1 && role == Qt::DisplayRole) {
+            const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+            if (files && !isRegularFile(files->filePath(mapToSource(index))))
+                return QString();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 } // namespace
 
 FileDialog::FileDialog(QWidget *parent, const QString &caption, const QString &folder,
@@ -80,6 +100,7 @@ FileDialog::FileDialog(QWidget *parent, const QString &caption, const QString &f
     // dialog is destroyed: one provider serves every dialog for the program's life.
     static NameIconProvider *const provider = new NameIconProvider;
     setIconProvider(provider);
+    setProxyModel(new SizeOfFilesOnly(this));
 }
 
 FileDialog::~FileDialog() = default;
