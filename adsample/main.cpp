@@ -1,5 +1,6 @@
 #include "cardcheck.h"
 #include "commandline.h"
+#include "errorbox.h"
 #include "platformchoice.h"
 #include "programarguments.h"
 #include "quitonsignal.h"
@@ -40,7 +41,10 @@ int main(int argc, char *argv[])
     }
     if (!startup::checkDisplay(command.program))
         return 1;
+    startup::PlatformStartWatch platformStart(command.program);
     QApplication app(argc, argv);
+    platformStart.started();
+    startup::setMessageBoxTitle(command.program);
     QApplication::setApplicationName(QStringLiteral("adsample"));
     QApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
     // The menu entry's id: on Wayland it gives the window its icon and groups it.

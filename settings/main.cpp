@@ -1,3 +1,4 @@
+#include "errorbox.h"
 #include "platformchoice.h"
 #include "programarguments.h"
 #include "quitonsignal.h"
@@ -22,8 +23,11 @@ int main(int argc, char **argv)
     if (!startup::checkDisplay(program))
         return 1;
 
+    startup::PlatformStartWatch platformStart(program);
     startup::applySettingsPlatform();
     QApplication app(argc, argv);
+    platformStart.started();
+    startup::setMessageBoxTitle(program);
     // The menu entry's id: on Wayland it gives the window its icon and groups it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
     startup::quitOnTerminationSignals();

@@ -9,6 +9,8 @@ namespace startup {
 
 namespace {
 
+QString startedName;
+
 void setUp(QMessageBox &box)
 {
     box.setObjectName(QStringLiteral("ErrorReport"));
@@ -17,11 +19,21 @@ void setUp(QMessageBox &box)
 
 } // namespace
 
+void setMessageBoxTitle(const QString &name)
+{
+    startedName = name;
+}
+
+QString messageBoxTitle()
+{
+    return startedName.isEmpty() ? QApplication::applicationDisplayName() : startedName;
+}
+
 void showErrorBox(QWidget *parent, const QString &text, ErrorBoxWait wait)
 {
     if (!parent)
         parent = QApplication::activeWindow();
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = messageBoxTitle();
     if (wait == ErrorBoxWait::UntilClosed) {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
         setUp(box);

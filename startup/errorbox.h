@@ -7,8 +7,14 @@
 class QWidget;
 
 // The application's standard error report, one for both programs: a critical message box with
-// the error's text, titled with the application's name, after which the program goes on.
+// the error's text, titled with the program's started name, after which the program goes on.
 namespace startup {
+
+// The title of every message box of the program: the name it was started by (the installed
+// name, or the build tree's), as its messages on standard error start with it. Set once after
+// the application object is made; until then, and when name is empty, the application's name.
+void setMessageBoxTitle(const QString &name);
+QString messageBoxTitle();
 
 // Whether the code that reports an error waits for the user to close the box.
 enum class ErrorBoxWait {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -31,5 +32,28 @@ QString noDisplayMessage(const QString &program);
 // For a program about to open its window: false, with noDisplayMessage() on standard error, when
 // this process's environment names no display.
 bool checkDisplay(const QString &program);
+
+// The line a program prints when no window system platform could be started from the
+// environment it was started in (before applySettingsPlatform()): the platform the user chose
+// with QT_QPA_PLATFORM, or else the displays DISPLAY and the Wayland session name, none of which
+// could be reached; with the hint to its command lines that need no display, for standard error.
+QString unreachableDisplayMessage(const QString &program,
+                                  const std::function<QByteArray(const char *)> &environment);
+
+// Watches the making of the application object, which connects to the window system. Create it
+// before applySettingsPlatform() and the application object, call started() once the object is
+// made. Meanwhile the toolkit's messages are held; when no platform can be started, the toolkit
+// would end the program by an abort, with its own advice: the watch prints
+// unreachableDisplayMessage() instead and ends the program with status 1, as a start without any
+// display does. Once started, the held messages go on to standard error as before.
+class PlatformStartWatch
+{
+public:
+    explicit PlatformStartWatch(const QString &program);
+    ~PlatformStartWatch();
+    Q_DISABLE_COPY_MOVE(PlatformStartWatch)
+
+    void started();
+};
 
 } // namespace startup

@@ -1,9 +1,9 @@
 #include "logbutton.h"
 
 #include "errorbox.h"
+#include "filedialog.h"
 #include "userfile.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -26,8 +26,9 @@ void TLogButton::setStatusLine(QLabel *line)
 
 void TLogButton::askForFile()
 {
-    auto *dialog = new QFileDialog(window(), tr("Choose the file to log the readings to"),
-                                   QString(), tr("Comma-separated values (*.csv);;All files (*)"));
+    auto *dialog =
+        new startup::FileDialog(window(), tr("Choose the file to log the readings to"), QString(),
+                                tr("Comma-separated values (*.csv);;All files (*)"));
     dialog->setObjectName(QStringLiteral("LogFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("csv"));

@@ -4,6 +4,7 @@
 #include "chartform.h"
 #include "chartwindows.h"
 #include "errorbox.h"
+#include "filedialog.h"
 #include "floattext.h"
 #include "fontstandins.h"
 #include "labelsize.h"
@@ -15,7 +16,6 @@
 #include "windowplacement.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -302,8 +302,9 @@ void TMainFomr::ChartButtonClick()
 
 void TMainFomr::CheckButtonClick()
 {
-    auto *dialog = new QFileDialog(this, tr("Choose the plan to check the card against"), QString(),
-                                   tr("VX-8212 settings (*.vx8212);;All files (*)"));
+    auto *dialog =
+        new startup::FileDialog(this, tr("Choose the plan to check the card against"), QString(),
+                                tr("VX-8212 settings (*.vx8212);;All files (*)"));
     dialog->setObjectName(QStringLiteral("CheckFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);

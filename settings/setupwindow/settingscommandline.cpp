@@ -1,6 +1,7 @@
 #include "settingscommandline.h"
 
 #include "cardsettings.h"
+#include "errorbox.h"
 #include "jumperlayout.h"
 #include "programarguments.h"
 #include "settingsview.h"
@@ -140,7 +141,7 @@ void prepareWindow(QWidget &window, SettingsView &view, const Options &options)
     tell(options, openFailure);
     // Told once the window is on the screen, over it.
     QTimer::singleShot(0, &window, [&window, openFailure] {
-        QMessageBox::warning(&window, tr("Open Settings"), openFailure);
+        QMessageBox::warning(&window, startup::messageBoxTitle(), openFailure);
     });
 }
 

@@ -2,12 +2,12 @@
 
 #include "baseaddress.h"
 #include "errorbox.h"
+#include "filedialog.h"
 #include "settingsview.h"
 #include "sheetoutput.h"
 #include "userfile.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -40,7 +40,7 @@ bool SettingsFileMenu::openSettings(const QString &fileName)
     QString message;
     const std::optional<CardSettings> read = readSettingsFile(fileName, message);
     if (!read) {
-        tellFailure(tr("Open Settings"), message);
+        tellFailure(message);
         return false;
     }
     m_view.applySettings(*read);
@@ -52,11 +52,11 @@ bool SettingsFileMenu::openSettings(const QString &fileName)
 
 bool SettingsFileMenu::saveSettings(const QString &fileName)
 {
-    if (refusesTypedAddress(tr("Save Settings")))
+    if (refusesTypedAddress())
         return false;
     const CardSettings settings = m_view.settingsShown();
     if (QString message; !writeSettingsFile(fileName, settings, message)) {
-        tellFailure(tr("Save Settings"), message);
+        tellFailure(message);
         return false;
     }
     remember(fileName);
@@ -74,15 +74,15 @@ QString SettingsFileMenu::settingsFileShown() const
 
 void SettingsFileMenu::OpenSettings1Click(QObject *)
 {
-    const QString fileName =
-        QFileDialog::getOpenFileName(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
-    if (!fileName.isEmpty())
-        openSettings(fileName);
+    startup::FileDialog dialog(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        openSettings(dialog.selectedFiles().constFirst());
 }
 
 void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 {
-    if (refusesTypedAddress(tr("Save Settings As")))
+    if (refusesTypedAddress())
         return;
     const QString fileName =
         chooseFileToWrite(tr("Save Settings As"), tr(kFileFilter), kSuffix,
@@ -93,13 +93,13 @@ void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 
 bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
 {
-    if (refusesTypedAddress(tr("Export Jumper Sheet")))
+    if (refusesTypedAddress())
         return false;
     const JumperSheet sheet =
         jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown());
     QString message;
     if (!writeJumperSheetPdf(fileName, sheet, message)) {
-        tellFailure(tr("Export Jumper Sheet"), message);
+        tellFailure(message);
         return false;
     }
     remember(fileName);
@@ -108,7 +108,7 @@ bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
 
 void SettingsFileMenu::ExportJumperSheet1Click(QObject *)
 {
-    if (refusesTypedAddress(tr("Export Jumper Sheet")))
+    if (refusesTypedAddress())
         return;
     const QString fileName = chooseFileToWrite(tr("Export Jumper Sheet"), tr(kPdfFilter), "pdf",
                                                QStringLiteral("jumper-sheet.pdf"));
@@ -119,7 +119,7 @@ void SettingsFileMenu::ExportJumperSheet1Click(QObject *)
 void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
 {
     const QString title = tr("Print Jumper Sheet");
-    if (refusesTypedAddress(title))
+    if (refusesTypedAddress())
         return;
     QString message;
     SheetPrinting *printing = sheetprinting::load(message);
@@ -131,13 +131,13 @@ void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
                          jumperSheetPage(jumperSheetOf(m_view.settingsShown(), QDate::currentDate(),
                                                        settingsFileShown())),
                          message))
-        tellFailure(title, message);
+        tellFailure(message);
 }
 
 QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString &filter,
                                             const char *suffix, const QString &proposed)
 {
-    QFileDialog dialog(m_window, title, m_lastFolder, filter);
+    startup::FileDialog dialog(m_window, title, m_lastFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QLatin1String(suffix));
     dialog.selectFile(proposed);
@@ -149,14 +149,14 @@ QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString 
 // The entry only changes colour while its text is no address, and the jumpers keep the address
 // they showed before: writing that one would give the user an address they did not type. Asked
 // before any dialog opens, so a refused save or print costs no choice of file or printer.
-bool SettingsFileMenu::refusesTypedAddress(const QString &title)
+bool SettingsFileMenu::refusesTypedAddress()
 {
     const QString typed = m_view.baseAddressTyped();
     if (parseHexAddress(typed))
         return false;
-    tellFailure(title, tr("The base address \"%1\" is not a hexadecimal address: type a "
-                          "hexadecimal address such as 300.")
-                           .arg(typed));
+    tellFailure(tr("The base address \"%1\" is not a hexadecimal address: type a "
+                   "hexadecimal address such as 300.")
+                    .arg(typed));
     return true;
 }
 
@@ -165,7 +165,7 @@ void SettingsFileMenu::remember(const QString &fileName)
     m_lastFolder = QFileInfo(fileName).absolutePath();
 }
 
-void SettingsFileMenu::tellFailure(const QString &title, const QString &message)
+void SettingsFileMenu::tellFailure(const QString &message)
 {
-    QMessageBox::warning(m_window, title, message);
+    QMessageBox::warning(m_window, startup::messageBoxTitle(), message);
 }

@@ -41,9 +41,10 @@ public:
 private:
     QString chooseFileToWrite(const QString &title, const QString &filter, const char *suffix,
                               const QString &proposed);
-    bool refusesTypedAddress(const QString &title);
+    bool refusesTypedAddress();
     void remember(const QString &fileName);
-    void tellFailure(const QString &title, const QString &message);
+    // A failure's message, in a warning box titled with the program's name.
+    void tellFailure(const QString &message);
 
     QWidget *m_window;
     SettingsView &m_view;

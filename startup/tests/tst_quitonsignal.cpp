@@ -1,8 +1,8 @@
 #include "quitonsignal.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -16,7 +16,8 @@ private slots:
     void initTestCase();
     void signalBeforeTheEventLoopEndsTheProgramByThatSignal_data();
     void signalBeforeTheEventLoopEndsTheProgramByThatSignal();
-    void terminationSignalEndsTheEventLoopWithStatusZero();
+    void signalEndsTheProgram_data();
+    void signalEndsTheProgram();
     void secondSetUpIsRefused();
 };
 
@@ -51,14 +52,48 @@ void TestQuitOnSignal::signalBeforeTheEventLoopEndsTheProgramByThatSignal()
     QCOMPARE(WTERMSIG(status), signalNumber);
 }
 
-// The process survives the signal (its default action would end it at once) and the running
-// event loop returns with status 0.
-void TestQuitOnSignal::terminationSignalEndsTheEventLoopWithStatusZero()
+void TestQuitOnSignal::signalEndsTheProgram_data()
 {
-    QTimer::singleShot(0, [] { raise(SIGTERM); });
-    // A loop that the signal fails to end is ended by this timer with status 7.
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(7); });
-    QCOMPARE(startup::runEventLoop(), 0);
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("stuck");
+    for (const auto &[name, signalNumber] :
+         {std::pair{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}}) {
+        QTest::addRow("%s, loop answers", name) << signalNumber << false;
+        QTest::addRow("%s, loop stuck in a read", name) << signalNumber << true;
+    }
+}
+
+// A program whose event loop answers ends cleanly with status 0; one whose event loop's thread
+// is stuck in a read that never returns is still ended, by the signal's default action, so that
+// the shell reports 128 plus its number. Without the watch the stuck program would run on until
+// this test gives up on it.
+void TestQuitOnSignal::signalEndsTheProgram()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, stuck);
+
+    QProcess program;
+    program.start(QStringLiteral(STOP_WATCHED_LOOP),
+                  {stuck ? QStringLiteral("stuck") : QStringLiteral("answers")});
+    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForReadyRead(30000));
+    QCOMPARE(program.readLine(), QByteArray("running\n"));
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+
+    const bool ended = program.waitForFinished(20000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    QVERIFY2(ended, "the signal did not end the program");
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    if (stuck) {
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(program.exitCode(), signalNumber);
+    } else {
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
 }
 
 void TestQuitOnSignal::secondSetUpIsRefused()

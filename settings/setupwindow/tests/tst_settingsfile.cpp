@@ -1,6 +1,7 @@
 #include "boardview/tboardhighlight.h"
 #include "boardview/tpopupform.h"
 #include "cardsettings.h"
+#include "errorbox.h"
 #include "jumperlayout.h"
 #include "jumpers/tthreejumper.h"
 #include "jumpers/ttwojumper.h"
@@ -432,8 +433,13 @@ void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
     const QStringList before = windowState(window);
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    QVERIFY(!window.findChild<SettingsFileMenu *>()->openSettings(name));
+    // Started as installed: the box is titled with that name.
+    startup::setMessageBoxTitle(QStringLiteral("vx8212-settings"));
+    const bool opened = window.findChild<SettingsFileMenu *>()->openSettings(name);
+    startup::setMessageBoxTitle(QString());
+    QVERIFY(!opened);
     QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().caption, QStringLiteral("vx8212-settings"));
     const QString text = answerer.seen().first().text;
     QVERIFY2(text.contains(QDir::toNativeSeparators(name)) && text.contains("line 8") &&
                  text.contains("\"solar\""),
