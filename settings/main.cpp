@@ -8,8 +8,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char **argv)
 {
+    // A reader that goes away (a pipe into head, a FIFO whose reader quits) makes the write fail
+    // with a message and status 1, as a full disk does, instead of ending the program silently.
+    std::signal(SIGPIPE, SIG_IGN);
     // The command line is read before anything reaches for a display: help, version, a wrong
     // command line and the jumper sheet are answered without a window, on a text console too.
     SettingsCommandLine::Options options;

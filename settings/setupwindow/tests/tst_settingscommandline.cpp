@@ -59,6 +59,7 @@ private slots:
     void failuresTellWhyAndLeaveAnExistingSheet();
     void sheetGoesIntoWhatTheNameStandsFor_data();
     void sheetGoesIntoWhatTheNameStandsFor();
+    void sheetIntoAPipeWithoutAReaderFails();
     void helpAndVersionNeedNoDisplay();
     void fileNamesThatAreNotUtf8AreRefused_data();
     void fileNamesThatAreNotUtf8AreRefused();
@@ -249,6 +250,24 @@ void tst_SettingsCommandLine::sheetGoesIntoWhatTheNameStandsFor()
     if (status == 0)
         QVERIFY2(sheet.startsWith("%PDF-") && sheet.trimmed().endsWith("%%EOF"),
                  sheet.left(20).constData());
+}
+
+// A pipe whose reader has gone, as when the sheet is piped into head: a write error like a full
+// disk, told once with status 1, not the end by SIGPIPE. The program starts only once the reader
+// has closed its end, so its very first write meets the closed pipe.
+void tst_SettingsCommandLine::sheetIntoAPipeWithoutAReaderFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("gate")).constData(), 0600), 0);
+    const QString script =
+        QStringLiteral("{ read _ < gate; \"$0\" --open bench.vx8212 --export-sheet /dev/stdout;"
+                       " echo $? > status; } | { exec 0<&-; echo > gate; }");
+    const Run run = settings({"-c", script, SETTINGS_PROGRAM}, dir.path(), "/bin/sh");
+    QCOMPARE(run.status, 0); // the reader's
+    QCOMPARE(readFile(dir.filePath("status")), QByteArray("1\n"));
+    QCOMPARE(run.err, QStringLiteral("Settings: Cannot write the jumper sheet \"/dev/stdout\": "
+                                     "Broken pipe.\n"));
 }
 
 void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
