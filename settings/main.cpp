@@ -34,8 +34,9 @@ int main(int argc, char **argv)
     startup::quitOnTerminationSignals();
     startup::keepDialogsUncovered();
     TMainForm mainForm;
-    new SettingsFileMenu(&mainForm, mainForm); // the File menu's settings-file entries
-    SettingsCommandLine::prepareWindow(mainForm, mainForm, options);
+    // The File menu's settings-file entries.
+    auto *fileMenu = new SettingsFileMenu(&mainForm, mainForm);
+    SettingsCommandLine::prepareWindow(mainForm, *fileMenu, options);
     mainForm.showMaximized();
     return startup::runEventLoop();
 }
