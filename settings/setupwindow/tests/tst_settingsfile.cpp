@@ -112,6 +112,10 @@ private slots:
     void menuEntriesStandBeforeExitWithTheirKeys();
     void openEntryReadsTheFileChosenInItsDialog();
     void sharedListWordsAreTheWindowsListItems();
+    void closingAsksOnlyForSettingsNoFileHolds_data();
+    void closingAsksOnlyForSettingsNoFileHolds();
+    void answerToTheCloseQuestionDecides_data();
+    void answerToTheCloseQuestionDecides();
 };
 
 void tst_SettingsFile::goodTextsGiveTheirSettings_data()
@@ -655,6 +659,137 @@ void tst_SettingsFile::sharedListWordsAreTheWindowsListItems()
     QCOMPARE(listitems::inputMode(), items("SEDiffBox"));
     QCOMPARE(listitems::adRange(), items("ADRangeBox"));
     QCOMPARE(listitems::power(), items("ComboBox1"));
+}
+
+namespace {
+// Answers every file dialog that opens: the name typed and Save pressed, or Cancel for none.
+class FileDialogAnswerer
+{
+public:
+    explicit FileDialogAnswerer(const QString &name)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, name] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++m_count;
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name.isEmpty() || !field) {
+                dialog->reject();
+                return;
+            }
+            field->setText(name);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        m_poll.start(5);
+    }
+    int count() const { return m_count; }
+
+private:
+    QTimer m_poll;
+    int m_count = 0;
+};
+} // namespace
+
+void tst_SettingsFile::closingAsksOnlyForSettingsNoFileHolds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("fresh window") << "fresh" << false;
+    QTest::newRow("every popup looked at") << "looked" << false;
+    QTest::newRow("a value changed") << "changed" << true;
+    QTest::newRow("changed and changed back") << "changed back" << false;
+    QTest::newRow("changed, then saved") << "saved" << false;
+    QTest::newRow("a file opened") << "opened" << false;
+    QTest::newRow("a file opened, then changed") << "opened, changed" << true;
+    QTest::newRow("changed, then the file of the start opened") << "changed, opened" << false;
+}
+
+// "Changed" is what a save would write against what the last open or save wrote, or what the
+// window started with: only then is something lost by closing.
+void tst_SettingsFile::closingAsksOnlyForSettingsNoFileHolds()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, asks);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bench.vx8212");
+    QVERIFY(writeFile(file, kGood));
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    auto *edit = window.findChild<QLineEdit *>("BaseEdit");
+    if (how == "looked")
+        QVERIFY(SettingsTest::pointAtEveryCircle(window));
+    if (how.startsWith("changed"))
+        edit->setText("2C0");
+    if (how == "changed back")
+        edit->setText("300");
+    if (how == "saved")
+        QVERIFY(menu->saveSettings(dir.filePath("saved.vx8212")));
+    if (how.contains("opened"))
+        QVERIFY(menu->openSettings(file));
+    if (how == "opened, changed")
+        window.findChild<QComboBox *>("IRQCombo")->setCurrentIndex(3);
+    if (how == "opened, changed") // as the user picks it: the jumpers follow
+        window.IRQComboChange(nullptr);
+    QCOMPARE(menu->holdsUnsavedSettings(), asks);
+
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Cancel);
+    window.findChild<QAction *>("Exit2")->trigger();
+    QCOMPARE(answerer.seen().size(), asks ? 1 : 0);
+    QCOMPARE(window.isVisible(), asks); // cancelled, the window stays
+    if (asks) {
+        const MessageBoxAnswerer::Box &box = answerer.seen().first();
+        QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(box.defaultButton, QMessageBox::Save);
+    }
+}
+
+void tst_SettingsFile::answerToTheCloseQuestionDecides_data()
+{
+    QTest::addColumn<QString>("closedBy");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("chosen"); // the name typed into the Save dialog, empty to cancel
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    const int save = QMessageBox::Save;
+    QTest::newRow("discard") << "close box" << int(QMessageBox::Discard) << "" << true << false;
+    QTest::newRow("cancel") << "close box" << int(QMessageBox::Cancel) << "" << false << false;
+    QTest::newRow("Esc") << "Exit" << int(QMessageBox::Escape) << "" << false << false;
+    QTest::newRow("save to a file chosen") << "Exit" << save << "kept.vx8212" << true << true;
+    QTest::newRow("save, its dialog cancelled") << "close box" << save << "" << false << false;
+    QTest::newRow("save that fails") << "Exit" << save << "missing/kept.vx8212" << false << false;
+}
+
+void tst_SettingsFile::answerToTheCloseQuestionDecides()
+{
+    QFETCH(QString, closedBy);
+    QFETCH(int, answer);
+    QFETCH(QString, chosen);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QLineEdit *>("BaseEdit")->setText("2C0");
+
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::StandardButton(answer));
+    answerer.answer(QMessageBox::Ok); // the box of a save that failed
+    FileDialogAnswerer dialogs(chosen.isEmpty() ? QString() : dir.filePath(chosen));
+    if (closedBy == "Exit")
+        window.findChild<QAction *>("Exit2")->trigger();
+    else // what the window manager's close box asks for
+        window.windowHandle()->close();
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(dialogs.count(), answer == QMessageBox::Save ? 1 : 0);
+    QCOMPARE(answerer.seen().size(), chosen.startsWith("missing") ? 2 : 1);
+    const QByteArray kept = SettingsTest::readFile(dir.filePath("kept.vx8212"));
+    QCOMPARE(kept.contains("\nbase-address = 2C0\n"), saved);
+    QCOMPARE(menu->holdsUnsavedSettings(), !saved);
 }
 
 QTEST_MAIN(tst_SettingsFile)
