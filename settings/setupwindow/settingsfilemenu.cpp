@@ -212,9 +212,21 @@ bool SettingsFileMenu::refusesTypedAddress(const QString &title)
     const QString typed = m_view.baseAddressTyped();
     if (parseHexAddress(typed))
         return false;
-    tellFailure(title, tr("The base address \"%1\" is not a hexadecimal address: type a "
-                          "hexadecimal address such as 300.")
-                           .arg(typed));
+    const QString afterZero = m_view.baseAddressTypedAfterZero();
+    if (isHexDigits(typed)) {
+        tellFailure(title, tr("The base address \"%1\" is too large: a hexadecimal address goes "
+                              "up to FFFFFFFF. Type one such as 300.")
+                               .arg(typed));
+    } else if (!afterZero.isEmpty()) {
+        tellFailure(title, tr("The base address \"%1\" is not a hexadecimal address: the entry "
+                              "put \"0\" back when it was emptied, and \"%2\" was typed after "
+                              "it. Type a hexadecimal address such as 300.")
+                               .arg(typed, afterZero));
+    } else {
+        tellFailure(title, tr("The base address \"%1\" is not a hexadecimal address: type a "
+                              "hexadecimal address such as 300.")
+                               .arg(typed));
+    }
     return true;
 }
 

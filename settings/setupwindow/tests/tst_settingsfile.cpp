@@ -101,6 +101,8 @@ private slots:
     void freshPlanSavesWhatItsPopupsShow();
     void typedTextThatIsNoAddressIsNeitherSavedNorPrinted_data();
     void typedTextThatIsNoAddressIsNeitherSavedNorPrinted();
+    void refusalSaysWhatIsWrongWithTheTypedText_data();
+    void refusalSaysWhatIsWrongWithTheTypedText();
     void printingWithoutItsModuleGivesAnErrorBoxAndTheWindowGoesOn();
     void damagedFileTellsFileAndLineAndChangesNothing();
     void unreadableFilesAreRefusedWithTheirName();
@@ -178,7 +180,9 @@ void tst_SettingsFile::damagedTextsNameTheirLine_data()
     QTest::newRow("newer format") << replaced("= 1\n", "= 2\n") << 1 << "format 2";
     QTest::newRow("format not a number") << replaced("= 1\n", "= one\n") << 1 << "\"one\"";
     QTest::newRow("address not hex") << replaced("2A0", "0x2A0") << 2 << "\"0x2A0\"";
-    QTest::newRow("address beyond 32 bits") << replaced("2A0", "100000000") << 2 << "100000000";
+    QTest::newRow("address beyond 32 bits")
+        << replaced("2A0", "100000000") << 2
+        << "the card's jumpers cannot set address 100000000: it must be a multiple of 20";
     QTest::newRow("address the jumpers cannot set") << replaced("2A0", "2A1") << 2 << "2A1";
     QTest::newRow("address above the jumpers") << replaced("2A0", "400") << 2 << "400";
     QTest::newRow("no such IRQ") << replaced("irq = 10", "irq = 8") << 3 << "3, 4, 5";
@@ -388,6 +392,70 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
     window.findChild<QLineEdit *>("BaseEdit")->setText("2a0");
     QVERIFY(menu->saveSettings(earlier));
     QVERIFY(SettingsTest::readFile(earlier).contains("\nbase-address = 2A0\n"));
+}
+
+void tst_SettingsFile::refusalSaysWhatIsWrongWithTheTypedText_data()
+{
+    QTest::addColumn<bool>("emptiedFirst"); // the text erased with Backspace before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // what the entry then holds
+    QTest::addColumn<QString>("says");
+    QTest::newRow("too large") << false << "FFFFFFFFF"
+                               << "FFFFFFFFF"
+                               << "The base address \"FFFFFFFFF\" is too large: a hexadecimal "
+                                  "address goes up to FFFFFFFF. Type one such as 300.";
+    QTest::newRow("after the 0 of an emptied entry")
+        << true << "hello"
+        << "0hello"
+        << "The base address \"0hello\" is not a hexadecimal address: the entry put \"0\" back "
+           "when it was emptied, and \"hello\" was typed after it. Type a hexadecimal address "
+           "such as 300.";
+    QTest::newRow("too large after the 0")
+        << true << "FFFFFFFFF"
+        << "0FFFFFFFFF"
+        << "The base address \"0FFFFFFFFF\" is too large: a hexadecimal address goes up to "
+           "FFFFFFFF. Type one such as 300.";
+    QTest::newRow("typed over the whole text")
+        << false << "x1"
+        << "x1"
+        << "The base address \"x1\" is not a hexadecimal address: type a hexadecimal address "
+           "such as 300.";
+}
+
+// The refusal names the text as the entry shows it, and why it is no address.
+void tst_SettingsFile::refusalSaysWhatIsWrongWithTheTypedText()
+{
+    QFETCH(bool, emptiedFirst);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *edit = window.findChild<QLineEdit *>("BaseEdit");
+    edit->setFocus();
+    if (emptiedFirst) { // "300" erased: the entry puts "0" back, and the typing follows it
+        QTest::keyClick(edit, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("0"));
+        QTest::keyClicks(edit, typed);
+    } else {
+        // The "0" put back once, then every character typed over it.
+        edit->clear();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    }
+    QCOMPARE(edit->text(), shown);
+
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    QVERIFY(!menu->saveSettings(dir.filePath("refused.vx8212")));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().text, says);
+    QVERIFY(!QFile::exists(dir.filePath("refused.vx8212")));
 }
 
 // This test program has the printing neither linked in nor in a module beside it, as an
