@@ -27,13 +27,17 @@ struct Run
 
 // The built program, run as a script would on a machine without any display, and without a
 // session's runtime folder, as under cron or ssh.
+// Settings in `environment` (NAME=value) are added.
 Run settings(const QStringList &arguments, const QString &folder,
-             const QString &program = QStringLiteral(SETTINGS_PROGRAM))
+             const QString &program = QStringLiteral(SETTINGS_PROGRAM),
+             const QStringList &environment = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
          {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
@@ -60,6 +64,8 @@ private slots:
     void sheetGoesIntoWhatTheNameStandsFor_data();
     void sheetGoesIntoWhatTheNameStandsFor();
     void sheetIntoAPipeWithoutAReaderFails();
+    void sheetIsOnThePaperOfLcPaper_data();
+    void sheetIsOnThePaperOfLcPaper();
     void helpAndVersionNeedNoDisplay();
     void fileNamesThatAreNotUtf8AreRefused_data();
     void fileNamesThatAreNotUtf8AreRefused();
@@ -268,6 +274,33 @@ void tst_SettingsCommandLine::sheetIntoAPipeWithoutAReaderFails()
     QCOMPARE(readFile(dir.filePath("status")), QByteArray("1\n"));
     QCOMPARE(run.err, QStringLiteral("Settings: Cannot write the jumper sheet \"/dev/stdout\": "
                                      "Broken pipe.\n"));
+}
+
+void tst_SettingsCommandLine::sheetIsOnThePaperOfLcPaper_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("lcPaper");
+    QTest::addColumn<QByteArray>("mediaBox");
+    QTest::newRow("A4 paper in an American English session")
+        << "en_US.UTF-8"
+        << "de_DE.UTF-8" << QByteArray("/MediaBox [0 0 595.000000 842.000000]");
+    QTest::newRow("Letter paper in a German session")
+        << "de_DE.UTF-8"
+        << "en_US.UTF-8" << QByteArray("/MediaBox [0 0 612.000000 792.000000]");
+}
+
+// The locale's paper category decides the page, not the language of the session.
+void tst_SettingsCommandLine::sheetIsOnThePaperOfLcPaper()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, lcPaper);
+    QFETCH(QByteArray, mediaBox);
+    QTemporaryDir dir;
+    const Run run = settings({"--export-sheet", "sheet.pdf"}, dir.path(), SETTINGS_PROGRAM,
+                             {"LANG=" + lang, "LC_PAPER=" + lcPaper, "LC_ALL=", "PAPERSIZE="});
+    QCOMPARE(run.status, 0);
+    const QByteArray pdf = readFile(dir.filePath("sheet.pdf"));
+    QVERIFY2(pdf.contains(mediaBox), pdf.left(400).constData());
 }
 
 void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
