@@ -43,9 +43,9 @@ std::optional<PaperId> paperOfLocale(const QString &name)
     if (territory == QLocale::AnyTerritory)
         return std::nullopt;
     static const QLocale::Territory kLetter[] = {
-        QLocale::Belize,      QLocale::Canada,      QLocale::Chile,      QLocale::Colombia,
-        QLocale::CostaRica,   QLocale::ElSalvador,  QLocale::Guatemala,  QLocale::Mexico,
-        QLocale::Nicaragua,   QLocale::Panama,      QLocale::Philippines, QLocale::PuertoRico,
+        QLocale::Belize,       QLocale::Canada,     QLocale::Chile,       QLocale::Colombia,
+        QLocale::CostaRica,    QLocale::ElSalvador, QLocale::Guatemala,   QLocale::Mexico,
+        QLocale::Nicaragua,    QLocale::Panama,     QLocale::Philippines, QLocale::PuertoRico,
         QLocale::UnitedStates, QLocale::Venezuela,
     };
     return std::find(std::begin(kLetter), std::end(kLetter), territory) != std::end(kLetter)

@@ -6,6 +6,7 @@
 #include "jumpers/ttwojumper.h"
 #include "listitems.h"
 #include "messageboxanswerer.h"
+#include "quitonsignal.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
 #include "sheetprinting.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -118,6 +120,7 @@ private slots:
     void closingAsksOnlyForSettingsNoFileHolds();
     void answerToTheCloseQuestionDecides_data();
     void answerToTheCloseQuestionDecides();
+    void stopSignalEndsWithoutAsking();
 };
 
 void tst_SettingsFile::goodTextsGiveTheirSettings_data()
@@ -858,6 +861,25 @@ void tst_SettingsFile::answerToTheCloseQuestionDecides()
     const QByteArray kept = SettingsTest::readFile(dir.filePath("kept.vx8212"));
     QCOMPARE(kept.contains("\nbase-address = 2C0\n"), saved);
     QCOMPARE(menu->holdsUnsavedSettings(), !saved);
+}
+
+// As the program runs its window: the stop signals end the event loop, and the window with its
+// changed settings goes without a question.
+void tst_SettingsFile::stopSignalEndsWithoutAsking()
+{
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QLineEdit *>("BaseEdit")->setText("2C0");
+    QVERIFY(menu->holdsUnsavedSettings());
+    QVERIFY(startup::quitOnTerminationSignals());
+    MessageBoxAnswerer answerer; // a question would be left open, and the loop with it
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    // A loop that the signal fails to end is ended by this timer with status 7.
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(7); });
+    QCOMPARE(startup::runEventLoop(), 0);
+    QCOMPARE(answerer.seen().size(), 0);
 }
 
 QTEST_MAIN(tst_SettingsFile)
