@@ -1,5 +1,7 @@
 #include "baseaddress.h"
 
+#include <algorithm>
+
 namespace {
 int hexDigit(QChar c)
 {
@@ -28,6 +30,12 @@ std::optional<quint32> parseHexAddress(const QString &text)
             return std::nullopt;
     }
     return quint32(value);
+}
+
+bool isHexDigits(const QString &text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return hexDigit(c) >= 0; });
 }
 
 QString hexText(quint32 value)

@@ -10,6 +10,10 @@ constexpr quint32 kBaseAddressMask = 0x3E0;
 // zeros, at most FFFFFFFF. Anything else gives no value.
 std::optional<quint32> parseHexAddress(const QString &text);
 
+// Whether the text is hexadecimal digits only, however many: a text that is, but gives no value
+// from parseHexAddress, is too large rather than no hexadecimal address at all.
+bool isHexDigits(const QString &text);
+
 // Upper-case hex without leading zeros, "0" for zero.
 QString hexText(quint32 value);
 

@@ -174,11 +174,12 @@ std::optional<CardSettings> parseSettingsText(const QByteArray &text, SettingsTe
                                         .arg(QLatin1String(kBaseName))
                                         .arg(baseLine));
             const std::optional<quint32> address = parseHexAddress(value);
-            if (!address)
+            if (!address && !isHexDigits(value))
                 return fail(lineNo, tr("\"%1\" is not a hexadecimal address (digits 0 to 9 and A "
                                        "to F, no prefix)")
                                         .arg(value));
-            if (*address & ~kBaseAddressMask)
+            // Digits past FFFFFFFF are an address too large, as any past 3E0 is.
+            if (!address || *address & ~kBaseAddressMask)
                 return fail(lineNo, tr("the card's jumpers cannot set address %1: it must be a "
                                        "multiple of 20 from 0 to 3E0")
                                         .arg(normalisedHexText(value)));

@@ -9,8 +9,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char **argv)
 {
+    // A reader that goes away (a pipe into head, a FIFO whose reader quits) makes the write fail
+    // with a message and status 1, as a full disk does, instead of ending the program silently.
+    std::signal(SIGPIPE, SIG_IGN);
     // The command line is read before anything reaches for a display: help, version, a wrong
     // command line and the jumper sheet are answered without a window, on a text console too.
     SettingsCommandLine::Options options;
@@ -33,8 +38,9 @@ int main(int argc, char **argv)
     startup::quitOnTerminationSignals();
     startup::keepDialogsUncovered();
     TMainForm mainForm;
-    new SettingsFileMenu(&mainForm, mainForm); // the File menu's settings-file entries
-    SettingsCommandLine::prepareWindow(mainForm, mainForm, options);
+    // The File menu's settings-file entries.
+    auto *fileMenu = new SettingsFileMenu(&mainForm, mainForm);
+    SettingsCommandLine::prepareWindow(mainForm, *fileMenu, options);
     mainForm.showMaximized();
     return startup::runEventLoop();
 }

@@ -4,7 +4,7 @@
 #include "errorbox.h"
 #include "jumperlayout.h"
 #include "programarguments.h"
-#include "settingsview.h"
+#include "settingsfilemenu.h"
 #include "sheetoutput.h"
 #include "toolkitmessages.h"
 
@@ -12,7 +12,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
 
 namespace SettingsCommandLine {
 namespace {
@@ -55,6 +57,38 @@ void setUp(QCommandLineParser &parser)
                       tr("pdf")});
 }
 
+// While it lives, centres a box over a window that is shown but not yet on the screen once the
+// window system has placed and sized it (the window is exposed).
+class CentreOnceExposed : public QObject
+{
+public:
+    CentreOnceExposed(QWidget &window, QWidget &box)
+        : m_window(window)
+        , m_box(box)
+    {
+        if (QWindow *handle = window.windowHandle(); handle && !handle->isExposed())
+            handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Once the expose is handled, with the window's placed geometry.
+            QTimer::singleShot(0, this, [this] {
+                if (m_box.isVisible())
+                    m_box.move(m_window.frameGeometry().center() - m_box.rect().center());
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    QWidget &m_box;
+};
+
 // "Settings: message", named as the program was started.
 void tell(const Options &options, const QString &message)
 {
@@ -87,11 +121,11 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return wrong(tr("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        return wrong(tr("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     for (const char *name : {kOpen, kExportSheet}) {
         const QString option = QLatin1String(name);
         if (parser.isSet(option) && parser.value(option).isEmpty())
-            return wrong(tr("--%1 needs a file name").arg(option));
+            return wrong(tr("--%1 needs a file name.").arg(option));
         if (QString problem; !startup::fileNameUsable(option, parser.value(option), problem))
             return wrong(problem);
     }
@@ -128,20 +162,23 @@ int exportSheet(int argc, char **argv, const Options &options)
     return 0;
 }
 
-void prepareWindow(QWidget &window, SettingsView &view, const Options &options)
+void prepareWindow(QWidget &window, SettingsFileMenu &fileMenu, const Options &options)
 {
     setNames();
     if (options.open.isEmpty())
         return;
     QString openFailure;
-    if (const std::optional<CardSettings> settings = readSettingsFile(options.open, openFailure)) {
-        view.applySettings(*settings);
+    if (fileMenu.openSettings(options.open, openFailure))
         return;
-    }
     tell(options, openFailure);
-    // Told once the window is on the screen, over it.
+    // Told once the event loop runs, before the help window comes. A box is centred on its
+    // window when it opens; where the window system has not yet placed and sized the window, the
+    // box is centred again once it has, so that it never stays at the screen's corner.
     QTimer::singleShot(0, &window, [&window, openFailure] {
-        QMessageBox::warning(&window, startup::messageBoxTitle(), openFailure);
+        QMessageBox box(QMessageBox::Warning, startup::messageBoxTitle(), openFailure,
+                        QMessageBox::Ok, &window);
+        const CentreOnceExposed centre(window, box);
+        box.exec();
     });
 }
 

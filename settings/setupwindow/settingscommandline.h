@@ -6,7 +6,7 @@
 #include <optional>
 
 class QWidget;
-class SettingsView;
+class SettingsFileMenu;
 
 // The program's command line:
 //   --open FILE            start with the settings of FILE
@@ -35,8 +35,9 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
 int exportSheet(int argc, char **argv, const Options &options);
 
 // For a windowed start, once the application exists: opens the settings file of --open into the
-// window through view, its side of the settings. A settings file that cannot be used is told on
-// standard error and in a message box over the window, which then starts with its own settings.
-void prepareWindow(QWidget &window, SettingsView &view, const Options &options);
+// window as its File menu's Open Settings does, so that Save Settings As offers that file and the
+// jumper sheet names it. A settings file that cannot be used is told on standard error and, once
+// the window is on the screen, in a message box over it; the window starts with its own settings.
+void prepareWindow(QWidget &window, SettingsFileMenu &fileMenu, const Options &options);
 
 } // namespace SettingsCommandLine

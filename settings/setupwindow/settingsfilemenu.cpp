@@ -8,6 +8,8 @@
 #include "userfile.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -22,7 +24,9 @@ SettingsFileMenu::SettingsFileMenu(QWidget *window, SettingsView &view)
     : QObject(window)
     , m_window(window)
     , m_view(view)
+    , m_settingsFileHolds(view.settingsShown())
 {
+    window->installEventFilter(this);
     if (auto *open = window->findChild<QAction *>(QStringLiteral("OpenSettings1")))
         connect(open, &QAction::triggered, this, [this, open] { OpenSettings1Click(open); });
     if (auto *save = window->findChild<QAction *>(QStringLiteral("SaveSettingsAs1")))
@@ -36,13 +40,20 @@ SettingsFileMenu::SettingsFileMenu(QWidget *window, SettingsView &view)
 
 bool SettingsFileMenu::openSettings(const QString &fileName)
 {
-    // The whole file is read and checked before the window is touched.
     QString message;
-    const std::optional<CardSettings> read = readSettingsFile(fileName, message);
-    if (!read) {
+    if (!openSettings(fileName, message)) {
         tellFailure(message);
         return false;
     }
+    return true;
+}
+
+bool SettingsFileMenu::openSettings(const QString &fileName, QString &error)
+{
+    // The whole file is read and checked before the window is touched.
+    const std::optional<CardSettings> read = readSettingsFile(fileName, error);
+    if (!read)
+        return false;
     m_view.applySettings(*read);
     remember(fileName);
     m_settingsFile = fileName;
@@ -72,6 +83,46 @@ QString SettingsFileMenu::settingsFileShown() const
     return m_settingsFile;
 }
 
+bool SettingsFileMenu::holdsUnsavedSettings() const
+{
+    return m_view.settingsShown() != m_settingsFileHolds;
+}
+
+bool SettingsFileMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close && !mayClose()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Asked as desktop programs ask before a document's changes are lost; a save that fails or is
+// cancelled keeps the window open.
+bool SettingsFileMenu::mayClose()
+{
+    if (!holdsUnsavedSettings())
+        return true;
+    QMessageBox box(QMessageBox::Warning, startup::messageBoxTitle(),
+                    tr("Save the settings before closing?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window);
+    box.setInformativeText(m_settingsFile.isEmpty()
+                               ? tr("The settings shown have not been saved to a file.")
+                               : tr("The settings shown differ from those last opened or "
+                                    "saved (\"%1\").")
+                                     .arg(QDir::toNativeSeparators(m_settingsFile)));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Discard:
+        return true;
+    case QMessageBox::Save:
+        return saveSettingsAsChosen();
+    default:
+        return false;
+    }
+}
+
 void SettingsFileMenu::OpenSettings1Click(QObject *)
 {
     startup::FileDialog dialog(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
@@ -82,13 +133,21 @@ void SettingsFileMenu::OpenSettings1Click(QObject *)
 
 void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 {
+    saveSettingsAsChosen();
+}
+
+// Save Settings As: the dialog offers the file last opened or saved, in its folder, else a new
+// name. True once the settings are saved.
+bool SettingsFileMenu::saveSettingsAsChosen()
+{
     if (refusesTypedAddress())
-        return;
+        return false;
+    const QString proposed = m_settingsFile.isEmpty()
+                                 ? QStringLiteral("settings.%1").arg(QLatin1String(kSuffix))
+                                 : QFileInfo(m_settingsFile).absoluteFilePath();
     const QString fileName =
-        chooseFileToWrite(tr("Save Settings As"), tr(kFileFilter), kSuffix,
-                          QStringLiteral("settings.%1").arg(QLatin1String(kSuffix)));
-    if (!fileName.isEmpty())
-        saveSettings(fileName);
+        chooseFileToWrite(tr("Save Settings As"), tr(kFileFilter), kSuffix, proposed);
+    return !fileName.isEmpty() && saveSettings(fileName);
 }
 
 bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
@@ -154,9 +213,21 @@ bool SettingsFileMenu::refusesTypedAddress()
     const QString typed = m_view.baseAddressTyped();
     if (parseHexAddress(typed))
         return false;
-    tellFailure(tr("The base address \"%1\" is not a hexadecimal address: type a "
-                   "hexadecimal address such as 300.")
-                    .arg(typed));
+    const QString afterZero = m_view.baseAddressTypedAfterZero();
+    if (isHexDigits(typed)) {
+        tellFailure(tr("The base address \"%1\" is too large: a hexadecimal address goes "
+                       "up to FFFFFFFF. Type one such as 300.")
+                        .arg(typed));
+    } else if (!afterZero.isEmpty()) {
+        tellFailure(tr("The base address \"%1\" is not a hexadecimal address: the entry "
+                       "put \"0\" back when it was emptied, and \"%2\" was typed after "
+                       "it. Type a hexadecimal address such as 300.")
+                        .arg(typed, afterZero));
+    } else {
+        tellFailure(tr("The base address \"%1\" is not a hexadecimal address: type a "
+                       "hexadecimal address such as 300.")
+                        .arg(typed));
+    }
     return true;
 }
 

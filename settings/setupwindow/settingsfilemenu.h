@@ -12,6 +12,8 @@ class SettingsView;
 // to one, export or print the jumper sheet of those settings. Failures are told in a message box
 // over the window and change nothing. Nothing is saved, exported or printed while the base
 // address entry holds a text that is no address: the jumpers would show an older address.
+// Closing the window (File > Exit, the close box) while it shows settings that no file holds
+// asks first whether to save them, discard them or keep the window open.
 class SettingsFileMenu : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
 
     // What the entries do once a file is chosen; true on success.
     bool openSettings(const QString &fileName);
+    // The same without a message box: why the file cannot be used is in error.
+    bool openSettings(const QString &fileName, QString &error);
     bool saveSettings(const QString &fileName);
     bool exportJumperSheet(const QString &fileName);
 
@@ -38,7 +42,16 @@ public:
     // empty: the jumper sheet names it in the command that checks a fitted card.
     QString settingsFileShown() const;
 
+    // Whether the window shows settings other than those it last opened or saved, or else than
+    // those it started with: what a save would write, so looking at a popup changes nothing.
+    bool holdsUnsavedSettings() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool saveSettingsAsChosen();
+    bool mayClose();
     QString chooseFileToWrite(const QString &title, const QString &filter, const char *suffix,
                               const QString &proposed);
     bool refusesTypedAddress();
@@ -50,5 +63,6 @@ private:
     SettingsView &m_view;
     QString m_lastFolder;
     QString m_settingsFile;
+    // The settings of m_settingsFile as opened or saved, or those at the start.
     CardSettings m_settingsFileHolds;
 };

@@ -17,6 +17,10 @@ public:
     // The text of the base-address entry as typed, which may be no address at all.
     virtual QString baseAddressTyped() const = 0;
 
+    // The entry puts "0" back when it is emptied, and what is typed next follows that "0": the
+    // text typed after it while the entry still begins with it, else empty.
+    virtual QString baseAddressTypedAfterZero() const = 0;
+
     // Sets each option group as the user would: the list item is chosen (or the address typed)
     // and the group's own change handler runs, so the jumpers follow.
     virtual void applySettings(const CardSettings &settings) = 0;

@@ -1,22 +1,15 @@
 #include "sheetoutput.h"
 
 #include "sheetpainter.h"
+#include "sheetpaper.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
 
 namespace {
-QPageSize sheetPageSize()
-{
-    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-                         ? QPageSize::Letter
-                         : QPageSize::A4);
-}
-
 const QMarginsF kMarginsMm(15, 15, 15, 15);
 constexpr double kMinPrinterInsetMm = 10;
 } // namespace
@@ -45,7 +38,7 @@ bool writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet, QStr
         constexpr int kResolution = 1200;
         QPdfWriter writer(&file.device());
         writer.setResolution(kResolution);
-        writer.setPageLayout(QPageLayout(sheetPageSize(), QPageLayout::Portrait, kMarginsMm,
+        writer.setPageLayout(QPageLayout(QPageSize(sheetPaper()), QPageLayout::Portrait, kMarginsMm,
                                          QPageLayout::Millimeter));
         writer.setTitle(sheetText("%1 jumper sheet").arg(sheet.cardName));
         writer.setCreator(QStringLiteral("Settings"));

@@ -262,8 +262,12 @@ void TMainForm::Exit2Click(QObject *)
 // beside the entry as the nearest one it can, and the jumpers are drawn for that one.
 void TMainForm::BaseEditChange(QObject *)
 {
-    if (ui->BaseEdit->text().isEmpty())
+    if (ui->BaseEdit->text().isEmpty()) {
+        m_zeroPutBack = true;
         ui->BaseEdit->setText(QStringLiteral("0")); // runs this handler for "0" right away
+    } else if (!ui->BaseEdit->text().startsWith(u'0')) {
+        m_zeroPutBack = false;
+    }
 
     const std::optional<model::BaseEntry> entry = model::baseEntry(ui->BaseEdit->text());
     QPalette palette = ui->BaseEdit->palette();
@@ -296,6 +300,7 @@ void TMainForm::BaseJumperClick(QObject *)
     const auto jumpers = baseJumpers();
     for (size_t i = 0; i < jumpers.size(); ++i)
         closed[i] = jumpers[i]->Closed();
+    m_zeroPutBack = false;
     ui->BaseEdit->setText(hexText(model::baseAddressOf(closed)));
 }
 
@@ -569,9 +574,15 @@ QString TMainForm::baseAddressTyped() const
     return ui->BaseEdit->text();
 }
 
+QString TMainForm::baseAddressTypedAfterZero() const
+{
+    return m_zeroPutBack ? ui->BaseEdit->text().mid(1) : QString();
+}
+
 void TMainForm::applySettings(const CardSettings &settings)
 {
     const QString address = hexText(settings.baseAddress & kBaseAddressMask);
+    m_zeroPutBack = false;
     if (ui->BaseEdit->text() == address)
         BaseEditChange(ui->BaseEdit); // an equal text raises no change of its own
     else

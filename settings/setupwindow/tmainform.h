@@ -35,6 +35,7 @@ public:
 
     CardSettings settingsShown() const override;
     QString baseAddressTyped() const override;
+    QString baseAddressTypedAfterZero() const override;
     void applySettings(const CardSettings &settings) override;
 
 public slots:
@@ -103,4 +104,5 @@ private:
     std::unique_ptr<Ui::TMainForm> ui;
     QList<TTwoJumper *> m_irqJumpers;
     TSetupSupporter *m_setSup = nullptr;
+    bool m_zeroPutBack = false; // the base entry's text begins with the "0" put into it
 };

@@ -352,7 +352,8 @@ void tst_BoardView::everyPopupShowsItsValueAsTheJumpersDo()
         SettingsCommandLine::Options options;
         QCOMPARE(SettingsCommandLine::read({"Settings", "--open", opened}, "Settings", options),
                  std::optional<int>());
-        SettingsCommandLine::prepareWindow(*m_form, *m_form, options);
+        SettingsCommandLine::prepareWindow(*m_form, *m_form->findChild<SettingsFileMenu *>(),
+                                           options);
     }
     // The pointer stays off the photograph, so that no circle opens a popup of its own.
     QCursor::setPos(QPoint(0, 0));

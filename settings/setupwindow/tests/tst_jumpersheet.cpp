@@ -11,6 +11,7 @@
 #include "sheetfonts.h"
 #include "sheetoutput.h"
 #include "sheetpainter.h"
+#include "sheetpaper.h"
 #include "sheetprinter.h"
 #include "tmainform.h"
 
@@ -100,6 +101,8 @@ class tst_JumperSheet : public QObject
     Q_OBJECT
 
 private slots:
+    void paperIsTheSystemsChoice_data();
+    void paperIsTheSystemsChoice();
     void sheetHoldsEveryGroupsValueAndJumpers();
     void sheetShowsWhatTheWindowsPanelsShow_data();
     void sheetShowsWhatTheWindowsPanelsShow();
@@ -666,6 +669,54 @@ void tst_JumperSheet::checkCommandQuotesANameTheShellWouldSplit()
     QFETCH(QString, file);
     QFETCH(QString, command);
     QCOMPARE(cardCheckCommand(file), command);
+}
+
+void tst_JumperSheet::paperIsTheSystemsChoice_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<QByteArray>("systemFile");   // /etc/papersize; empty for none
+    QTest::addColumn<int>("paper");
+    const int a4 = QPageSize::A4;
+    const int letter = QPageSize::Letter;
+    QTest::newRow("LC_PAPER before LANG")
+        << QStringList{"LANG=en_US.UTF-8", "LC_PAPER=de_DE.UTF-8"} << QByteArray() << a4;
+    QTest::newRow("LC_PAPER of a Letter country")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_PAPER=fr_CA.UTF-8"} << QByteArray("a4\n") << letter;
+    QTest::newRow("LC_ALL before LC_PAPER")
+        << QStringList{"LC_ALL=en_US.UTF-8", "LC_PAPER=de_DE.UTF-8"} << QByteArray() << letter;
+    QTest::newRow("PAPERSIZE before every locale")
+        << QStringList{"PAPERSIZE=letter", "LC_ALL=de_DE.UTF-8"} << QByteArray() << letter;
+    QTest::newRow("PAPERSIZE of an unknown paper is passed over")
+        << QStringList{"PAPERSIZE=quarto", "LC_PAPER=en_US"} << QByteArray() << letter;
+    QTest::newRow("system file before LANG")
+        << QStringList{"LANG=en_US.UTF-8"} << QByteArray("# paper\nA4\n") << a4;
+    QTest::newRow("PAPERCONF in place of the system file")
+        << QStringList{"LANG=de_DE.UTF-8", "PAPERCONF=FILE"} << QByteArray("letter\n") << letter;
+    QTest::newRow("LANG without any setting")
+        << QStringList{"LANG=en_US.UTF-8@x", "LC_PAPER="} << QByteArray() << letter;
+    QTest::newRow("C locale and no setting: A4")
+        << QStringList{"LANG=C.UTF-8", "LC_PAPER=POSIX"} << QByteArray() << a4;
+    QTest::newRow("nothing at all: A4") << QStringList{} << QByteArray() << a4;
+}
+
+// The paper as Debian's programs find it: the environment passed in, the system's file beside.
+void tst_JumperSheet::paperIsTheSystemsChoice()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, systemFile);
+    QFETCH(int, paper);
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("papersize");
+    if (!systemFile.isEmpty())
+        QVERIFY(SettingsTest::writeFile(fileName, systemFile));
+    QProcessEnvironment env(QProcessEnvironment::InheritFromParent);
+    env.clear();
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0),
+                   setting.section('=', 1).replace(QStringLiteral("FILE"), fileName));
+    // PAPERCONF names the test's file; the system file then is one that does not exist.
+    const bool viaPaperConf = env.contains("PAPERCONF");
+    QCOMPARE(int(sheetPaper(env, viaPaperConf ? dir.filePath("none") : fileName)), paper);
 }
 
 QTEST_MAIN(tst_JumperSheet)

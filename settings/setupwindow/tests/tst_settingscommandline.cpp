@@ -27,13 +27,17 @@ struct Run
 
 // The built program, run as a script would on a machine without any display, and without a
 // session's runtime folder, as under cron or ssh.
+// Settings in `environment` (NAME=value) are added.
 Run settings(const QStringList &arguments, const QString &folder,
-             const QString &program = QStringLiteral(SETTINGS_PROGRAM))
+             const QString &program = QStringLiteral(SETTINGS_PROGRAM),
+             const QStringList &environment = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name :
          {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
@@ -59,6 +63,9 @@ private slots:
     void failuresTellWhyAndLeaveAnExistingSheet();
     void sheetGoesIntoWhatTheNameStandsFor_data();
     void sheetGoesIntoWhatTheNameStandsFor();
+    void sheetIntoAPipeWithoutAReaderFails();
+    void sheetIsOnThePaperOfLcPaper_data();
+    void sheetIsOnThePaperOfLcPaper();
     void helpAndVersionNeedNoDisplay();
     void fileNamesThatAreNotUtf8AreRefused_data();
     void fileNamesThatAreNotUtf8AreRefused();
@@ -251,6 +258,51 @@ void tst_SettingsCommandLine::sheetGoesIntoWhatTheNameStandsFor()
                  sheet.left(20).constData());
 }
 
+// A pipe whose reader has gone, as when the sheet is piped into head: a write error like a full
+// disk, told once with status 1, not the end by SIGPIPE. The program starts only once the reader
+// has closed its end, so its very first write meets the closed pipe.
+void tst_SettingsCommandLine::sheetIntoAPipeWithoutAReaderFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("bench.vx8212"), kBench));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("gate")).constData(), 0600), 0);
+    const QString script =
+        QStringLiteral("{ read _ < gate; \"$0\" --open bench.vx8212 --export-sheet /dev/stdout;"
+                       " echo $? > status; } | { exec 0<&-; echo > gate; }");
+    const Run run = settings({"-c", script, SETTINGS_PROGRAM}, dir.path(), "/bin/sh");
+    QCOMPARE(run.status, 0); // the reader's
+    QCOMPARE(readFile(dir.filePath("status")), QByteArray("1\n"));
+    QCOMPARE(run.err, QStringLiteral("Settings: Cannot write the jumper sheet \"/dev/stdout\": "
+                                     "Broken pipe.\n"));
+}
+
+void tst_SettingsCommandLine::sheetIsOnThePaperOfLcPaper_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("lcPaper");
+    QTest::addColumn<QByteArray>("mediaBox");
+    QTest::newRow("A4 paper in an American English session")
+        << "en_US.UTF-8"
+        << "de_DE.UTF-8" << QByteArray("/MediaBox [0 0 595.000000 842.000000]");
+    QTest::newRow("Letter paper in a German session")
+        << "de_DE.UTF-8"
+        << "en_US.UTF-8" << QByteArray("/MediaBox [0 0 612.000000 792.000000]");
+}
+
+// The locale's paper category decides the page, not the language of the session.
+void tst_SettingsCommandLine::sheetIsOnThePaperOfLcPaper()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, lcPaper);
+    QFETCH(QByteArray, mediaBox);
+    QTemporaryDir dir;
+    const Run run = settings({"--export-sheet", "sheet.pdf"}, dir.path(), SETTINGS_PROGRAM,
+                             {"LANG=" + lang, "LC_PAPER=" + lcPaper, "LC_ALL=", "PAPERSIZE="});
+    QCOMPARE(run.status, 0);
+    const QByteArray pdf = readFile(dir.filePath("sheet.pdf"));
+    QVERIFY2(pdf.contains(mediaBox), pdf.left(400).constData());
+}
+
 void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
 {
     QTemporaryDir dir;
@@ -312,9 +364,9 @@ void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay_data()
         << "Settings" << QStringList{"--open", "bench.vx8212", "-x"}
         << "Settings: Unknown option 'x'.";
     QTest::newRow("stray argument") << "Settings" << QStringList{"bench.vx8212"}
-                                    << "Settings: unexpected argument \"bench.vx8212\"";
+                                    << "Settings: unexpected argument 'bench.vx8212'.";
     QTest::newRow("empty file name")
-        << "Settings" << QStringList{"--open", ""} << "Settings: --open needs a file name";
+        << "Settings" << QStringList{"--open", ""} << "Settings: --open needs a file name.";
     QTest::newRow("toolkit option taken, ours refused")
         << "Settings" << QStringList{"-platform", "offscreen", "--bogus"}
         << "Settings: Unknown option 'bogus'.";
@@ -344,7 +396,7 @@ void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay()
     QCOMPARE(run.status, 2);
     const QStringList lines = run.err.split('\n');
     QCOMPARE(lines.size(), 3); // the message, the hint and the last line's end
-    QVERIFY2(lines[0].startsWith(says), qPrintable(run.err));
+    QCOMPARE(lines[0], says);
     QCOMPARE(lines[1], QString("Try '%1 --help' for more information.").arg(startedAs));
     QVERIFY(run.out.isEmpty());
 }
@@ -366,39 +418,89 @@ void tst_SettingsCommandLine::windowWithoutADisplayIsTold()
     }
 }
 
+// A file given with --open is the window's file as after File > Open: Save Settings As offers it
+// in its folder, the jumper sheet names it in its check line, and closing asks nothing.
 void tst_SettingsCommandLine::windowStartsWithTheOpenedSettings()
 {
     QTemporaryDir dir;
-    const QString name = dir.filePath("bench.vx8212");
+    QVERIFY(QDir(dir.path()).mkdir("bench"));
+    const QString name = dir.filePath("bench/set1.vx8212");
     QVERIFY(writeFile(name, kBench));
     SettingsCommandLine::Options options;
     QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
     TMainForm window;
-    SettingsCommandLine::prepareWindow(window, window, options);
-    const CardSettings shown = window.settingsShown();
-    QCOMPARE(shown.baseAddress, 0x2A0u);
-    QCOMPARE(shown.irqItem, 7);
-    QCOMPARE(shown.powerItem, 2);
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    SettingsCommandLine::prepareWindow(window, *menu, options);
+    QVERIFY(window.settingsShown() == SettingsTest::benchSettings());
+    QVERIFY(!menu->holdsUnsavedSettings());
+
+    QString offeredFolder;
+    QString offeredName;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            offeredFolder = dialog->directory().absolutePath();
+            if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                offeredName = field->text();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    window.findChild<QAction *>("SaveSettingsAs1")->trigger();
+    QCOMPARE(offeredFolder, dir.filePath("bench"));
+    QCOMPARE(offeredName, QStringLiteral("set1.vx8212"));
+
+    QCOMPARE(menu->settingsFileShown(), name);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    QVERIFY(menu->exportJumperSheet(dir.filePath("sheet.pdf")));
+    const QString sheet = pdfText(dir.filePath("sheet.pdf")).simplified();
+    QVERIFY2(sheet.contains("vx8212-adsample --check set1.vx8212"), qPrintable(sheet));
 }
 
+// The box about a file that cannot be used opens over the maximised window, where the window
+// system has put it, not where the window stood before it was placed.
 void tst_SettingsCommandLine::windowStartTellsAnUnusableFileOverTheWindow()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("damaged.vx8212");
     QVERIFY(writeFile(name, QByteArray(kBench).replace("power = dc-dc", "power = mains")));
     TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
     const CardSettings before = window.settingsShown();
-    MessageBoxAnswerer answerer;
-    answerer.answer(QMessageBox::Ok);
+
+    QString text;
+    bool centred = false;
+    int polls = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            text = box->text();
+            const QPoint offset = box->frameGeometry().center() - window.frameGeometry().center();
+            centred = window.windowHandle()->isExposed() && window.isMaximized() &&
+                      offset.manhattanLength() <= 40;
+            // Answered once over the window, or after far too long, which fails below.
+            if (centred || ++polls == 1000)
+                box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start(5);
+
     SettingsCommandLine::Options options;
     QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
-    SettingsCommandLine::prepareWindow(window, window, options);
-    window.show();
-    QTRY_COMPARE(answerer.seen().size(), 1);
-    QVERIFY(answerer.seen().first().text.contains("line 8"));
+    SettingsCommandLine::prepareWindow(window, *menu, options);
+    window.showMaximized();
+    QTRY_VERIFY(!text.isEmpty());
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY2(text.contains("line 8"), qPrintable(text));
+    QVERIFY(centred);
     QVERIFY(window.settingsShown() == before);
+    QVERIFY(menu->settingsFileShown().isEmpty());
 }
 
 void tst_SettingsCommandLine::helpWindowComesOnlyAfterTheBoxIsClosed()
@@ -438,7 +540,7 @@ void tst_SettingsCommandLine::helpWindowComesOnlyAfterTheBoxIsClosed()
     SettingsCommandLine::Options options;
     QCOMPARE(SettingsCommandLine::read({"Settings", "--open", name}, "Settings", options),
              std::optional<int>());
-    SettingsCommandLine::prepareWindow(window, window, options);
+    SettingsCommandLine::prepareWindow(window, *SettingsTest::addFileMenu(window), options);
     window.show();
     QTRY_COMPARE(answerer.seen().size(), 1);
     QTRY_COMPARE(answerer.openBoxes(), 0);

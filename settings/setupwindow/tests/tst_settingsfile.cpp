@@ -7,6 +7,7 @@
 #include "jumpers/ttwojumper.h"
 #include "listitems.h"
 #include "messageboxanswerer.h"
+#include "quitonsignal.h"
 #include "settingsfilemenu.h"
 #include "settingstestsupport.h"
 #include "sheetprinting.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -102,6 +104,8 @@ private slots:
     void freshPlanSavesWhatItsPopupsShow();
     void typedTextThatIsNoAddressIsNeitherSavedNorPrinted_data();
     void typedTextThatIsNoAddressIsNeitherSavedNorPrinted();
+    void refusalSaysWhatIsWrongWithTheTypedText_data();
+    void refusalSaysWhatIsWrongWithTheTypedText();
     void printingWithoutItsModuleGivesAnErrorBoxAndTheWindowGoesOn();
     void damagedFileTellsFileAndLineAndChangesNothing();
     void unreadableFilesAreRefusedWithTheirName();
@@ -113,6 +117,11 @@ private slots:
     void menuEntriesStandBeforeExitWithTheirKeys();
     void openEntryReadsTheFileChosenInItsDialog();
     void sharedListWordsAreTheWindowsListItems();
+    void closingAsksOnlyForSettingsNoFileHolds_data();
+    void closingAsksOnlyForSettingsNoFileHolds();
+    void answerToTheCloseQuestionDecides_data();
+    void answerToTheCloseQuestionDecides();
+    void stopSignalEndsWithoutAsking();
 };
 
 void tst_SettingsFile::goodTextsGiveTheirSettings_data()
@@ -175,7 +184,9 @@ void tst_SettingsFile::damagedTextsNameTheirLine_data()
     QTest::newRow("newer format") << replaced("= 1\n", "= 2\n") << 1 << "format 2";
     QTest::newRow("format not a number") << replaced("= 1\n", "= one\n") << 1 << "\"one\"";
     QTest::newRow("address not hex") << replaced("2A0", "0x2A0") << 2 << "\"0x2A0\"";
-    QTest::newRow("address beyond 32 bits") << replaced("2A0", "100000000") << 2 << "100000000";
+    QTest::newRow("address beyond 32 bits")
+        << replaced("2A0", "100000000") << 2
+        << "the card's jumpers cannot set address 100000000: it must be a multiple of 20";
     QTest::newRow("address the jumpers cannot set") << replaced("2A0", "2A1") << 2 << "2A1";
     QTest::newRow("address above the jumpers") << replaced("2A0", "400") << 2 << "400";
     QTest::newRow("no such IRQ") << replaced("irq = 10", "irq = 8") << 3 << "3, 4, 5";
@@ -385,6 +396,70 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
     window.findChild<QLineEdit *>("BaseEdit")->setText("2a0");
     QVERIFY(menu->saveSettings(earlier));
     QVERIFY(SettingsTest::readFile(earlier).contains("\nbase-address = 2A0\n"));
+}
+
+void tst_SettingsFile::refusalSaysWhatIsWrongWithTheTypedText_data()
+{
+    QTest::addColumn<bool>("emptiedFirst"); // the text erased with Backspace before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // what the entry then holds
+    QTest::addColumn<QString>("says");
+    QTest::newRow("too large") << false << "FFFFFFFFF"
+                               << "FFFFFFFFF"
+                               << "The base address \"FFFFFFFFF\" is too large: a hexadecimal "
+                                  "address goes up to FFFFFFFF. Type one such as 300.";
+    QTest::newRow("after the 0 of an emptied entry")
+        << true << "hello"
+        << "0hello"
+        << "The base address \"0hello\" is not a hexadecimal address: the entry put \"0\" back "
+           "when it was emptied, and \"hello\" was typed after it. Type a hexadecimal address "
+           "such as 300.";
+    QTest::newRow("too large after the 0")
+        << true << "FFFFFFFFF"
+        << "0FFFFFFFFF"
+        << "The base address \"0FFFFFFFFF\" is too large: a hexadecimal address goes up to "
+           "FFFFFFFF. Type one such as 300.";
+    QTest::newRow("typed over the whole text")
+        << false << "x1"
+        << "x1"
+        << "The base address \"x1\" is not a hexadecimal address: type a hexadecimal address "
+           "such as 300.";
+}
+
+// The refusal names the text as the entry shows it, and why it is no address.
+void tst_SettingsFile::refusalSaysWhatIsWrongWithTheTypedText()
+{
+    QFETCH(bool, emptiedFirst);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *edit = window.findChild<QLineEdit *>("BaseEdit");
+    edit->setFocus();
+    if (emptiedFirst) { // "300" erased: the entry puts "0" back, and the typing follows it
+        QTest::keyClick(edit, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("0"));
+        QTest::keyClicks(edit, typed);
+    } else {
+        // The "0" put back once, then every character typed over it.
+        edit->clear();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    }
+    QCOMPARE(edit->text(), shown);
+
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    QVERIFY(!menu->saveSettings(dir.filePath("refused.vx8212")));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().text, says);
+    QVERIFY(!QFile::exists(dir.filePath("refused.vx8212")));
 }
 
 // This test program has the printing neither linked in nor in a module beside it, as an
@@ -661,6 +736,156 @@ void tst_SettingsFile::sharedListWordsAreTheWindowsListItems()
     QCOMPARE(listitems::inputMode(), items("SEDiffBox"));
     QCOMPARE(listitems::adRange(), items("ADRangeBox"));
     QCOMPARE(listitems::power(), items("ComboBox1"));
+}
+
+namespace {
+// Answers every file dialog that opens: the name typed and Save pressed, or Cancel for none.
+class FileDialogAnswerer
+{
+public:
+    explicit FileDialogAnswerer(const QString &name)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, name] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++m_count;
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name.isEmpty() || !field) {
+                dialog->reject();
+                return;
+            }
+            field->setText(name);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        m_poll.start(5);
+    }
+    int count() const { return m_count; }
+
+private:
+    QTimer m_poll;
+    int m_count = 0;
+};
+} // namespace
+
+void tst_SettingsFile::closingAsksOnlyForSettingsNoFileHolds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("fresh window") << "fresh" << false;
+    QTest::newRow("every popup looked at") << "looked" << false;
+    QTest::newRow("a value changed") << "changed" << true;
+    QTest::newRow("changed and changed back") << "changed back" << false;
+    QTest::newRow("changed, then saved") << "saved" << false;
+    QTest::newRow("a file opened") << "opened" << false;
+    QTest::newRow("a file opened, then changed") << "opened, changed" << true;
+    QTest::newRow("changed, then the file of the start opened") << "changed, opened" << false;
+}
+
+// "Changed" is what a save would write against what the last open or save wrote, or what the
+// window started with: only then is something lost by closing.
+void tst_SettingsFile::closingAsksOnlyForSettingsNoFileHolds()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, asks);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bench.vx8212");
+    QVERIFY(writeFile(file, kGood));
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    auto *edit = window.findChild<QLineEdit *>("BaseEdit");
+    if (how == "looked")
+        QVERIFY(SettingsTest::pointAtEveryCircle(window));
+    if (how.startsWith("changed"))
+        edit->setText("2C0");
+    if (how == "changed back")
+        edit->setText("300");
+    if (how == "saved")
+        QVERIFY(menu->saveSettings(dir.filePath("saved.vx8212")));
+    if (how.contains("opened"))
+        QVERIFY(menu->openSettings(file));
+    if (how == "opened, changed")
+        window.findChild<QComboBox *>("IRQCombo")->setCurrentIndex(3);
+    if (how == "opened, changed") // as the user picks it: the jumpers follow
+        window.IRQComboChange(nullptr);
+    QCOMPARE(menu->holdsUnsavedSettings(), asks);
+
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::Cancel);
+    window.findChild<QAction *>("Exit2")->trigger();
+    QCOMPARE(answerer.seen().size(), asks ? 1 : 0);
+    QCOMPARE(window.isVisible(), asks); // cancelled, the window stays
+    if (asks) {
+        const MessageBoxAnswerer::Box &box = answerer.seen().first();
+        QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(box.defaultButton, QMessageBox::Save);
+    }
+}
+
+void tst_SettingsFile::answerToTheCloseQuestionDecides_data()
+{
+    QTest::addColumn<QString>("closedBy");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("chosen"); // the name typed into the Save dialog, empty to cancel
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    const int save = QMessageBox::Save;
+    QTest::newRow("discard") << "close box" << int(QMessageBox::Discard) << "" << true << false;
+    QTest::newRow("cancel") << "close box" << int(QMessageBox::Cancel) << "" << false << false;
+    QTest::newRow("Esc") << "Exit" << int(QMessageBox::Escape) << "" << false << false;
+    QTest::newRow("save to a file chosen") << "Exit" << save << "kept.vx8212" << true << true;
+    QTest::newRow("save, its dialog cancelled") << "close box" << save << "" << false << false;
+    QTest::newRow("save that fails") << "Exit" << save << "missing/kept.vx8212" << false << false;
+}
+
+void tst_SettingsFile::answerToTheCloseQuestionDecides()
+{
+    QFETCH(QString, closedBy);
+    QFETCH(int, answer);
+    QFETCH(QString, chosen);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QLineEdit *>("BaseEdit")->setText("2C0");
+
+    MessageBoxAnswerer answerer;
+    answerer.answer(QMessageBox::StandardButton(answer));
+    answerer.answer(QMessageBox::Ok); // the box of a save that failed
+    FileDialogAnswerer dialogs(chosen.isEmpty() ? QString() : dir.filePath(chosen));
+    if (closedBy == "Exit")
+        window.findChild<QAction *>("Exit2")->trigger();
+    else // what the window manager's close box asks for
+        window.windowHandle()->close();
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(dialogs.count(), answer == QMessageBox::Save ? 1 : 0);
+    QCOMPARE(answerer.seen().size(), chosen.startsWith("missing") ? 2 : 1);
+    const QByteArray kept = SettingsTest::readFile(dir.filePath("kept.vx8212"));
+    QCOMPARE(kept.contains("\nbase-address = 2C0\n"), saved);
+    QCOMPARE(menu->holdsUnsavedSettings(), !saved);
+}
+
+// As the program runs its window: the stop signals end the event loop, and the window with its
+// changed settings goes without a question.
+void tst_SettingsFile::stopSignalEndsWithoutAsking()
+{
+    TMainForm window;
+    SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QLineEdit *>("BaseEdit")->setText("2C0");
+    QVERIFY(menu->holdsUnsavedSettings());
+    QVERIFY(startup::quitOnTerminationSignals());
+    MessageBoxAnswerer answerer; // a question would be left open, and the loop with it
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    // A loop that the signal fails to end is ended by this timer with status 7.
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(7); });
+    QCOMPARE(startup::runEventLoop(), 0);
+    QCOMPARE(answerer.seen().size(), 0);
 }
 
 QTEST_MAIN(tst_SettingsFile)
