@@ -292,6 +292,30 @@ void TestReader::badInputGivesOneLineAndAFailureStatus_data()
         << QStringList{"--read", "--count", "many"} << "sim" << 2 << "--count";
     QTest::newRow("negative interval")
         << QStringList{"--read", "--interval-ms", "-5"} << "sim" << 2 << "--interval-ms";
+    // Every number of the command line is taken as an address is: no blank, no plus sign.
+    const QString volts = "--dac%1 needs volts within DAC %1's range, 0 to 10 V or 0 to 5 V as "
+                          "its jumper sets it, not '%2'.";
+    QTest::newRow("volts after a blank")
+        << QStringList{"--read", "--dac0", " 2"} << "sim" << 2 << volts.arg(0).arg(" 2");
+    QTest::newRow("volts before a tab")
+        << QStringList{"--read", "--dac1", "2\t"} << "sim" << 2 << volts.arg(1).arg("2\t");
+    QTest::newRow("volts with a plus sign")
+        << QStringList{"--read", "--dac0", "+2"} << "sim" << 2 << volts.arg(0).arg("+2");
+    // Below 0 V a value is outside the range; with a minus sign 0 is no volts the DAC gives.
+    QTest::newRow("negative zero volts")
+        << QStringList{"--read", "--dac0", "-0.0"} << "sim" << 2 << volts.arg(0).arg("-0.0");
+    QTest::newRow("count after a blank")
+        << QStringList{"--read", "--count", " 5"} << "sim" << 2
+        << "--count needs a whole number of polls from 1 to 1000000000, not ' 5'.";
+    QTest::newRow("interval before a blank")
+        << QStringList{"--read", "--interval-ms", "0 "} << "sim" << 2 << "not '0 '.";
+    QTest::newRow("tolerance after a blank")
+        << QStringList{"--selftest", "--tolerance-mv", " 20"} << "sim" << 2
+        << "--tolerance-mv needs a number of millivolts above 0 and at most 20000, not ' 20'.";
+    QTest::newRow("tolerance with a plus sign")
+        << QStringList{"--selftest", "--tolerance-mv", "+20"} << "sim" << 2 << "not '+20'.";
+    QTest::newRow("loop input after a blank")
+        << QStringList{"--selftest", "--loop", "0: 2"} << "sim" << 2 << "not '0: 2'.";
     QTest::newRow("unknown option")
         << QStringList{"--read", "--fast"} << "sim" << 2 << "Unknown option 'fast'";
     QTest::newRow("missing value")
