@@ -44,6 +44,8 @@ struct Reading
     std::array<double, MaxChannels> volts{};
     double dac0 = 0; // the volts of the code written to each DAC
     double dac1 = 0;
+    // The microseconds past time's millisecond, 0 to 999, from the same reading of the clock.
+    int microsecond = 0;
 };
 
 // The conversions of a poll: one started per channel, the results read in scan order into raw

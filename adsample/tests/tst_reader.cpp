@@ -120,16 +120,33 @@ QString expectedHeader()
         .join(',');
 }
 
+// The microseconds since the epoch of a row's time, "2026-03-04T05:06:07.089123+01:00", when it
+// is the local time of a moment in the last ten minutes with the offset from UTC that the local
+// time has then; -1 for any other text.
+qint64 rowTime(const QString &text)
+{
+    static const QRegularExpression form(
+        R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\.(\d{6})([+-]\d\d:\d\d)$)");
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return -1;
+    const QDateTime time =
+        QDateTime::fromString(match.captured(1) + match.captured(3), Qt::ISODate);
+    if (!time.isValid() || qAbs(time.secsTo(QDateTime::currentDateTime())) > 600 ||
+        time.toLocalTime().offsetFromUtc() != time.offsetFromUtc() ||
+        time.toLocalTime().time() != QTime::fromString(match.captured(1).mid(11), Qt::ISODate))
+        return -1;
+    return time.toSecsSinceEpoch() * 1000000 + match.captured(2).toLongLong();
+}
+
 // Checks one reading line of the built-in simulated card; empty when it is right.
 QString checkRow(const QString &line, int channels)
 {
     const QStringList f = line.split(',');
     if (f.size() != 35)
         return "expected 35 fields: " + line;
-    const QDateTime time = QDateTime::fromString(f[0], Qt::ISODateWithMs);
-    if (!time.isValid() || !f[0].contains('.') ||
-        qAbs(time.secsTo(QDateTime::currentDateTime())) > 600)
-        return "not a local ISO 8601 time with milliseconds: " + f[0];
+    if (rowTime(f[0]) < 0)
+        return "not the local ISO 8601 time with microseconds and offset: " + f[0];
     // Input 0 of the built-in card stands at 1.5 V: raw (1.5 / 10 + 0.5) * 65536 rounded.
     if (f[1] != "42598" || f[2] != "1.49993896484375")
         return "channel 0: " + f[1] + ", " + f[2];
@@ -152,8 +169,10 @@ class TestReader : public QObject
 private slots:
     void readsTheSimulatedCardWithoutADisplay_data();
     void readsTheSimulatedCardWithoutADisplay();
+    void writesTheReadingsToAFile_data();
     void writesTheReadingsToAFile();
     void eightChannelCardLeavesTheOtherColumnsEmpty();
+    void rowsWithoutAPauseHaveTimesOfTheirOwn();
     void badInputGivesOneLineAndAFailureStatus_data();
     void badInputGivesOneLineAndAFailureStatus();
     void baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort_data();
@@ -209,10 +228,20 @@ void TestReader::readsTheSimulatedCardWithoutADisplay()
     }
 }
 
+void TestReader::writesTheReadingsToAFile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("short name") << "readings.csv";
+    // The longest name a folder takes has a new file of its own beside it too.
+    QTest::newRow("name of 255 bytes") << QString("r").repeated(251) + ".csv";
+}
+
 void TestReader::writesTheReadingsToAFile()
 {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath("readings.csv");
+    const QString path = dir.filePath(name);
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older file that is replaced\n");
@@ -230,6 +259,25 @@ void TestReader::writesTheReadingsToAFile()
     for (int i = 1; i <= 2; ++i) {
         const QString problem = checkRow(lines[i], 16);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+// A poll of the traced card takes many microseconds, however fast the machine: each row has a
+// later time than the one before.
+void TestReader::rowsWithoutAPauseHaveTimesOfTheirOwn()
+{
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    const Run run = runProgram({"--read", "--count", "20", "--interval-ms", "0"}, start);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.size(), 21);
+    qint64 before = -1;
+    for (int i = 1; i <= 20; ++i) {
+        const QString time = run.out[i].section(',', 0, 0);
+        const qint64 microseconds = rowTime(time);
+        QVERIFY2(microseconds > before, qPrintable(time));
+        before = microseconds;
     }
 }
 
