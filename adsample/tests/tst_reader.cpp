@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
@@ -198,6 +200,12 @@ private slots:
     void readWritesTheGivenOutputsAndEndsAtZero();
     void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten_data();
     void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten();
+    void readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero_data();
+    void readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero();
+    void selfTestReportThatCannotBeWrittenWholeFails_data();
+    void selfTestReportThatCannotBeWrittenWholeFails();
+    void stopSignalEndsTheWaitForAFifosReader_data();
+    void stopSignalEndsTheWaitForAFifosReader();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -859,6 +867,18 @@ QList<int> bothDacsToZero()
     return bytes;
 }
 
+// Whether a frame of the DAC bytes (18 bytes each) sets an output to other than 0 V.
+bool drivenAtSomePoint(const QList<int> &dac)
+{
+    const QList<int> zero = bothDacsToZero();
+    for (qsizetype i = 0; i + 18 <= dac.size(); i += 18) {
+        const QList<int> frame = dac.mid(i, 18);
+        if (frame != zero.mid(0, 18) && frame != zero.mid(18))
+            return true;
+    }
+    return false;
+}
+
 void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
 {
     QTest::addColumn<QByteArray>("card");
@@ -1058,6 +1078,184 @@ void TestReader::outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten()
     QVERIFY2(run.err.startsWith("adsample: " + message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QVERIFY(dacBytes(readAll(start.trace)).isEmpty());
+}
+
+// The program's output goes to a pipe or FIFO whose reader takes the first line and goes, as
+// `| head -n 1` does: the next write fails, and that is a write error like a full disk, not the
+// end by SIGPIPE that a shell reports as 141 with the outputs left driven.
+void TestReader::readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fifo");
+
+    const QStringList read{"--read",  "--dac0",        "5", "--dac1", "2", "--count",
+                           "1000000", "--interval-ms", "50"};
+    const QStringList selfTest{"--selftest", "--loop", "0:2", "--loop", "1:3"};
+    QTest::newRow("--read, standard output") << read << false;
+    QTest::newRow("--read --csv FIFO") << read + QStringList{"--csv"} << true;
+    QTest::newRow("--selftest, standard output") << selfTest << false;
+    QTest::newRow("--selftest --csv FIFO") << selfTest + QStringList{"--csv"} << true;
+}
+
+void TestReader::readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fifo);
+
+    QTemporaryDir dir;
+    // Port operations are traced into a pipe that is read only once the reader has gone: a
+    // self-test, which is over in milliseconds, stands still in its first sweep until then.
+    Start start;
+    start.trace = dir.filePath("ports.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(start.trace).constData(), 0600) == 0);
+    const int traced =
+        ::open(QFile::encodeName(start.trace).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(traced >= 0);
+    int ends[2] = {-1, -1}; // standard output's pipe, or the FIFO's reader alone
+    if (fifo) {
+        const QString name = dir.filePath("readings.fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+        arguments << name;
+        ends[0] = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } else {
+        QVERIFY(::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0);
+    }
+    QVERIFY(ends[0] >= 0);
+    const int writeEnd = ends[1];
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(start));
+    process.setChildProcessModifier([writeEnd] {
+        std::signal(SIGPIPE, SIG_DFL); // as a shell starts a pipeline's programs
+        if (writeEnd >= 0) {
+            ::dup2(writeEnd, STDOUT_FILENO);
+            ::fcntl(STDOUT_FILENO, F_SETFL, 0);
+        }
+    });
+    process.start(ADSAMPLE_PROGRAM, arguments);
+    QVERIFY(process.waitForStarted());
+    if (writeEnd >= 0)
+        ::close(writeEnd);
+    const auto drain = [](int fd, QByteArray &into) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            into.append(buffer, n);
+    };
+    // The trace is open: from here on, reading it to its end waits for the program's end.
+    QByteArray ops;
+    QTRY_VERIFY_WITH_TIMEOUT((drain(traced, ops), !ops.isEmpty()), 30000);
+    // The reader takes the first line and goes; the self-test's report comes only at its end.
+    if (fifo || arguments.first() == "--read") {
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((drain(ends[0], got), got.contains('\n')), 30000);
+    }
+    ::close(ends[0]);
+    QVERIFY(::fcntl(traced, F_SETFL, 0) == 0);
+    drain(traced, ops);
+    ::close(traced);
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith("adsample: ") && err.count('\n') == 1 && err.endsWith('\n') &&
+                 err.contains(QString::fromLocal8Bit(std::strerror(EPIPE))),
+             qPrintable(err));
+    const QList<int> dac = dacBytes(ops);
+    // The outputs were driven (5 V and 2 V, or a sweep) and are at 0 V at the end.
+    QVERIFY(drivenAtSomePoint(dac));
+    QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+}
+
+// The self-test's verdict is what it is run for: when it cannot be written whole, that is a
+// failure, told on standard error, with the outputs at 0 V as at every end.
+void TestReader::selfTestReportThatCannotBeWrittenWholeFails_data()
+{
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("full disk") << QByteArray("/dev/full");
+    QTest::newRow("pipe whose reader has gone") << QByteArray();
+}
+
+void TestReader::selfTestReportThatCannotBeWrittenWholeFails()
+{
+    QFETCH(QByteArray, output);
+
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    ::close(ends[0]);
+    const int writeEnd = ends[1];
+    const Run run = runProgram({"--selftest", "--loop", "0:2"}, start, [output, writeEnd] {
+        std::signal(SIGPIPE, SIG_DFL);
+        const int fd = output.isEmpty() ? writeEnd : ::open(output.constData(), O_WRONLY);
+        ::dup2(fd, STDOUT_FILENO);
+    });
+    ::close(writeEnd);
+    const int error = output.isEmpty() ? EPIPE : ENOSPC;
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "adsample: Writing the report to standard output failed: " +
+                          QString::fromLocal8Bit(std::strerror(error)) + ".\n");
+    const QList<int> dac = dacBytes(readAll(start.trace));
+    QVERIFY(dac.size() > 3 * 36);
+    QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+}
+
+// Opening a FIFO waits for its reader, as a shell's redirection does; a stop signal ends that
+// wait at once, by the signal, with both outputs written to 0 V: Begin has run, and the card's
+// outputs are whatever an earlier program left on them.
+void TestReader::stopSignalEndsTheWaitForAFifosReader_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("--read, SIGINT") << "--read" << SIGINT;
+    QTest::newRow("--read, SIGTERM") << "--read" << SIGTERM;
+    QTest::newRow("--read, SIGHUP") << "--read" << SIGHUP;
+    QTest::newRow("--selftest, SIGTERM") << "--selftest" << SIGTERM;
+}
+
+void TestReader::stopSignalEndsTheWaitForAFifosReader()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, signal);
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("readings.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(start));
+    process.setChildProcessModifier([] {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+    });
+    QStringList arguments{mode, "--csv", name};
+    if (mode == "--selftest")
+        arguments << "--loop"
+                  << "0:2";
+    process.start(ADSAMPLE_PROGRAM, arguments);
+    QVERIFY(process.waitForStarted());
+    // Begin is 150 port operations; the FIFO is opened once it has run.
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(start.trace).count('\n') >= 150, 30000);
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    const bool ended = process.waitForFinished(30000);
+    if (!ended)
+        process.kill();
+    QVERIFY2(ended, "the wait held the signal back");
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QVERIFY(process.readAllStandardError().isEmpty());
+    const QList<int> dac = dacBytes(readAll(start.trace));
+    if (mode == "--read")
+        QCOMPARE(dac, bothDacsToZero()); // nothing else was written to them
+    else
+        QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+    struct stat st = {};
+    QVERIFY(::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 QTEST_APPLESS_MAIN(TestReader)
