@@ -890,7 +890,7 @@ void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
     QTest::newRow("built-in card, both loops")
         << QByteArray() << bothLoops << 0
         << QStringList{"Loop DAC 0 -> input 2", "Loop DAC 1 -> input 3",
-                       "PASS: every point within 20.0 mV", "Both DACs are set to 0 V.",
+                       "PASS: every point within 20 mV", "Both DACs are set to 0 V.",
                        "PASS: every loop measures within its tolerance."};
     QTest::newRow("noise only") << QByteArray() << QStringList{"--selftest"} << 0
                                 << QStringList{
@@ -908,7 +908,7 @@ void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
     QTest::newRow("offset 0.03 within a tolerance of 40 mV")
         << QByteArray("channel 2 loop dac0 offset 0.03\n")
         << QStringList{"--selftest", "--loop", "0:2", "--tolerance-mv", "40"} << 0
-        << QStringList{"tolerance 40.0 mV", "offset 30.", "PASS: every point within 40.0 mV"};
+        << QStringList{"tolerance 40 mV", "offset 30.", "PASS: every point within 40 mV"};
     QTest::newRow("offset 0.05 on +-5 V: the top point over-range")
         << QByteArray("channel 2 loop dac0 offset 0.05\n")
         << QStringList{"--selftest", "--loop", "0:2", "--tolerance-mv", "60"} << 1
