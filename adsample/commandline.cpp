@@ -69,7 +69,9 @@ bool parseWhole(const QString &text, int min, int max, int &value)
 {
     bool ok = false;
     const int v = text.toInt(&ok, 10);
-    if (!ok || v < min || v > max || !plainNumber(text))
+    // No whole number here is below 0: a minus sign is refused, on "-0" too.
+    if (!ok || v < min || v > max || !plainNumber(text) ||
+        (min >= 0 && text.startsWith(QLatin1Char('-'))))
         return false;
     value = v;
     return true;

@@ -365,6 +365,8 @@ void TestReader::badInputGivesOneLineAndAFailureStatus_data()
         << "--count needs a whole number of polls from 1 to 1000000000, not ' 5'.";
     QTest::newRow("interval before a blank")
         << QStringList{"--read", "--interval-ms", "0 "} << "sim" << 2 << "not '0 '.";
+    QTest::newRow("interval of minus 0")
+        << QStringList{"--read", "--interval-ms", "-0"} << "sim" << 2 << "not '-0'.";
     QTest::newRow("tolerance after a blank")
         << QStringList{"--selftest", "--tolerance-mv", " 20"} << "sim" << 2
         << "--tolerance-mv needs a number of millivolts above 0 and at most 20000, not ' 20'.";
