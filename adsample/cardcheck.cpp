@@ -6,17 +6,21 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int CheckFailed = 1;
 
-void print(FILE *stream, const QString &text)
+// False, with errno set, when the text could not be written whole.
+bool print(FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    const bool whole =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    return std::fflush(stream) == 0 && whole;
 }
 
 } // namespace
@@ -39,7 +43,16 @@ int runCardCheck(int argc, char *argv[], const adsample::CommandLine &command)
     const CardSettings &plan = *read;
     const plancheck::Report report =
         plancheck::check(plan, options.base.value_or(uint16_t(plan.baseAddress)));
-    print(stdout, plancheck::reportText(report, options.planFile));
+    // The verdict is what the check is for: a report not written whole is a failure.
+    if (!print(stdout, plancheck::reportText(report, options.planFile))) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        print(stderr, QStringLiteral("%1: %2\n")
+                          .arg(command.program,
+                               QCoreApplication::translate(
+                                   "cardcheck", "Writing the report to standard output failed: %1.")
+                                   .arg(cause)));
+        return CheckFailed;
+    }
     if (!report.refusal.isEmpty())
         print(stderr, QStringLiteral("%1: %2\n").arg(command.program, report.refusal));
     return report.exitStatus() == 0 ? 0 : CheckFailed;

@@ -9,6 +9,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -56,14 +57,34 @@ CommandLine wrong(CommandLine command, const QString &message)
     return command;
 }
 
+// One rule for every number of the command line, as for an address: the digits as written,
+// with no blank around or within them and no plus sign; the conversions would pass over both.
+bool plainNumber(const QString &text)
+{
+    return !text.startsWith(QLatin1Char('+')) &&
+           std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 bool parseWhole(const QString &text, int min, int max, int &value)
 {
     bool ok = false;
     const int v = text.toInt(&ok, 10);
-    if (!ok || v < min || v > max || text.startsWith(QLatin1Char('+')))
+    // No whole number here is below 0: a minus sign is refused, on "-0" too.
+    if (!ok || v < min || v > max || !plainNumber(text) ||
+        (min >= 0 && text.startsWith(QLatin1Char('-'))))
         return false;
     value = v;
     return true;
+}
+
+// A number with a fraction, as the C locale writes it; empty for any other text.
+std::optional<double> parseReal(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || !plainNumber(text))
+        return std::nullopt;
+    return value;
 }
 
 // --dac0 and --dac1 of --read: volts, checked against the DAC's range once Begin has read it.
@@ -74,9 +95,10 @@ bool outputOptions(const QCommandLineParser &parser, ReadOptions &read, QString 
         if (!parser.isSet(name))
             continue;
         const QString text = parser.value(name);
-        bool ok = false;
-        const double volts = QLocale::c().toDouble(text, &ok);
-        if (!ok || !std::isfinite(volts)) {
+        const std::optional<double> volts = parseReal(text);
+        // A value below 0 V is refused by the DAC's range once Begin has read it; a minus sign
+        // on zero would pass that check as 0 V, so it is refused here with the text as typed.
+        if (!volts || (*volts == 0 && std::signbit(*volts))) {
             error = tr("--%1 needs volts within DAC %2's range, 0 to 10 V or 0 to 5 V as its "
                        "jumper sets it, not '%3'.")
                         .arg(name)
@@ -84,7 +106,7 @@ bool outputOptions(const QCommandLineParser &parser, ReadOptions &read, QString 
                         .arg(text);
             return false;
         }
-        (dac == 0 ? read.dac0Volts : read.dac1Volts) = volts;
+        (dac == 0 ? read.dac0Volts : read.dac1Volts) = *volts;
     }
     return true;
 }
@@ -159,10 +181,9 @@ CommandLine selfTestOptions(CommandLine command, const QCommandLineParser &parse
     }
     const QString tolerance = parser.value(QStringLiteral("tolerance-mv"));
     if (parser.isSet(QStringLiteral("tolerance-mv"))) {
-        bool ok = false;
-        test.toleranceMv = QLocale::c().toDouble(tolerance, &ok);
-        if (!ok || !std::isfinite(test.toleranceMv) || test.toleranceMv <= 0 ||
-            test.toleranceMv > MaxToleranceMv)
+        const std::optional<double> millivolts = parseReal(tolerance);
+        test.toleranceMv = millivolts.value_or(0);
+        if (!millivolts || test.toleranceMv <= 0 || test.toleranceMv > MaxToleranceMv)
             return wrong(command, tr("--tolerance-mv needs a number of millivolts above 0 and at "
                                      "most %1, not '%2'.")
                                       .arg(MaxToleranceMv)

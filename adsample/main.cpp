@@ -11,10 +11,15 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // A write to a pipe or FIFO whose reader has gone fails as a write to a full disk does and is
+    // told as that is (a run that drove the outputs sets them to 0 V); the signal would end the
+    // program on the spot, without a word and with the outputs as they were.
+    std::signal(SIGPIPE, SIG_IGN);
     // The command line is read before anything reaches for a display, so that a wrong one is
     // told on a text console too, and the reader and the card check run without any windowing
     // system.

@@ -89,10 +89,21 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     const auto outputsBack = qScopeGuard(zeroOutputs);
     CsvLog log{fileio::SyncSchedule(SyncInterval)};
     QString error;
-    // A FIFO is waited on until its reader comes, as a shell's redirection would.
-    const bool opened = !options.csvPath.isEmpty()
-                            ? log.open(options.csvPath, error, fileio::NoReader::Wait)
-                            : log.open(stdout, tr("standard output"), error);
+    // A FIFO is waited on until its reader comes, as a shell's redirection would. Begin has set
+    // no output, so a stop meanwhile finds them as the card had them: they are set to 0 V, as
+    // every stop leaves them.
+    FifoReaderWait fifo;
+    if (const int signalNumber = fifo.wait(options.csvPath, stops)) {
+        card.WriteDac(0, 0);
+        card.WriteDac(1, 0);
+        stops.endBy(signalNumber);
+    }
+    const bool opened =
+        !options.csvPath.isEmpty()
+            ? log.open(options.csvPath, error,
+                       fifo.readerCame() ? fileio::NoReader::Fail : fileio::NoReader::Wait)
+            : log.open(stdout, tr("standard output"), error);
+    fifo.release();
     if (!opened)
         return fail(command, error);
     // Rows not yet on the disk go there before the program ends by the signal.

@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,11 +19,13 @@ QString tr(const char *text)
     return QCoreApplication::translate("selftestrunner", text);
 }
 
-void print(std::FILE *stream, const QString &text)
+// False, with errno set, when the text could not be written whole.
+bool print(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    const bool whole =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    return std::fflush(stream) == 0 && whole;
 }
 
 void tell(const adsample::CommandLine &command, const QString &message)
@@ -29,14 +33,21 @@ void tell(const adsample::CommandLine &command, const QString &message)
     print(stderr, QStringLiteral("%1: %2\n").arg(command.program, message));
 }
 
+QString reportNotWritten(int error)
+{
+    return tr("Writing the report to standard output failed: %1.")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // The sweep points go to the file one sweep at a time, as each sweep ends.
 class PointFile
 {
 public:
-    bool open(const QString &path, QString &error)
+    bool open(const QString &path, bool readerCame, QString &error)
     {
         return path.isEmpty() ||
-               m_log.open(path, error, fileio::NoReader::Wait, selftest::csvHeader());
+               m_log.open(path, error, readerCame ? fileio::NoReader::Fail : fileio::NoReader::Wait,
+                          selftest::csvHeader());
     }
     // Writes the rows of the sweeps that have ended.
     bool writeEnded(const selftest::Test &test, QString &error)
@@ -83,7 +94,11 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
     // Begin first, so that a missing card or refused ports leave an existing file as it was.
     std::optional<std::chrono::milliseconds> wait = test.step();
     if (wait) {
-        if (!points.open(options.csvPath, error)) {
+        // A FIFO's reader is waited for with the outputs at 0 V, as Begin has left them.
+        FifoReaderWait fifo;
+        if (const int signalNumber = fifo.wait(options.csvPath, stops))
+            stopWith(signalNumber);
+        if (!points.open(options.csvPath, fifo.readerCame(), error)) {
             test.stop();
             tell(command, error);
             return TestFailed;
@@ -107,7 +122,11 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
         wrong.text = tr("--loop: %1").arg(report.problem);
         return adsample::reportWrongCommandLine(wrong);
     }
-    print(stdout, selftest::reportText(report));
+    // The verdict is what the run is for: a report not written whole is a failure.
+    if (!print(stdout, selftest::reportText(report))) {
+        tell(command, reportNotWritten(errno));
+        return TestFailed;
+    }
     if (report.outcome == selftest::Outcome::Refused)
         tell(command, report.problem);
     return report.exitStatus();

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -72,6 +73,28 @@ QString newFileRefused(const QString &folder, bool replacing, int error)
     if (replacing)
         cause += tr(", and the file is replaced by a complete new one written beside it");
     return cause;
+}
+
+// The longest name a file may have in folder, in bytes.
+qsizetype longestName(const QString &folder)
+{
+    const QByteArray encoded = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const long longest = ::pathconf(encoded.constData(), _PC_NAME_MAX);
+    return longest > 0 ? qsizetype(longest) : qsizetype(NAME_MAX);
+}
+
+// The name of the new file written beside base before it takes base's place: hidden, marked
+// with tag, and no longer than the folder allows, so that a name as long as the folder takes
+// still has one beside it. What of base does not fit is left off at its end, a character whole.
+QString temporaryName(QString base, const QString &tag, qsizetype longest)
+{
+    const qsizetype added = QFile::encodeName(tag).size() + 2;
+    while (!base.isEmpty() && QFile::encodeName(base).size() + added > longest) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+    }
+    return QStringLiteral(".%1.%2").arg(base, tag);
 }
 
 } // namespace
@@ -175,11 +198,15 @@ bool UserFile::open(NoReader noReader)
         const qsizetype slash = m_destination.path.lastIndexOf(QLatin1Char('/'));
         const QString folder = m_destination.path.left(slash + 1);
         const QString base = m_destination.path.mid(slash + 1);
+        const qsizetype longest = longestName(folder);
+        // Told of the name itself, before any new file is tried in its folder.
+        if (QFile::encodeName(base).size() > longest)
+            return fail(systemError(ENAMETOOLONG));
         // A hidden name beside the file, so that the rename stays on one file system.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_temporary = QStringLiteral("%1.%2.%3")
-                              .arg(folder, base)
-                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            const QString tag = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8,
+                                                         16, QLatin1Char('0'));
+            m_temporary = folder + temporaryName(base, tag, longest);
             // Created as the user's umask allows, as a new file of any program is.
             fd = ::open(QFile::encodeName(m_temporary).constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

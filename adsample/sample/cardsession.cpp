@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+
 using namespace vx8212f;
 
 namespace cardsession {
@@ -129,7 +131,13 @@ bool pollWith(Card &card, int channelCount, double dac0Volts, double dac1Volts, 
               Reading &reading, QString &refusal)
 {
     reading = Reading();
-    reading.time = QDateTime::currentDateTime();
+    // One reading of the system clock, to the microsecond.
+    const qint64 microseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    const qint64 milliseconds = microseconds / 1000 - (microseconds % 1000 < 0 ? 1 : 0);
+    reading.time = QDateTime::fromMSecsSinceEpoch(milliseconds);
+    reading.microsecond = int(microseconds - milliseconds * 1000);
     reading.channels = channelCount == 16 ? 16 : 8;
     convert(card, channelCount, reading.raw);
     for (int k = 0; k < reading.channels; ++k)

@@ -46,6 +46,8 @@ struct Reading
     // them; none for an output the caller has not written since its Begin.
     std::optional<double> dac0;
     std::optional<double> dac1;
+    // The microseconds past time's millisecond, 0 to 999, from the same reading of the clock.
+    int microsecond = 0;
 };
 
 // The volts of the codes written to the two DACs since Begin; none for one not written since.

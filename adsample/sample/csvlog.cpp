@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -20,10 +21,26 @@ QString header()
     return columns.join(QLatin1Char(','));
 }
 
+QString timeText(const QDateTime &time, int microsecond)
+{
+    const QLatin1Char zero('0');
+    const QTime clock = time.time();
+    const int offsetMinutes = time.offsetFromUtc() / 60;
+    return QStringLiteral("%1T%2:%3:%4.%5%6%7:%8")
+        .arg(time.date().toString(Qt::ISODate))
+        .arg(clock.hour(), 2, 10, zero)
+        .arg(clock.minute(), 2, 10, zero)
+        .arg(clock.second(), 2, 10, zero)
+        .arg(clock.msec() * 1000 + microsecond, 6, 10, zero)
+        .arg(offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(std::abs(offsetMinutes) / 60, 2, 10, zero)
+        .arg(std::abs(offsetMinutes) % 60, 2, 10, zero);
+}
+
 QString row(const cardsession::Reading &reading)
 {
     const QLocale point = QLocale::c();
-    QStringList fields{reading.time.toString(Qt::ISODateWithMs)};
+    QStringList fields{timeText(reading.time, reading.microsecond)};
     for (int k = 0; k < cardsession::MaxChannels; ++k) {
         if (k < reading.channels)
             fields << QString::number(reading.raw[k]) << floatToText(reading.volts[k], point);

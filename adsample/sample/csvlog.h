@@ -12,14 +12,18 @@
 #include <memory>
 
 // The readings as comma-separated values: one header line naming the columns, then one line per
-// poll with the local time (ISO 8601 with milliseconds), each channel's raw result and volts,
-// and the volts of both DACs. Numbers always use a point; a channel an 8-channel card does not
-// poll has empty fields, so every line has the same columns.
+// poll with the local time (ISO 8601 with microseconds and the offset from UTC), each channel's
+// raw result and volts, and the volts of both DACs. Numbers always use a point; a channel an
+// 8-channel card does not poll has empty fields, so every line has the same columns.
 namespace csv {
 
 QString header();
 // The line of one reading; a DAC whose volts the reading does not know has an empty field.
 QString row(const cardsession::Reading &reading);
+// A poll's time as its row gives it, "2026-03-04T05:06:07.089123+01:00": the offset makes the
+// times of a log that runs across a change of the clock (summer time) follow each other, and
+// the microseconds set apart polls that follow each other within a millisecond.
+QString timeText(const QDateTime &time, int microsecond);
 
 } // namespace csv
 

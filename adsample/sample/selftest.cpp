@@ -41,6 +41,29 @@ QString volts(double value, int decimals)
     return QLocale::c().toString(value, 'f', decimals);
 }
 
+// The tolerance as it was given, every digit of it.
+QString toleranceText(double millivolts)
+{
+    return floatToText(millivolts, QLocale::c());
+}
+
+// The decimals, at least `fewest`, that show every error of a sweep on the side of the tolerance
+// its verdict is on: a point that fails never shows an error at or within the tolerance, nor
+// one that passes an error beyond it, as rounding to the fewest could make them.
+int errorDecimals(const Sweep &sweep, int fewest)
+{
+    constexpr int Most = 17; // enough for any double near a tolerance of at most 20000 mV
+    int decimals = fewest;
+    for (const Point &p : sweep.points) {
+        if (p.overRange)
+            continue;
+        while (decimals < Most &&
+               (std::abs(volts(p.errorMv, decimals).toDouble()) <= sweep.toleranceMv) != p.passes)
+            ++decimals;
+    }
+    return decimals;
+}
+
 QString hex(uint32_t value, int width = 1)
 {
     return QString::number(value, 16).toUpper().rightJustified(width, QLatin1Char('0'));
@@ -183,13 +206,13 @@ QString sweepSummary(const Sweep &sweep)
         outside += !point.overRange && !point.passes ? 1 : 0;
     }
     if (sweep.passes)
-        return tr("every point within %1 mV").arg(volts(sweep.toleranceMv, 1));
+        return tr("every point within %1 mV").arg(toleranceText(sweep.toleranceMv));
     QStringList why;
     if (outside > 0)
         why << (outside == 1 ? tr("1 point more than %2 mV off")
                              : tr("%1 points more than %2 mV off"))
                    .arg(outside)
-                   .arg(volts(sweep.toleranceMv, 1));
+                   .arg(toleranceText(sweep.toleranceMv));
     if (overRange > 0)
         why << (overRange == 1 ? tr("1 point over-range")
                                : tr("%1 points over-range").arg(overRange));
@@ -222,22 +245,23 @@ QString reportText(const Report &report)
     }
     for (const Sweep &sweep : report.sweeps) {
         text += tr("Loop %1, tolerance %2 mV:\n")
-                    .arg(loopName(sweep.loop), volts(sweep.toleranceMv, 1));
+                    .arg(loopName(sweep.loop), toleranceText(sweep.toleranceMv));
         if (!sweep.noLoopback) {
+            const int decimals = errorDecimals(sweep, 1);
             text += tr("   set V  written V  measured V  error mV\n");
             for (const Point &p : sweep.points) {
                 text += QStringLiteral("%1 %2 %3 %4  %5\n")
                             .arg(volts(p.setVolts, 3), 8)
                             .arg(volts(p.writtenVolts, 4), 10)
                             .arg(volts(p.measuredVolts, 4), 11)
-                            .arg(volts(p.errorMv, 1), 9)
+                            .arg(volts(p.errorMv, decimals), 9)
                             .arg(p.overRange ? tr("FAIL over-range") : verdictText(p.passes));
             }
             if (sweep.fitted)
-                text +=
-                    tr("offset %1 mV, gain error %2 %, largest error %3 mV (%4 DAC steps)\n")
-                        .arg(volts(sweep.offsetMv, 1), volts(sweep.gainErrorPercent, 2),
-                             volts(sweep.largestErrorMv, 1), volts(sweep.largestErrorSteps(), 1));
+                text += tr("offset %1 mV, gain error %2 %, largest error %3 mV (%4 DAC steps)\n")
+                            .arg(volts(sweep.offsetMv, 1), volts(sweep.gainErrorPercent, 2),
+                                 volts(sweep.largestErrorMv, decimals),
+                                 volts(sweep.largestErrorSteps(), 1));
         }
         text += QStringLiteral("%1: %2\n\n").arg(verdictText(sweep.passes), sweepSummary(sweep));
     }
@@ -256,6 +280,7 @@ QString csvHeader()
 QStringList csvRows(const Sweep &sweep)
 {
     const QLocale point = QLocale::c();
+    const int decimals = errorDecimals(sweep, 2);
     QStringList rows;
     for (const Point &p : sweep.points) {
         rows << QStringList{QString::number(sweep.loop.dac),
@@ -264,7 +289,7 @@ QStringList csvRows(const Sweep &sweep)
                             floatToText(p.writtenVolts, point),
                             floatToText(p.measuredVolts, point),
                             volts(p.sdCounts, 2),
-                            volts(p.errorMv, 2),
+                            volts(p.errorMv, decimals),
                             p.passes ? QStringLiteral("1") : QStringLiteral("0")}
                     .join(QLatin1Char(','));
     }

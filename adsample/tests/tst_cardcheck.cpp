@@ -6,7 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,8 +26,10 @@ struct Run
 // Runs the program as a script on a bench would: no display of any kind and no session's runtime
 // folder (as under cron or ssh), the port library on the given mode and card file, each port
 // operation traced to trace when it is named.
+// inChild runs in the child before the program.
 Run runProgram(const QStringList &arguments, const QString &cardFile = QString(),
-               const QString &trace = QString(), const QString &mode = QStringLiteral("sim"))
+               const QString &trace = QString(), const QString &mode = QStringLiteral("sim"),
+               const std::function<void()> &inChild = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM",
@@ -34,6 +42,8 @@ Run runProgram(const QStringList &arguments, const QString &cardFile = QString()
         env.insert(QStringLiteral("DALVEX32_TRACE"), trace);
     QProcess process;
     process.setProcessEnvironment(env);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(ADSAMPLE_PROGRAM), arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
@@ -98,6 +108,8 @@ private slots:
     void wrongCommandLinesAreToldWithAHint_data();
     void wrongCommandLinesAreToldWithAHint();
     void helpNamesTheCheck();
+    void reportThatCannotBeWrittenWholeFails_data();
+    void reportThatCannotBeWrittenWholeFails();
 
 private:
     QTemporaryDir m_dir;
@@ -267,6 +279,38 @@ void TestCardCheck::helpNamesTheCheck()
         QVERIFY2(run.out.contains("--check <FILE>"), qPrintable(run.out));
         QVERIFY2(run.out.contains("--address <HEX>"), qPrintable(run.out));
     }
+}
+
+// The verdict is what the check is for: a report that cannot be written whole is a failure,
+// told on standard error, not an agreement.
+void TestCardCheck::reportThatCannotBeWrittenWholeFails_data()
+{
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("full disk") << QByteArray("/dev/full");
+    QTest::newRow("pipe whose reader has gone") << QByteArray();
+}
+
+void TestCardCheck::reportThatCannotBeWrittenWholeFails()
+{
+    QFETCH(QByteArray, output);
+
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    ::close(ends[0]);
+    const int writeEnd = ends[1];
+    const Run run = runProgram({"--check", m_plan}, m_card, m_trace, "sim", [output, writeEnd] {
+        std::signal(SIGPIPE, SIG_DFL); // as a shell starts a pipeline's programs
+        const int fd = output.isEmpty() ? writeEnd : ::open(output.constData(), O_WRONLY);
+        ::dup2(fd, STDOUT_FILENO);
+    });
+    ::close(writeEnd);
+    const int error = output.isEmpty() ? EPIPE : ENOSPC;
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "adsample: Writing the report to standard output failed: " +
+                          QString::fromLocal8Bit(std::strerror(error)) + ".\n");
+    // The card agrees with the plan: only the report's failure makes the status.
+    QCOMPARE(fileLines(m_trace), QStringList{"inb 2A8 15"});
 }
 
 QTEST_APPLESS_MAIN(TestCardCheck)

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
@@ -120,16 +122,33 @@ QString expectedHeader()
         .join(',');
 }
 
+// The microseconds since the epoch of a row's time, "2026-03-04T05:06:07.089123+01:00", when it
+// is the local time of a moment in the last ten minutes with the offset from UTC that the local
+// time has then; -1 for any other text.
+qint64 rowTime(const QString &text)
+{
+    static const QRegularExpression form(
+        R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\.(\d{6})([+-]\d\d:\d\d)$)");
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return -1;
+    const QDateTime time =
+        QDateTime::fromString(match.captured(1) + match.captured(3), Qt::ISODate);
+    if (!time.isValid() || qAbs(time.secsTo(QDateTime::currentDateTime())) > 600 ||
+        time.toLocalTime().offsetFromUtc() != time.offsetFromUtc() ||
+        time.toLocalTime().time() != QTime::fromString(match.captured(1).mid(11), Qt::ISODate))
+        return -1;
+    return time.toSecsSinceEpoch() * 1000000 + match.captured(2).toLongLong();
+}
+
 // Checks one reading line of the built-in simulated card; empty when it is right.
 QString checkRow(const QString &line, int channels)
 {
     const QStringList f = line.split(',');
     if (f.size() != 35)
         return "expected 35 fields: " + line;
-    const QDateTime time = QDateTime::fromString(f[0], Qt::ISODateWithMs);
-    if (!time.isValid() || !f[0].contains('.') ||
-        qAbs(time.secsTo(QDateTime::currentDateTime())) > 600)
-        return "not a local ISO 8601 time with milliseconds: " + f[0];
+    if (rowTime(f[0]) < 0)
+        return "not the local ISO 8601 time with microseconds and offset: " + f[0];
     // Input 0 of the built-in card stands at 1.5 V: raw (1.5 / 10 + 0.5) * 65536 rounded.
     if (f[1] != "42598" || f[2] != "1.49993896484375")
         return "channel 0: " + f[1] + ", " + f[2];
@@ -152,8 +171,10 @@ class TestReader : public QObject
 private slots:
     void readsTheSimulatedCardWithoutADisplay_data();
     void readsTheSimulatedCardWithoutADisplay();
+    void writesTheReadingsToAFile_data();
     void writesTheReadingsToAFile();
     void eightChannelCardLeavesTheOtherColumnsEmpty();
+    void rowsWithoutAPauseHaveTimesOfTheirOwn();
     void badInputGivesOneLineAndAFailureStatus_data();
     void badInputGivesOneLineAndAFailureStatus();
     void baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort_data();
@@ -179,6 +200,12 @@ private slots:
     void readWritesTheGivenOutputsAndEndsAtZero();
     void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten_data();
     void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten();
+    void readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero_data();
+    void readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero();
+    void selfTestReportThatCannotBeWrittenWholeFails_data();
+    void selfTestReportThatCannotBeWrittenWholeFails();
+    void stopSignalEndsTheWaitForAFifosReader_data();
+    void stopSignalEndsTheWaitForAFifosReader();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -209,10 +236,20 @@ void TestReader::readsTheSimulatedCardWithoutADisplay()
     }
 }
 
+void TestReader::writesTheReadingsToAFile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("short name") << "readings.csv";
+    // The longest name a folder takes has a new file of its own beside it too.
+    QTest::newRow("name of 255 bytes") << QString("r").repeated(251) + ".csv";
+}
+
 void TestReader::writesTheReadingsToAFile()
 {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath("readings.csv");
+    const QString path = dir.filePath(name);
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older file that is replaced\n");
@@ -230,6 +267,25 @@ void TestReader::writesTheReadingsToAFile()
     for (int i = 1; i <= 2; ++i) {
         const QString problem = checkRow(lines[i], 16);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+// A poll of the traced card takes many microseconds, however fast the machine: each row has a
+// later time than the one before.
+void TestReader::rowsWithoutAPauseHaveTimesOfTheirOwn()
+{
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    const Run run = runProgram({"--read", "--count", "20", "--interval-ms", "0"}, start);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.size(), 21);
+    qint64 before = -1;
+    for (int i = 1; i <= 20; ++i) {
+        const QString time = run.out[i].section(',', 0, 0);
+        const qint64 microseconds = rowTime(time);
+        QVERIFY2(microseconds > before, qPrintable(time));
+        before = microseconds;
     }
 }
 
@@ -292,6 +348,32 @@ void TestReader::badInputGivesOneLineAndAFailureStatus_data()
         << QStringList{"--read", "--count", "many"} << "sim" << 2 << "--count";
     QTest::newRow("negative interval")
         << QStringList{"--read", "--interval-ms", "-5"} << "sim" << 2 << "--interval-ms";
+    // Every number of the command line is taken as an address is: no blank, no plus sign.
+    const QString volts = "--dac%1 needs volts within DAC %1's range, 0 to 10 V or 0 to 5 V as "
+                          "its jumper sets it, not '%2'.";
+    QTest::newRow("volts after a blank")
+        << QStringList{"--read", "--dac0", " 2"} << "sim" << 2 << volts.arg(0).arg(" 2");
+    QTest::newRow("volts before a tab")
+        << QStringList{"--read", "--dac1", "2\t"} << "sim" << 2 << volts.arg(1).arg("2\t");
+    QTest::newRow("volts with a plus sign")
+        << QStringList{"--read", "--dac0", "+2"} << "sim" << 2 << volts.arg(0).arg("+2");
+    // Below 0 V a value is outside the range; with a minus sign 0 is no volts the DAC gives.
+    QTest::newRow("negative zero volts")
+        << QStringList{"--read", "--dac0", "-0.0"} << "sim" << 2 << volts.arg(0).arg("-0.0");
+    QTest::newRow("count after a blank")
+        << QStringList{"--read", "--count", " 5"} << "sim" << 2
+        << "--count needs a whole number of polls from 1 to 1000000000, not ' 5'.";
+    QTest::newRow("interval before a blank")
+        << QStringList{"--read", "--interval-ms", "0 "} << "sim" << 2 << "not '0 '.";
+    QTest::newRow("interval of minus 0")
+        << QStringList{"--read", "--interval-ms", "-0"} << "sim" << 2 << "not '-0'.";
+    QTest::newRow("tolerance after a blank")
+        << QStringList{"--selftest", "--tolerance-mv", " 20"} << "sim" << 2
+        << "--tolerance-mv needs a number of millivolts above 0 and at most 20000, not ' 20'.";
+    QTest::newRow("tolerance with a plus sign")
+        << QStringList{"--selftest", "--tolerance-mv", "+20"} << "sim" << 2 << "not '+20'.";
+    QTest::newRow("loop input after a blank")
+        << QStringList{"--selftest", "--loop", "0: 2"} << "sim" << 2 << "not '0: 2'.";
     QTest::newRow("unknown option")
         << QStringList{"--read", "--fast"} << "sim" << 2 << "Unknown option 'fast'";
     QTest::newRow("missing value")
@@ -787,6 +869,18 @@ QList<int> bothDacsToZero()
     return bytes;
 }
 
+// Whether a frame of the DAC bytes (18 bytes each) sets an output to other than 0 V.
+bool drivenAtSomePoint(const QList<int> &dac)
+{
+    const QList<int> zero = bothDacsToZero();
+    for (qsizetype i = 0; i + 18 <= dac.size(); i += 18) {
+        const QList<int> frame = dac.mid(i, 18);
+        if (frame != zero.mid(0, 18) && frame != zero.mid(18))
+            return true;
+    }
+    return false;
+}
+
 void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
 {
     QTest::addColumn<QByteArray>("card");
@@ -798,7 +892,7 @@ void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
     QTest::newRow("built-in card, both loops")
         << QByteArray() << bothLoops << 0
         << QStringList{"Loop DAC 0 -> input 2", "Loop DAC 1 -> input 3",
-                       "PASS: every point within 20.0 mV", "Both DACs are set to 0 V.",
+                       "PASS: every point within 20 mV", "Both DACs are set to 0 V.",
                        "PASS: every loop measures within its tolerance."};
     QTest::newRow("noise only") << QByteArray() << QStringList{"--selftest"} << 0
                                 << QStringList{
@@ -816,7 +910,7 @@ void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
     QTest::newRow("offset 0.03 within a tolerance of 40 mV")
         << QByteArray("channel 2 loop dac0 offset 0.03\n")
         << QStringList{"--selftest", "--loop", "0:2", "--tolerance-mv", "40"} << 0
-        << QStringList{"tolerance 40.0 mV", "offset 30.", "PASS: every point within 40.0 mV"};
+        << QStringList{"tolerance 40 mV", "offset 30.", "PASS: every point within 40 mV"};
     QTest::newRow("offset 0.05 on +-5 V: the top point over-range")
         << QByteArray("channel 2 loop dac0 offset 0.05\n")
         << QStringList{"--selftest", "--loop", "0:2", "--tolerance-mv", "60"} << 1
@@ -986,6 +1080,184 @@ void TestReader::outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten()
     QVERIFY2(run.err.startsWith("adsample: " + message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QVERIFY(dacBytes(readAll(start.trace)).isEmpty());
+}
+
+// The program's output goes to a pipe or FIFO whose reader takes the first line and goes, as
+// `| head -n 1` does: the next write fails, and that is a write error like a full disk, not the
+// end by SIGPIPE that a shell reports as 141 with the outputs left driven.
+void TestReader::readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fifo");
+
+    const QStringList read{"--read",  "--dac0",        "5", "--dac1", "2", "--count",
+                           "1000000", "--interval-ms", "50"};
+    const QStringList selfTest{"--selftest", "--loop", "0:2", "--loop", "1:3"};
+    QTest::newRow("--read, standard output") << read << false;
+    QTest::newRow("--read --csv FIFO") << read + QStringList{"--csv"} << true;
+    QTest::newRow("--selftest, standard output") << selfTest << false;
+    QTest::newRow("--selftest --csv FIFO") << selfTest + QStringList{"--csv"} << true;
+}
+
+void TestReader::readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fifo);
+
+    QTemporaryDir dir;
+    // Port operations are traced into a pipe that is read only once the reader has gone: a
+    // self-test, which is over in milliseconds, stands still in its first sweep until then.
+    Start start;
+    start.trace = dir.filePath("ports.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(start.trace).constData(), 0600) == 0);
+    const int traced =
+        ::open(QFile::encodeName(start.trace).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(traced >= 0);
+    int ends[2] = {-1, -1}; // standard output's pipe, or the FIFO's reader alone
+    if (fifo) {
+        const QString name = dir.filePath("readings.fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+        arguments << name;
+        ends[0] = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } else {
+        QVERIFY(::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0);
+    }
+    QVERIFY(ends[0] >= 0);
+    const int writeEnd = ends[1];
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(start));
+    process.setChildProcessModifier([writeEnd] {
+        std::signal(SIGPIPE, SIG_DFL); // as a shell starts a pipeline's programs
+        if (writeEnd >= 0) {
+            ::dup2(writeEnd, STDOUT_FILENO);
+            ::fcntl(STDOUT_FILENO, F_SETFL, 0);
+        }
+    });
+    process.start(ADSAMPLE_PROGRAM, arguments);
+    QVERIFY(process.waitForStarted());
+    if (writeEnd >= 0)
+        ::close(writeEnd);
+    const auto drain = [](int fd, QByteArray &into) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            into.append(buffer, n);
+    };
+    // The trace is open: from here on, reading it to its end waits for the program's end.
+    QByteArray ops;
+    QTRY_VERIFY_WITH_TIMEOUT((drain(traced, ops), !ops.isEmpty()), 30000);
+    // The reader takes the first line and goes; the self-test's report comes only at its end.
+    if (fifo || arguments.first() == "--read") {
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((drain(ends[0], got), got.contains('\n')), 30000);
+    }
+    ::close(ends[0]);
+    QVERIFY(::fcntl(traced, F_SETFL, 0) == 0);
+    drain(traced, ops);
+    ::close(traced);
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith("adsample: ") && err.count('\n') == 1 && err.endsWith('\n') &&
+                 err.contains(QString::fromLocal8Bit(std::strerror(EPIPE))),
+             qPrintable(err));
+    const QList<int> dac = dacBytes(ops);
+    // The outputs were driven (5 V and 2 V, or a sweep) and are at 0 V at the end.
+    QVERIFY(drivenAtSomePoint(dac));
+    QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+}
+
+// The self-test's verdict is what it is run for: when it cannot be written whole, that is a
+// failure, told on standard error, with the outputs at 0 V as at every end.
+void TestReader::selfTestReportThatCannotBeWrittenWholeFails_data()
+{
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("full disk") << QByteArray("/dev/full");
+    QTest::newRow("pipe whose reader has gone") << QByteArray();
+}
+
+void TestReader::selfTestReportThatCannotBeWrittenWholeFails()
+{
+    QFETCH(QByteArray, output);
+
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    ::close(ends[0]);
+    const int writeEnd = ends[1];
+    const Run run = runProgram({"--selftest", "--loop", "0:2"}, start, [output, writeEnd] {
+        std::signal(SIGPIPE, SIG_DFL);
+        const int fd = output.isEmpty() ? writeEnd : ::open(output.constData(), O_WRONLY);
+        ::dup2(fd, STDOUT_FILENO);
+    });
+    ::close(writeEnd);
+    const int error = output.isEmpty() ? EPIPE : ENOSPC;
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "adsample: Writing the report to standard output failed: " +
+                          QString::fromLocal8Bit(std::strerror(error)) + ".\n");
+    const QList<int> dac = dacBytes(readAll(start.trace));
+    QVERIFY(dac.size() > 3 * 36);
+    QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+}
+
+// Opening a FIFO waits for its reader, as a shell's redirection does; a stop signal ends that
+// wait at once, by the signal, with both outputs written to 0 V: Begin has run, and the card's
+// outputs are whatever an earlier program left on them.
+void TestReader::stopSignalEndsTheWaitForAFifosReader_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("--read, SIGINT") << "--read" << SIGINT;
+    QTest::newRow("--read, SIGTERM") << "--read" << SIGTERM;
+    QTest::newRow("--read, SIGHUP") << "--read" << SIGHUP;
+    QTest::newRow("--selftest, SIGTERM") << "--selftest" << SIGTERM;
+}
+
+void TestReader::stopSignalEndsTheWaitForAFifosReader()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, signal);
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("readings.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(start));
+    process.setChildProcessModifier([] {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+    });
+    QStringList arguments{mode, "--csv", name};
+    if (mode == "--selftest")
+        arguments << "--loop"
+                  << "0:2";
+    process.start(ADSAMPLE_PROGRAM, arguments);
+    QVERIFY(process.waitForStarted());
+    // Begin is 150 port operations; the FIFO is opened once it has run.
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(start.trace).count('\n') >= 150, 30000);
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    const bool ended = process.waitForFinished(30000);
+    if (!ended)
+        process.kill();
+    QVERIFY2(ended, "the wait held the signal back");
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QVERIFY(process.readAllStandardError().isEmpty());
+    const QList<int> dac = dacBytes(readAll(start.trace));
+    if (mode == "--read")
+        QCOMPARE(dac, bothDacsToZero()); // nothing else was written to them
+    else
+        QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
+    struct stat st = {};
+    QVERIFY(::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 QTEST_APPLESS_MAIN(TestReader)

@@ -105,6 +105,8 @@ private slots:
     void refusedNewFileIsToldByItsRealCause();
     void fifoWithoutReaderFailsAtOnceOrWaitsAsAsked();
     void replacedFileCanGrowAfterCommit();
+    void namesUpToTheLongestTheFolderTakesAreWritten_data();
+    void namesUpToTheLongestTheFolderTakesAreWritten();
     void saveDialogChoiceMeansAFifoOrDeviceByItsName_data();
     void saveDialogChoiceMeansAFifoOrDeviceByItsName();
 };
@@ -331,6 +333,51 @@ void TestUserFile::replacedFileCanGrowAfterCommit()
     file.device().write("row\n");
     QVERIFY(file.device().flush());
     QCOMPARE(readAll(name), QByteArray("header\nrow\n"));
+}
+
+void TestUserFile::namesUpToTheLongestTheFolderTakesAreWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+
+    const QString x = QStringLiteral("x");
+    // The new file's name beside it is the longest that fits, whatever the user's name.
+    QTest::newRow("246 bytes, new") << x.repeated(242) + ".pdf" << false;
+    QTest::newRow("249 bytes, replacing") << x.repeated(240) + ".vx8212" << true;
+    QTest::newRow("255 bytes, new") << x.repeated(251) + ".csv" << false;
+    QTest::newRow("255 bytes, replacing") << x.repeated(251) + ".csv" << true;
+    // Names of letters of two and four bytes, which the hidden name shortens a letter at a time.
+    QTest::newRow("255 bytes of two-byte letters")
+        << QString::fromUtf8("\xc3\xa9").repeated(127) + "x" << true;
+    QTest::newRow("255 bytes of four-byte characters")
+        << QString::fromUtf8("\xf0\x9f\x98\x80").repeated(63) + "abc" << true;
+}
+
+void TestUserFile::namesUpToTheLongestTheFolderTakesAreWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+
+    QTemporaryDir dir;
+    QCOMPARE(::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX), 255);
+    const QString path = dir.filePath(name);
+    if (exists)
+        QVERIFY(writeOld(path));
+    QString error;
+    QVERIFY2(writeUserFile(path, kNew, error), qPrintable(error));
+    QCOMPARE(readAll(path), kNew);
+    if (exists)
+        QCOMPARE(modeOf(path), kOddMode);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name});
+
+    // Made 256 bytes long, the name itself is too long: told so, and nothing is left beside it.
+    const QString longer =
+        dir.filePath(name + QString(256 - QFile::encodeName(name).size(), QLatin1Char('y')));
+    QVERIFY(!writeUserFile(longer, kNew, error));
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name});
 }
 
 void TestUserFile::saveDialogChoiceMeansAFifoOrDeviceByItsName_data()

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <cerrno>
 #include <csignal>
@@ -20,7 +21,8 @@ namespace {
 Reading sixteenChannels()
 {
     Reading r;
-    r.time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    r.time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89), QTimeZone(3600));
+    r.microsecond = 123;
     r.channels = 16;
     for (int k = 0; k < 16; ++k) {
         r.raw[k] = uint16_t(k * 4096);
@@ -81,6 +83,8 @@ private slots:
     void headerNamesEveryColumn();
     void rowsHoldTimeRawVoltsAndOutputs_data();
     void rowsHoldTimeRawVoltsAndOutputs();
+    void timesAcrossAClockChangeFollowEachOther_data();
+    void timesAcrossAClockChangeFollowEachOther();
     void everyRowIsOnDiskOnceAppended();
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
@@ -107,7 +111,7 @@ void TestCsvLog::rowsHoldTimeRawVoltsAndOutputs_data()
     QTest::addColumn<QString>("row");
 
     const Reading all = sixteenChannels();
-    QString expected = "2026-03-04T05:06:07.089";
+    QString expected = "2026-03-04T05:06:07.089123+01:00";
     for (int k = 0; k < 16; ++k)
         expected += QString(",%1,%2").arg(k * 4096).arg(QString::number((k - 8) * 0.625));
     expected += ",9.89990234375,0.9912109375";
@@ -127,16 +131,19 @@ void TestCsvLog::rowsHoldTimeRawVoltsAndOutputs_data()
         << unknown << "C" << expected.chopped(QString("9.89990234375,0.9912109375").size()) + ',';
 
     Reading edges;
-    edges.time = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
+    edges.time =
+        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), QTimeZone(-(3 * 3600 + 30 * 60)));
+    edges.microsecond = 999;
     edges.channels = 8;
     edges.raw = {0, 65535, 32768, 1};
     edges.volts = {-10, 4.99984741210938, 0, -9.99969482421875};
     edges.dac0 = 0;
     edges.dac1 = 0;
-    QTest::newRow("extremes") << edges << "de_DE"
-                              << "2026-12-31T23:59:59.999,0,-10,65535,4.99984741210938,32768,0,"
-                                 "1,-9.99969482421875,0,0,0,0,0,0,0,0," +
-                                     QString(",,").repeated(8) + "0,0";
+    QTest::newRow("extremes")
+        << edges << "de_DE"
+        << "2026-12-31T23:59:59.999999-03:30,0,-10,65535,4.99984741210938,32768,0,"
+           "1,-9.99969482421875,0,0,0,0,0,0,0,0," +
+               QString(",,").repeated(8) + "0,0";
 }
 
 void TestCsvLog::rowsHoldTimeRawVoltsAndOutputs()
@@ -148,6 +155,39 @@ void TestCsvLog::rowsHoldTimeRawVoltsAndOutputs()
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(csv::row(reading), row);
     QCOMPARE(csv::row(reading).count(','), csv::header().count(','));
+}
+
+void TestCsvLog::timesAcrossAClockChangeFollowEachOther_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("utc");
+    QTest::addColumn<int>("microsecond");
+    QTest::addColumn<QString>("text");
+
+    const QDateTime turnBack(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC);
+    // Summer time ends at 03:00: the hour from 02:00 comes twice, told apart by the offset.
+    QTest::newRow("summer time, before the change")
+        << QByteArray("Europe/Berlin") << turnBack << 0 << "2026-10-25T02:30:00.000000+02:00";
+    QTest::newRow("winter time, an hour later")
+        << QByteArray("Europe/Berlin") << turnBack.addSecs(3600) << 0
+        << "2026-10-25T02:30:00.000000+01:00";
+    QTest::newRow("west of UTC, a microsecond later")
+        << QByteArray("America/St_Johns") << turnBack.addMSecs(7) << 1
+        << "2026-10-24T22:00:00.007001-02:30";
+    QTest::newRow("UTC") << QByteArray("UTC") << turnBack << 999
+                         << "2026-10-25T00:30:00.000999+00:00";
+}
+
+void TestCsvLog::timesAcrossAClockChangeFollowEachOther()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, utc);
+    QFETCH(int, microsecond);
+    QFETCH(QString, text);
+
+    const QTimeZone timeZone(zone);
+    QVERIFY2(timeZone.isValid(), zone.constData());
+    QCOMPARE(csv::timeText(utc.toTimeZone(timeZone), microsecond), text);
 }
 
 void TestCsvLog::everyRowIsOnDiskOnceAppended()

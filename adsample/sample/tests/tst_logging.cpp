@@ -3,6 +3,7 @@
 #include "samplewindowsupport.h"
 #include "simfixture.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +68,7 @@ private slots:
     void writeErrorStopsLoggingWithOneMessageAndKeepsTheFile();
     void logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce_data();
     void logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce();
+    void logTimesAreLocalWithTheirOffsetAndMicroseconds();
 };
 
 void TestLogging::cleanup()
@@ -318,6 +321,36 @@ void TestLogging::logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], csv::header());
     QCOMPARE(lines[1].split(',').size(), 35);
+}
+
+// The window's log gives its times as --read does: the local time with the offset from UTC the
+// local time has then, to the microsecond, later from poll to poll.
+void TestLogging::logTimesAreLocalWithTheirOffsetAndMicroseconds()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings.csv");
+    PollingWindow p;
+    QVERIFY(p.window.startLogging(path));
+    p.window.Timer1Timer();
+    p.window.Timer1Timer();
+    const QStringList lines = fileLines(path);
+    QCOMPARE(lines.size(), 3);
+    static const QRegularExpression form(
+        R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\.(\d{6})([+-]\d\d:\d\d)$)");
+    QStringList times;
+    for (const QString &line : lines.mid(1)) {
+        const QString text = line.section(',', 0, 0);
+        const QRegularExpressionMatch match = form.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        const QDateTime time =
+            QDateTime::fromString(match.captured(1) + match.captured(3), Qt::ISODate);
+        QVERIFY2(time.isValid(), qPrintable(text));
+        QVERIFY2(qAbs(time.secsTo(QDateTime::currentDateTime())) < 600, qPrintable(text));
+        QCOMPARE(time.offsetFromUtc(), time.toLocalTime().offsetFromUtc());
+        QCOMPARE(time.toLocalTime().toString("yyyy-MM-ddTHH:mm:ss"), match.captured(1));
+        times << QString::number(time.toSecsSinceEpoch()) + match.captured(2);
+    }
+    QVERIFY2(times[1].toLongLong() > times[0].toLongLong(), qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(TestLogging)

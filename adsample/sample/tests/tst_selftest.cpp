@@ -1,7 +1,10 @@
 #include "selftest.h"
 #include "simfixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
 
 using namespace selftest;
 
@@ -64,6 +67,8 @@ private slots:
     void outputsEndAtZero();
     void noCardOrAMissingInputDrivesNothing_data();
     void noCardOrAMissingInputDrivesNothing();
+    void toleranceAndErrorsAreShownOnTheSideOfTheVerdict_data();
+    void toleranceAndErrorsAreShownOnTheSideOfTheVerdict();
 };
 
 void TestSelfTest::sweepTellsWhatTheLoopMeasures_data()
@@ -284,6 +289,75 @@ void TestSelfTest::noCardOrAMissingInputDrivesNothing()
     QVERIFY2(report.problem.contains(message), qPrintable(report.problem));
     QVERIFY(report.sweeps.isEmpty());
     QVERIFY(sim.written(DacPort).isEmpty());
+}
+
+void TestSelfTest::toleranceAndErrorsAreShownOnTheSideOfTheVerdict_data()
+{
+    QTest::addColumn<double>("toleranceMv");
+    QTest::addColumn<QList<double>>("errorsMv");
+    QTest::addColumn<QString>("tolerance");
+
+    // Rounded to a tenth, 19.99 would read 20.0 and 19.95 would read 19.9 (or 20.0).
+    QTest::newRow("19.99, every point within")
+        << 19.99 << QList<double>{0.4, -19.99, 19.98} << "19.99";
+    QTest::newRow("19.95, points just beyond")
+        << 19.95 << QList<double>{19.96, -19.951, 3.0} << "19.95";
+    // The tenths alone would show these failing points at 20.0, the tolerance itself.
+    QTest::newRow("20, points a little beyond")
+        << 20.0 << QList<double>{20.04, -20.0001, 20.000000000000004, 1.25} << "20";
+    QTest::newRow("12.5, a point on it passes") << 12.5 << QList<double>{12.5, -12.46} << "12.5";
+}
+
+// The tolerance is printed as given, and each error with the digits that put it on the side of
+// the tolerance its verdict says: in the report and in the CSV alike.
+void TestSelfTest::toleranceAndErrorsAreShownOnTheSideOfTheVerdict()
+{
+    QFETCH(double, toleranceMv);
+    QFETCH(QList<double>, errorsMv);
+    QFETCH(QString, tolerance);
+
+    Sweep sweep;
+    sweep.loop = {0, 2};
+    sweep.toleranceMv = toleranceMv;
+    sweep.passes = true;
+    for (double errorMv : errorsMv) {
+        Point point;
+        point.setVolts = point.writtenVolts = 1;
+        point.measuredVolts = 1 + errorMv / 1000;
+        point.errorMv = errorMv;
+        point.passes = std::abs(errorMv) <= toleranceMv;
+        sweep.passes = sweep.passes && point.passes;
+        sweep.points << point;
+    }
+    Report report;
+    report.sweeps << sweep;
+    report.outcome = sweep.passes ? Outcome::Passed : Outcome::Failed;
+    const QString text = reportText(report);
+    QVERIFY2(text.contains("Loop DAC 0 -> input 2, tolerance " + tolerance + " mV:\n"),
+             qPrintable(text));
+    QVERIFY2(text.contains(sweep.passes ? "every point within " + tolerance + " mV"
+                                        : "more than " + tolerance + " mV off"),
+             qPrintable(text));
+
+    // The table's rows: set, written and measured volts, the error and the verdict.
+    static const QRegularExpression row(R"(^ +\S+ +\S+ +\S+ +(\S+)  (PASS|FAIL)$)");
+    QList<QPair<double, bool>> shown;
+    for (const QString &line : text.split('\n')) {
+        const QRegularExpressionMatch match = row.match(line);
+        if (match.hasMatch())
+            shown << qMakePair(match.captured(1).toDouble(), match.captured(2) == "PASS");
+    }
+    const QStringList csv = csvRows(sweep);
+    QCOMPARE(shown.size(), errorsMv.size());
+    QCOMPARE(csv.size(), errorsMv.size());
+    for (qsizetype i = 0; i < errorsMv.size(); ++i) {
+        const bool passes = std::abs(errorsMv[i]) <= toleranceMv;
+        QCOMPARE(shown[i].second, passes);
+        QVERIFY2((std::abs(shown[i].first) <= toleranceMv) == passes, qPrintable(text));
+        const QStringList fields = csv[i].split(',');
+        QCOMPARE(fields[7], passes ? "1" : "0");
+        QVERIFY2((std::abs(fields[6].toDouble()) <= toleranceMv) == passes, qPrintable(csv[i]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSelfTest)
