@@ -115,13 +115,12 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         }
     };
     // A poll writes the outputs after it has read the inputs. So that the first row, too, reads
-    // the inputs with the outputs at the volts asked for, they are set once before it and given
-    // the time an output takes to settle.
-    if (driven) {
-        card.WriteDac(0, written[0]);
-        card.WriteDac(1, written[1]);
-        stopIf(stops.waitUntil(Clock::now() + selftest::SettleTime));
-    }
+    // the inputs with the outputs at the volts it names, 0 V included (another program may have
+    // left them anywhere), they are set once before it and given the time an output takes to
+    // settle.
+    card.WriteDac(0, written[0]);
+    card.WriteDac(1, written[1]);
+    stopIf(stops.waitUntil(Clock::now() + selftest::SettleTime));
     for (int i = 0; i < options.polls; ++i) {
         const Clock::time_point next =
             Clock::now() + std::chrono::milliseconds(i > 0 ? options.pauseMs : 0);

@@ -198,6 +198,8 @@ private slots:
     void selfTestWritesOneCsvRowPerPoint();
     void selfTestEndedBySignalLeavesTheOutputsAtZero();
     void readWritesTheGivenOutputsAndEndsAtZero();
+    void firstRowReadsTheOutputsAtTheVoltsItNames_data();
+    void firstRowReadsTheOutputsAtTheVoltsItNames();
     void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten_data();
     void outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten();
     void readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero_data();
@@ -689,10 +691,11 @@ void TestReader::stopBySignalEndsBetweenWholePolls()
         const QString problem = checkRow(lines[i], 16);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
-    // Begin is 150 port operations, a poll of 16 channels 68; the last one closes DAC 1's frame.
+    // Begin is 150 port operations, setting both outputs before the first poll 36 and a poll of
+    // 16 channels 68; the last one closes DAC 1's frame.
     const qsizetype count = ops.count('\n');
-    QVERIFY2(count >= 150 && (count - 150) % 68 == 0, qPrintable(QString::number(count)));
-    QCOMPARE((count - 150) / 68, lines.size() - 1);
+    QVERIFY2(count >= 186 && (count - 186) % 68 == 0, qPrintable(QString::number(count)));
+    QCOMPARE((count - 186) / 68, lines.size() - 1);
     QVERIFY(ops.endsWith("out 309 02\n"));
     // The rows that waited for the disk were synced before the program ended.
     const QList<qint64> synced = syncedSizes(syncRecord);
@@ -1048,6 +1051,39 @@ void TestReader::readWritesTheGivenOutputsAndEndsAtZero()
     const QList<int> dac = dacBytes(readAll(start.trace));
     QCOMPARE(dac.size(), 4 * 36);
     QCOMPARE(dac.mid(3 * 36), bothDacsToZero());
+}
+
+// A row names the volts that stood on the outputs while its inputs were read. The first row's
+// inputs are read before any poll has written the outputs, so the reader sets them first, to
+// 0 V as well: an earlier program may have left them driven.
+void TestReader::firstRowReadsTheOutputsAtTheVoltsItNames_data()
+{
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<bool>("zero");
+
+    QTest::newRow("0 V, no --dac given") << QStringList{} << true;
+    QTest::newRow("--dac0 2.5") << QStringList{"--dac0", "2.5"} << false;
+}
+
+void TestReader::firstRowReadsTheOutputsAtTheVoltsItNames()
+{
+    QFETCH(QStringList, outputs);
+    QFETCH(bool, zero);
+
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    const Run run = runProgram(QStringList{"--read", "--count", "1"} << outputs, start);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    // Between Begin's last write (the channel range at base + 2) and the first conversion start
+    // at base + 0, both DACs are written.
+    const QByteArray trace = readAll(start.trace);
+    const qsizetype begun = trace.indexOf("out 302 ");
+    const qsizetype converted = trace.indexOf("out 300 ", begun);
+    QVERIFY(begun >= 0 && converted > begun);
+    const QList<int> beforeFirstPoll = dacBytes(trace.mid(begun, converted - begun));
+    QCOMPARE(beforeFirstPoll.size(), 36);
+    QCOMPARE(beforeFirstPoll == bothDacsToZero(), zero);
 }
 
 void TestReader::outputOutsideTheDacRangeIsRefusedBeforeAnyIsWritten_data()
