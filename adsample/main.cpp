@@ -30,11 +30,13 @@ int main(int argc, char *argv[])
     case adsample::Mode::Wrong:
         return adsample::reportWrongCommandLine(command);
     case adsample::Mode::Help:
-        std::fputs(qPrintable(command.text), stdout);
-        return 0;
+        return startup::printToStandardOutput(command.program, command.text) ? 0 : 1;
     case adsample::Mode::Version:
-        std::printf("%s %s\n", qPrintable(command.program), ADSAMPLE_VERSION);
-        return 0;
+        return startup::printToStandardOutput(
+                   command.program,
+                   QStringLiteral("%1 %2\n").arg(command.program, QStringLiteral(ADSAMPLE_VERSION)))
+                   ? 0
+                   : 1;
     case adsample::Mode::Read:
         return runReader(argc, argv, command);
     case adsample::Mode::Check:

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace startup {
@@ -156,6 +158,26 @@ bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
         }
     }
     return true;
+}
+
+bool printToStandardOutput(const QString &program, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    errno = 0;
+    const bool whole =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
+        std::fflush(stdout) == 0;
+    if (whole)
+        return true;
+    const int error = errno;
+    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                      : QCoreApplication::translate("startup", "write error");
+    const QByteArray line =
+        QCoreApplication::translate("startup", "%1: Writing standard output failed: %2.\n")
+            .arg(program, reason)
+            .toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    return false;
 }
 
 } // namespace startup

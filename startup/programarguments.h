@@ -33,4 +33,10 @@ bool fileNameUsable(const QString &option, const QString &name, QString &error);
 bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
                       const QStringList &repeatable = {});
 
+// Writes text (--help, --version) to standard output whole, flushed. When it cannot (a full disk,
+// a pipe whose reader has gone), "<program>: Writing standard output failed: <reason>." goes to
+// standard error and the result is false: a text the user asked for and did not get is no
+// success.
+bool printToStandardOutput(const QString &program, const QString &text);
+
 } // namespace startup

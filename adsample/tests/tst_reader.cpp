@@ -182,6 +182,8 @@ private slots:
     void commandLineIsReadBeforeAnyDisplay_data();
     void commandLineIsReadBeforeAnyDisplay();
     void helpAndVersionNeedNoDisplay();
+    void helpAndVersionThatCannotBeWrittenFail_data();
+    void helpAndVersionThatCannotBeWrittenFail();
     void fileNamesThatAreNotUtf8AreRefused_data();
     void fileNamesThatAreNotUtf8AreRefused();
     void windowWithoutADisplayIsTold();
@@ -542,6 +544,26 @@ void TestReader::helpAndVersionNeedNoDisplay()
     run = runProgram({"--version"}, installed);
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringList{"vx8212-adsample 1.0"});
+}
+
+void TestReader::helpAndVersionThatCannotBeWrittenFail_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("help") << "--help";
+    QTest::newRow("version") << "--version";
+}
+
+// A text the user asked for and did not get is no success.
+void TestReader::helpAndVersionThatCannotBeWrittenFail()
+{
+    QFETCH(QString, option);
+    const Run run = runProgram({option}, {}, [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, STDOUT_FILENO);
+    });
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "adsample: Writing standard output failed: " +
+                          QString::fromLocal8Bit(std::strerror(ENOSPC)) + ".\n");
 }
 
 void TestReader::fileNamesThatAreNotUtf8AreRefused_data()

@@ -113,12 +113,13 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
         return wrong(repeated);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         // Read before any application object exists, Qt cannot name the program itself.
-        printTo(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), program));
-        return 0;
+        const QString help =
+            parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+        return startup::printToStandardOutput(program, help) ? 0 : 1;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        printTo(stdout, QStringLiteral("%1 %2\n").arg(program, QStringLiteral(VX_VERSION)));
-        return 0;
+        const QString version = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(VX_VERSION));
+        return startup::printToStandardOutput(program, version) ? 0 : 1;
     }
     if (!parser.positionalArguments().isEmpty())
         return wrong(tr("unexpected argument '%1'.").arg(parser.positionalArguments().first()));

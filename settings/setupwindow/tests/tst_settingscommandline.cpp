@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -67,6 +69,8 @@ private slots:
     void sheetIsOnThePaperOfLcPaper_data();
     void sheetIsOnThePaperOfLcPaper();
     void helpAndVersionNeedNoDisplay();
+    void helpAndVersionThatCannotBeWrittenFail_data();
+    void helpAndVersionThatCannotBeWrittenFail();
     void fileNamesThatAreNotUtf8AreRefused_data();
     void fileNamesThatAreNotUtf8AreRefused();
     void wrongCommandLineIsToldWithoutADisplay_data();
@@ -318,6 +322,25 @@ void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
     const Run installedVersion = settings({"--version"}, dir.path(), installed);
     QCOMPARE(installedVersion.status, 0);
     QCOMPARE(installedVersion.out, QStringLiteral("vx8212-settings 1.0\n"));
+}
+
+void tst_SettingsCommandLine::helpAndVersionThatCannotBeWrittenFail_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("help") << "--help";
+    QTest::newRow("version") << "--version";
+}
+
+// A text the user asked for and did not get is no success.
+void tst_SettingsCommandLine::helpAndVersionThatCannotBeWrittenFail()
+{
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    const Run run = settings({"-c", "\"$0\" " + option + " > /dev/full", SETTINGS_PROGRAM},
+                             dir.path(), "/bin/sh");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, "Settings: Writing standard output failed: " +
+                          QString::fromLocal8Bit(std::strerror(ENOSPC)) + ".\n");
 }
 
 void tst_SettingsCommandLine::fileNamesThatAreNotUtf8AreRefused_data()
