@@ -53,7 +53,10 @@ bool openRegularFile(QFile &file, const QString &fileName, QString &error)
         error = why;
         return false;
     }
-    // O_NONBLOCK in case the name was swapped for a FIFO since: its open returns at once.
+    // O_NONBLOCK in case the name was swapped for a FIFO since: its open returns at once. It
+    // stays set: a read of a regular file never waits for it, but some of the kernel's own files
+    // that stat as regular ones would wait for ever for data that may never come (/proc/kmsg),
+    // and their read now fails at once instead.
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errnoText(errno);
@@ -61,11 +64,6 @@ bool openRegularFile(QFile &file, const QString &fileName, QString &error)
     }
     struct stat opened = {};
     QString why = ::fstat(fd, &opened) != 0 ? errnoText(errno) : notRegular(opened.st_mode);
-    if (why.isEmpty()) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            why = errnoText(errno);
-    }
     if (why.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         why = file.errorString();
     if (!why.isEmpty()) {

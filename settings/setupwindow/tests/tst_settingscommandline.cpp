@@ -13,7 +13,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using SettingsTest::readFile;
@@ -69,6 +72,7 @@ private slots:
     void sheetIsOnThePaperOfLcPaper_data();
     void sheetIsOnThePaperOfLcPaper();
     void helpAndVersionNeedNoDisplay();
+    void kernelFileThatWaitsForDataIsRefusedAtOnce();
     void helpAndVersionThatCannotBeWrittenFail_data();
     void helpAndVersionThatCannotBeWrittenFail();
     void fileNamesThatAreNotUtf8AreRefused_data();
@@ -322,6 +326,39 @@ void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
     const Run installedVersion = settings({"--version"}, dir.path(), installed);
     QCOMPARE(installedVersion.status, 0);
     QCOMPARE(installedVersion.out, QStringLiteral("vx8212-settings 1.0\n"));
+}
+
+// Some of the kernel's files stat as regular files but wait for data on a read, as the kernel's
+// log does for root. A settings file is never one: it is refused at once, and nothing waits.
+void tst_SettingsCommandLine::kernelFileThatWaitsForDataIsRefusedAtOnce()
+{
+    const char *kernelLog = "/proc/kmsg";
+    const int fd = ::open(kernelLog, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        QSKIP("the kernel's log cannot be opened here (only root may read it)");
+    pollfd waiting = {fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, 0);
+    ::close(fd);
+    // With messages waiting, a read would take one of them from the system's log.
+    if (ready != 0)
+        QSKIP("the kernel's log has messages waiting: reading it would take one");
+
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(SETTINGS_PROGRAM),
+                  {"--open", kernelLog, "--export-sheet", "sheet.pdf"});
+    const bool ended = process.waitForFinished(20000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QVERIFY2(ended, "the program waits on the kernel's log");
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.startsWith("Settings: Cannot read the settings file \"/proc/kmsg\""),
+             qPrintable(err));
+    QVERIFY(!QFile::exists(dir.filePath("sheet.pdf")));
 }
 
 void tst_SettingsCommandLine::helpAndVersionThatCannotBeWrittenFail_data()
