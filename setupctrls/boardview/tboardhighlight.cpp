@@ -109,6 +109,8 @@ void TBoardHighlight::setTitle(const QString &title)
     m_title = title;
     m_popupCaption = QString(title).remove(u'&');
     m_titleIdent = titleIdentOf(title);
+    // A screen reader names the circle after its group, as its popup's caption does.
+    setAccessibleName(m_popupCaption);
     emit titleChanged(title);
 }
 

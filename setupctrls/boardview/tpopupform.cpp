@@ -5,6 +5,8 @@
 #include "optionpanel/tradiopanel.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -38,6 +40,24 @@ QSize sizeOf(const QMargins &frame)
     return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
+// The popup as a screen reader sees it: a window named by its caption, rather than an unnamed
+// part of the setup window.
+QAccessibleInterface *popupAccessible(const QString &, QObject *object)
+{
+    if (auto *popup = qobject_cast<TPopupForm *>(object))
+        return new QAccessibleWidget(popup, QAccessible::Window);
+    return nullptr;
+}
+
+void installAccessibleFactoryOnce()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(popupAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 QRect screenArea()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -62,6 +82,7 @@ TPopupForm::TPopupForm(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    installAccessibleFactoryOnce();
     setObjectName(QString());
     setAttribute(Qt::WA_QuitOnClose, false);
     // A window does not take its owner's font by itself; the panel's fixed-size labels were laid
@@ -164,6 +185,7 @@ void TPopupForm::createControls(int memoHeight)
 
     m_popupStatus = new QStatusBar(this);
     m_popupStatus->setObjectName(QStringLiteral("PopupStatus"));
+    m_popupStatus->setAccessibleName(tr("Status"));
     m_popupStatus->setGeometry(0, ch - StatusHeight, cw, StatusHeight);
     AnchorKeeper::setAnchors(m_popupStatus, akLeft | akRight | akBottom);
 

@@ -4,6 +4,7 @@
 #include "boardview/boardstart.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,6 +76,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void popupOpenedFromItsMenuOrByNextFocusesItsValue_data();
     void popupOpenedFromItsMenuOrByNextFocusesItsValue();
+    void screenReaderSeesAWindowNamedByItsCaptionAndNamedCircles();
 };
 
 void tst_TPopupForm::typeMenusStandBeforeHelpInTypeOrder()
@@ -883,6 +885,29 @@ void tst_TPopupForm::popupOpenedFromItsMenuOrByNextFocusesItsValue()
     QTRY_COMPARE(QApplication::focusWidget(), value);
     QCOMPARE(popup->valueControl(), value);
     QCOMPARE(entered, 1);
+}
+
+// A screen reader finds the popup as a window of its own named by its caption (not an unnamed
+// part of the setup window), each circle by its group's title, and no unnamed status bar.
+void tst_TPopupForm::screenReaderSeesAWindowNamedByItsCaptionAndNamedCircles()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *hi = host.addCircle("Hi", QRect(20, 20, 40, 40), "&Base Address", panel);
+    TBoardHighlight *lo = host.addCircle("Lo", QRect(80, 20, 40, 40), "&Base Address", panel);
+    QVERIFY(host.show());
+    for (TBoardHighlight *circle : {hi, lo}) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(circle);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Base Address"));
+    }
+    host.entry("&Settings", "&Base Address")->trigger();
+    TPopupForm *popup = hi->Popup();
+    QVERIFY(popup && popup->isVisible());
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(popup);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Base Address"));
+    auto *status = popup->findChild<QStatusBar *>("PopupStatus");
+    QVERIFY(!QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name).isEmpty());
 }
 
 QTEST_MAIN(tst_TPopupForm)
