@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QWindow>
 
+#include <optional>
+
 using namespace SetupCtrls;
 
 namespace {
@@ -57,6 +59,9 @@ void installAccessibleFactoryOnce()
     }();
     Q_UNUSED(installed);
 }
+
+// Where the pointer was when the last popup closed.
+std::optional<QPoint> pointerAtLastClose;
 
 QRect screenArea()
 {
@@ -295,6 +300,11 @@ void TPopupForm::frameKnown()
         move(place);
 }
 
+bool TPopupForm::closedWithThePointerAt(const QPoint &point)
+{
+    return pointerAtLastClose == point;
+}
+
 bool TPopupForm::containsScreenPoint(const QPoint &point) const
 {
     if (frameGeometry().contains(point))
@@ -347,6 +357,7 @@ void TPopupForm::watchLeaves(QWidget *widget)
 void TPopupForm::closeEvent(QCloseEvent *event)
 {
     // Closing only hides the window; the owner's handler unlights the group.
+    pointerAtLastClose = QCursor::pos();
     if (m_onClose)
         m_onClose(this);
     event->accept();

@@ -70,6 +70,9 @@ public:
     void setOnNextClick(TNotifyEvent handler) { m_onNext = std::move(handler); }
     void setOnDoneClick(TNotifyEvent handler) { m_onDone = std::move(handler); }
 
+    // True when the last popup to close did so with the pointer at that screen point.
+    static bool closedWithThePointerAt(const QPoint &point);
+
     // True when the screen point lies in the window's rectangle, frame included (left and top
     // edges in, right and bottom edges out), or in a list that a control of the window has open.
     bool containsScreenPoint(const QPoint &point) const;

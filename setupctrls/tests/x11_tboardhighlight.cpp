@@ -1,6 +1,7 @@
 #include "boardhost.h"
 #include "uncovereddialogs.h"
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -23,6 +24,7 @@ private slots:
     void popupOffersOnlyItsCloseBox();
     void popupShownAgainKeepsItsCloseBoxOnly_data();
     void popupShownAgainKeepsItsCloseBoxOnly();
+    void nextOverACircleLeavesTheFocusInThePopupItOpens();
 
 private:
     static bool pointAndWait(const QPoint &global)
@@ -226,6 +228,43 @@ void x11_TBoardHighlight::popupShownAgainKeepsItsCloseBoxOnly()
         QVERIFY2(closeBoxOnly(actions),
                  qPrintable(QString("round %1: %2").arg(round).arg(actions.join(' '))));
     }
+}
+
+// Next closes its popup under the pointer, uncovering a circle there: the pointer has not moved
+// to it, so the popup that Next opened keeps the screen and the keyboard; the circle opens its
+// popup once the pointer moves over it.
+void x11_TBoardHighlight::nextOverACircleLeavesTheFocusInThePopupItOpens()
+{
+    BoardHost host;
+    TRadioPanel *first = host.addPanel("First", QPoint(60, 40), QSize(220, 90));
+    TRadioPanel *second = host.addPanel("Second", QPoint(460, 400), QSize(220, 90));
+    auto *list = new QComboBox(second);
+    list->addItems({"One", "Two"});
+    TBoardHighlight *a = host.addCircle("A", QRect(10, 10, 40, 40), "&First", first);
+    TBoardHighlight *b = host.addCircle("B", QRect(60, 10, 40, 40), "&Second", second);
+    TBoardHighlight *under = host.addCircle("Under", QRect(110, 10, 40, 40), "&Under");
+    QVERIFY(host.show());
+    host.entry("&Settings", "&First")->trigger();
+    QTRY_VERIFY(a->Popup() && a->Popup()->isActiveWindow());
+    QPushButton *next = BoardHost::button(a->Popup(), "NextButton");
+    const QPoint onNext = next->mapToGlobal(next->rect().center());
+    // The third circle lies on the photograph right under the first popup's Next.
+    const QPoint onBoard = host.board->mapFromGlobal(onNext);
+    QVERIFY(host.board->rect().contains(onBoard));
+    under->move(onBoard - QPoint(20, 20));
+    QVERIFY(pointAndWait(onNext));
+    QTest::mouseClick(next, Qt::LeftButton);
+
+    QTRY_VERIFY(b->Popup() && b->Popup()->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QTest::qWait(200); // the window system's enter notices for the uncovered circle
+    QVERIFY(!under->Lit());
+    QVERIFY(b->Popup()->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), list);
+
+    // Moved, the pointer has come to the circle: it lights up.
+    QVERIFY(pointAndWait(onNext + QPoint(2, 1)));
+    QTRY_VERIFY(under->Lit());
 }
 
 QTEST_MAIN(x11_TBoardHighlight)
