@@ -63,6 +63,7 @@ constexpr Label kDacLabels[] = {
     {"Label1", {112, 24, 9, 41}, "D B 5", Qt::AlignCenter, true},
 };
 
+// Turned with their left ends down: the left pairs lie by 8 CH BAL, the right pairs by 16 CH SE.
 constexpr Jumper kInputModeJumpers[] = {
     {"SeDiff1",
      3,
@@ -71,7 +72,9 @@ constexpr Jumper kInputModeJumpers[] = {
      "Single ended/differential jumper 1",
      0,
      Role::InputMode,
-     0},
+     0,
+     "on 8 CH BAL",
+     "on 16 CH SE"},
     {"SeDiff2",
      3,
      O::Left,
@@ -79,13 +82,16 @@ constexpr Jumper kInputModeJumpers[] = {
      "Single ended/differential jumper 2",
      0,
      Role::InputMode,
-     0},
+     0,
+     "on 8 CH BAL",
+     "on 16 CH SE"},
 };
 constexpr Label kInputModeLabels[] = {
     {"Label16", {24, 16, 49, 25}, "16 CH SE", Qt::AlignCenter},
     {"Label15", {24, 45, 57, 20}, "8 CH BAL", Qt::AlignCenter},
 };
 
+// Turned half a turn, the drawings' left pairs lie on the right, under UNIP and GNL.
 constexpr Jumper kAdRangeJumpers[] = {
     {"ADRangeJumperU1",
      3,
@@ -94,7 +100,9 @@ constexpr Jumper kAdRangeJumpers[] = {
      "Unipolar/bipolar jumper U1",
      0,
      Role::AdUnipolar,
-     0},
+     0,
+     "on UNIP",
+     "on BIP"},
     {"ADRangeJumperU0",
      3,
      O::Down,
@@ -102,9 +110,29 @@ constexpr Jumper kAdRangeJumpers[] = {
      "Unipolar/bipolar jumper U0",
      0,
      Role::AdUnipolar,
-     0},
-    {"ADRangeJumperA1", 3, O::Down, {72, 32, 43, 18}, "A/D gain jumper A1", 0, Role::AdGain, 0},
-    {"ADRangeJumperA0", 3, O::Down, {72, 48, 43, 18}, "A/D gain jumper A0", 0, Role::AdGain, 0},
+     0,
+     "on UNIP",
+     "on BIP"},
+    {"ADRangeJumperA1",
+     3,
+     O::Down,
+     {72, 32, 43, 18},
+     "A/D gain jumper A1",
+     0,
+     Role::AdGain,
+     0,
+     "on GNL",
+     "on GNH"},
+    {"ADRangeJumperA0",
+     3,
+     O::Down,
+     {72, 48, 43, 18},
+     "A/D gain jumper A0",
+     0,
+     Role::AdGain,
+     0,
+     "on GNL",
+     "on GNH"},
 };
 constexpr Label kAdRangeLabels[] = {
     {"Label5", {8, 10, 0, 0}, "BIP", kLeftCentre},
@@ -113,6 +141,7 @@ constexpr Label kAdRangeLabels[] = {
     {"Label9", {112, 10, 0, 0}, "GNL", kLeftCentre},
 };
 
+// No labels beside the pins: a reader says "lower" and "upper".
 constexpr Jumper kPowerJumpers[] = {
     {"powerJumper2", 3, O::Left, {16, 16, 18, 43}, "Power source jumper 2", 0, Role::Power, 0},
     {"powerJumper1", 3, O::Left, {32, 16, 18, 43}, "Power source jumper 1", 0, Role::Power, 0},

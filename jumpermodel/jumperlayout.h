@@ -38,6 +38,11 @@ struct Jumper
     int tag;
     Role role;
     int index;
+    // Three pins: where a screen reader says the cap sits on the drawing's left pair (Cap::Left)
+    // and on its right pair, by the labels printed beside those pins. Null where the drawing has
+    // no labels: the reader then names the side of the screen the cap sits on.
+    const char *onLeftPair = nullptr;
+    const char *onRightPair = nullptr;
 };
 
 struct Label

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace startup {
 
 namespace {
@@ -32,6 +34,14 @@ QWidget *openModalWindow(const QWidget *besides = nullptr)
     return nullptr;
 }
 
+bool anotherStaysOnTop(const QWidget *dialog)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [dialog](const QWidget *window) {
+        return window != dialog && window->isVisible() && staysOnTop(window);
+    });
+}
+
 class DialogKeeper : public QObject
 {
 public:
@@ -47,17 +57,26 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
+            // The window is not mapped yet: it is mapped with what is set here. A dialog of
+            // the whole program rather than of its owner: the window manager keeps the owner's
+            // other windows (the popups) in their order, below or above the dialog, when it is
+            // raised, but keeps a dialog of the program above all of them.
             if (isModalWindow(widget)) {
-                lowerAllBut(widget);
+                if (widget->windowHandle())
+                    widget->windowHandle()->setTransientParent(nullptr);
+                if (anotherStaysOnTop(widget))
+                    keepOnTop(widget);
                 raiseLater(widget);
-            } else if (QWidget *dialog = openModalWindow()) {
-                lower(widget); // shown while a dialog is open: it waits below it too
+            } else if (QWidget *dialog = openModalWindow(widget)) {
+                // Shown while a dialog is open: it waits below it.
+                if (staysOnTop(widget))
+                    keepOnTop(dialog);
                 raiseLater(dialog);
             }
             break;
         case QEvent::Hide:
-            if (widget->isModal() && !openModalWindow(widget))
-                restore();
+            if (widget->isModal())
+                giveBackOnTop(widget);
             break;
         case QEvent::WindowActivate:
             if (!widget->isModal()) {
@@ -72,54 +91,37 @@ protected:
     }
 
 private:
-    void lowerAllBut(QWidget *dialog)
-    {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window != dialog && window->isVisible() && !window->isModal())
-                lower(window);
-        }
-    }
-
-    // Once the window manager has the window and the others' new layer: above them.
+    // Once the window manager has the window: above the others of its layer.
     static void raiseLater(QWidget *dialog)
     {
         QMetaObject::invokeMethod(dialog, &QWidget::raise, Qt::QueuedConnection);
     }
 
-    void lower(QWidget *window)
-    {
-        if (!staysOnTop(window))
-            return;
-        setStaysOnTop(window, false);
-        m_lowered.append(window);
-    }
-
-    void restore()
-    {
-        for (const QPointer<QWidget> &window : std::as_const(m_lowered)) {
-            if (window && window->windowHandle())
-                setStaysOnTop(window, true);
-        }
-        m_lowered.clear();
-    }
-
     static void setStaysOnTop(QWidget *window, bool onTop)
     {
-        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
-        QEvent changed(stayOnTopChangedEvent());
-        QCoreApplication::sendEvent(window, &changed);
+        if (window->windowHandle())
+            window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
     }
 
-    QList<QPointer<QWidget>> m_lowered;
+    void keepOnTop(QWidget *dialog)
+    {
+        if (staysOnTop(dialog))
+            return;
+        setStaysOnTop(dialog, true);
+        m_onTop.append(dialog);
+    }
+
+    // Shown again later, it stays on top only when other windows then do.
+    void giveBackOnTop(QWidget *dialog)
+    {
+        if (m_onTop.removeAll(dialog) != 0)
+            setStaysOnTop(dialog, false);
+    }
+
+    QList<QPointer<QWidget>> m_onTop;
 };
 
 } // namespace
-
-QEvent::Type stayOnTopChangedEvent()
-{
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
 
 void keepDialogsUncovered()
 {

@@ -163,14 +163,18 @@ void TMainForm::loadTimerJumperDrawing()
 
 // Each panel's keyboard order: the value's edit or list first, then its jumpers as they are read,
 // each named after what it sets on the card (the jumper model's label), so that a screen reader
-// says which jumper it is.
+// says which jumper it is, and a three-pin jumper's cap by the labels printed beside its pins.
 void TMainForm::nameJumpers()
 {
     const auto chain = [](QWidget *first, std::initializer_list<TJumper *> jumpers) {
         QWidget *previous = first;
         for (TJumper *jumper : jumpers) {
-            if (const model::Jumper *known = model::findJumper(jumper->objectName()))
+            if (const model::Jumper *known = model::findJumper(jumper->objectName())) {
                 jumper->setAccessibleName(QString::fromUtf8(known->label));
+                if (auto *three = qobject_cast<TThreeJumper *>(jumper); three && known->onLeftPair)
+                    three->setPositionWords(QString::fromUtf8(known->onLeftPair),
+                                            QString::fromUtf8(known->onRightPair));
+            }
             QWidget::setTabOrder(previous, jumper);
             previous = jumper;
         }

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef VX_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -56,7 +57,8 @@ void offerCloseBoxOnly(QWidget *window)
 {
 #ifdef VX_HAVE_XCB
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    const QWindow *handle = window->windowHandle();
+    if (!x11 || !x11->connection() || !handle || !handle->handle())
         return;
     xcb_connection_t *connection = x11->connection();
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -67,7 +69,7 @@ void offerCloseBoxOnly(QWidget *window)
     // maximise it. Other window managers fall back to the utility type.
     const xcb_atom_t types[] = {atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
                                 atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(handle->winId()),
                         atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
     xcb_flush(connection);
 #else

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -109,6 +110,8 @@ void TBoardHighlight::setTitle(const QString &title)
     m_title = title;
     m_popupCaption = QString(title).remove(u'&');
     m_titleIdent = titleIdentOf(title);
+    // A screen reader names the circle after its group, as its popup's caption does.
+    setAccessibleName(m_popupCaption);
     emit titleChanged(title);
 }
 
@@ -447,14 +450,32 @@ void TBoardHighlight::resizeEvent(QResizeEvent *event)
         m_looks.clear();
 }
 
+// A popup that closes (by Next, Previous or Done) uncovers what lay under the pointer, which
+// the pointer has not come to: a circle there opens its popup only once the pointer moves, so
+// that it takes neither the screen nor the keyboard from the popup the user went to.
 void TBoardHighlight::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
+    if (TPopupForm::closedWithThePointerAt(event->globalPosition().toPoint())) {
+        m_enterPending = true;
+        setMouseTracking(true);
+        return;
+    }
     CMMouseEnter(0);
+}
+
+void TBoardHighlight::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (m_enterPending && !TPopupForm::closedWithThePointerAt(event->globalPosition().toPoint())) {
+        m_enterPending = false;
+        CMMouseEnter(0);
+    }
 }
 
 void TBoardHighlight::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    m_enterPending = false;
     CMMouseLeave(0);
 }

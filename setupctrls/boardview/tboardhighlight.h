@@ -88,6 +88,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -118,6 +119,8 @@ private:
     HighlightLooks m_looks;
     bool m_adopted = false;
     bool m_lit = false;
+    // Uncovered by a popup that closed under the pointer: entered once the pointer moves.
+    bool m_enterPending = false;
     bool m_popupActive = false;
     bool m_pinned = false;
     TPopupForm *m_popup = nullptr; // owned as a child object

@@ -3,18 +3,22 @@
 #include "boardview/closeboxonly.h"
 #include "componentmodel/anchors.h"
 #include "optionpanel/tradiopanel.h"
-#include "uncovereddialogs.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWindow>
+
+#include <optional>
 
 using namespace SetupCtrls;
 
@@ -37,6 +41,27 @@ QSize sizeOf(const QMargins &frame)
 {
     return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
+
+// The popup as a screen reader sees it: a window named by its caption, rather than an unnamed
+// part of the setup window.
+QAccessibleInterface *popupAccessible(const QString &, QObject *object)
+{
+    if (auto *popup = qobject_cast<TPopupForm *>(object))
+        return new QAccessibleWidget(popup, QAccessible::Window);
+    return nullptr;
+}
+
+void installAccessibleFactoryOnce()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(popupAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// Where the pointer was when the last popup closed.
+std::optional<QPoint> pointerAtLastClose;
 
 QRect screenArea()
 {
@@ -62,6 +87,7 @@ TPopupForm::TPopupForm(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    installAccessibleFactoryOnce();
     setObjectName(QString());
     setAttribute(Qt::WA_QuitOnClose, false);
     // A window does not take its owner's font by itself; the panel's fixed-size labels were laid
@@ -164,6 +190,7 @@ void TPopupForm::createControls(int memoHeight)
 
     m_popupStatus = new QStatusBar(this);
     m_popupStatus->setObjectName(QStringLiteral("PopupStatus"));
+    m_popupStatus->setAccessibleName(tr("Status"));
     m_popupStatus->setGeometry(0, ch - StatusHeight, cw, StatusHeight);
     AnchorKeeper::setAnchors(m_popupStatus, akLeft | akRight | akBottom);
 
@@ -202,7 +229,6 @@ void TPopupForm::present(QPoint place)
         place = keepOnScreen(place, size() + sizeOf(m_assumedFrame), area);
     move(place);
     m_settling = true;
-    offerCloseBoxOnly(this);
     show();
     activateAndFocus();
 }
@@ -217,13 +243,34 @@ void TPopupForm::activateAndFocus()
 {
     raise();
     activateWindow();
-    // A window shown again gives the focus back to the control that had it.
-    if (focusWidget())
-        return;
-    if (m_panel)
+    // Focus moves within a window only while it is the active one; until then the control is
+    // only remembered as the one to get the focus.
+    m_focusOnActivation = !isActiveWindow();
+    focusValue();
+}
+
+void TPopupForm::focusValue()
+{
+    QWidget *value = valueControl();
+    // The panel hears that the keyboard came in, even when it has nothing to set.
+    if (m_panel && !m_panel->isAncestorOf(value))
         m_panel->setFocus(Qt::OtherFocusReason);
-    else
-        m_doneButton->setFocus(Qt::OtherFocusReason);
+    value->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *TPopupForm::valueControl() const
+{
+    if (!m_panel)
+        return m_doneButton;
+    // The keyboard order of the panel's controls starts at its value's edit or list.
+    for (QWidget *next = m_panel->nextInFocusChain(); next && next != m_panel;
+         next = next->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(next) && next->isVisibleTo(this) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus))
+            return next;
+    }
+    // A panel with nothing to set: its text says what the spot is.
+    return m_statusMemo;
 }
 
 QMargins TPopupForm::frame() const
@@ -251,6 +298,11 @@ void TPopupForm::frameKnown()
     const QPoint place = keepOnScreen(m_place, size() + sizeOf(real), area);
     if (place != frameGeometry().topLeft())
         move(place);
+}
+
+bool TPopupForm::closedWithThePointerAt(const QPoint &point)
+{
+    return pointerAtLastClose == point;
 }
 
 bool TPopupForm::containsScreenPoint(const QPoint &point) const
@@ -305,6 +357,7 @@ void TPopupForm::watchLeaves(QWidget *widget)
 void TPopupForm::closeEvent(QCloseEvent *event)
 {
     // Closing only hides the window; the owner's handler unlights the group.
+    pointerAtLastClose = QCursor::pos();
     if (m_onClose)
         m_onClose(this);
     event->accept();
@@ -314,6 +367,13 @@ void TPopupForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         const bool active = isActiveWindow();
+        // The focus comes back to the control it was given; only a panel's entry, when the
+        // focus went on to the memo, is yet to be heard.
+        if (active && m_focusOnActivation) {
+            m_focusOnActivation = false;
+            if (m_panel && focusWidget() == m_statusMemo && valueControl() == m_statusMemo)
+                focusValue();
+        }
         if (m_onActivation)
             m_onActivation(active);
         const TNotifyEvent &handler = active ? m_onActivate : m_onDeactivate;
@@ -334,13 +394,27 @@ bool TPopupForm::event(QEvent *event)
     case QEvent::Hide:
         updatePointerWatch();
         break;
-    default:
-        // Its flags stated anew by the window system: the close box only is asked for again.
-        if (event->type() == startup::stayOnTopChangedEvent())
+    case QEvent::WinIdChange:
+        // The window system makes a new window each time the popup is shown after it closed,
+        // and states its type from its flags: the close box only is asked for again, before
+        // the window is mapped.
+        if (internalWinId())
             offerCloseBoxOnly(this);
+        break;
+    default:
         break;
     }
     return QWidget::event(event);
+}
+
+// Escape does what Done does, as in a dialog. An open list takes its own Escape first.
+void TPopupForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_doneButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TPopupForm::leaveEvent(QEvent *event)

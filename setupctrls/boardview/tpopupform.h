@@ -55,16 +55,23 @@ public:
     // The panel's activation handlers become the window's; its lines are copied into the memo.
     void adoptPanel(TRadioPanel *panel);
     // Shows the window for the first time at place (its outer top left on the screen), kept on
-    // the screen, activates it and gives the focus to the panel, or without one to Done.
+    // the screen, activates it and gives the focus to its value (valueControl).
     void present(QPoint place);
     // Shows the window again where the user left it, activated and focused as a new one.
     void presentAgain();
+    // Where the keyboard goes when the window is shown: the first control of the panel's
+    // keyboard order (the value's edit or list); for a panel with nothing to set, the memo with
+    // its text; without a panel, Done.
+    QWidget *valueControl() const;
 
     void setOnClose(TNotifyEvent handler) { m_onClose = std::move(handler); }
     void setOnActivation(ActivationEvent handler) { m_onActivation = std::move(handler); }
     void setOnPreviousClick(TNotifyEvent handler) { m_onPrevious = std::move(handler); }
     void setOnNextClick(TNotifyEvent handler) { m_onNext = std::move(handler); }
     void setOnDoneClick(TNotifyEvent handler) { m_onDone = std::move(handler); }
+
+    // True when the last popup to close did so with the pointer at that screen point.
+    static bool closedWithThePointerAt(const QPoint &point);
 
     // True when the screen point lies in the window's rectangle, frame included (left and top
     // edges in, right and bottom edges out), or in a list that a control of the window has open.
@@ -77,6 +84,7 @@ protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -85,6 +93,7 @@ private:
     QPushButton *addButton(const char *name, const QString &text, int left,
                            SetupCtrls::TAnchors anchors, TNotifyEvent TPopupForm::*handler);
     void activateAndFocus();
+    void focusValue();
     QMargins frame() const;
     void applyOuterSize(const QMargins &frame);
     void frameKnown();
@@ -102,6 +111,7 @@ private:
     std::shared_ptr<QMargins> m_frameGuess = std::make_shared<QMargins>();
     QPoint m_place;
     bool m_settling = false;
+    bool m_focusOnActivation = false;
     bool m_pointerInside = false;
     QTimer m_pointerWatch;
     QList<QPointer<QWidget>> m_lists;

@@ -13,13 +13,16 @@ using namespace SetupCtrls;
 
 namespace {
 // A jumper as a screen reader sees it: its name with the cap's position, a check box for a
-// two-pin header (checked when bridged), and a press action that does what a click does.
-class JumperAccessible : public QAccessibleWidget
+// two-pin header (checked when bridged), and a press action that does what a click does. A
+// three-pin header is a control that picks one of its positions, read as a combo box whose value
+// is the position: a move of its cap is a change of value, which a reader speaks for the focused
+// control with the name that now holds the new position.
+class JumperAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit JumperAccessible(TJumper *jumper)
         : QAccessibleWidget(jumper,
-                            jumper->pinCount() == 2 ? QAccessible::CheckBox : QAccessible::Button)
+                            jumper->pinCount() == 2 ? QAccessible::CheckBox : QAccessible::ComboBox)
     {
     }
 
@@ -34,6 +37,20 @@ public:
             return jumper()->positionText();
         return QAccessibleWidget::text(t);
     }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && jumper()->pinCount() == 3)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The position changes by a click only, as the cap is moved.
+    QVariant currentValue() const override { return jumper()->positionIndex(); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return 2; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
 
     QAccessible::State state() const override
     {
@@ -150,14 +167,18 @@ void TJumper::positionChanged()
     update();
     if (!QAccessible::isActive())
         return;
+    // The name first, so that the change that follows is read out with the new position.
+    QAccessibleEvent nameEvent(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameEvent);
     if (m_pins == 2) {
         QAccessible::State changed;
         changed.checked = true;
         QAccessibleStateChangeEvent stateEvent(this, changed);
         QAccessible::updateAccessibility(&stateEvent);
+    } else {
+        QAccessibleValueChangeEvent valueEvent(this, positionIndex());
+        QAccessible::updateAccessibility(&valueEvent);
     }
-    QAccessibleEvent nameEvent(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&nameEvent);
 }
 
 // The picture is composed at the screen's resolution, so that a screen with two device pixels to

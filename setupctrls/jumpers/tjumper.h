@@ -43,8 +43,11 @@ public:
     // The platform's click: the drawing's own step, then clicked(), then OnClick.
     virtual void Click();
 
-    // The cap's position in words, as a screen reader says it ("closed", "left").
+    // The cap's position in words, as a screen reader says it ("closed", "on BIP").
     virtual QString positionText() const = 0;
+    // The cap's position as a number, the value a screen reader reads: 0 open, 1 closed or on the
+    // drawing's left pair, 2 on its right pair.
+    virtual int positionIndex() const = 0;
     // Two pins: bridged or open, read out as a check box. Three: a cap that steps along them.
     int pinCount() const { return m_pins; }
 

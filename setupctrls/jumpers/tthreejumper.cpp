@@ -27,17 +27,65 @@ void TThreeJumper::setAllowOpen(bool allow)
     emit allowOpenChanged(allow);
 }
 
+namespace {
+// The side of the screen that the drawing's left end faces in each orientation.
+QString leftEndSide(TOrientationType orientation)
+{
+    switch (orientation) {
+    case otDown:
+        return QStringLiteral("right");
+    case otLeft:
+        return QStringLiteral("lower");
+    case otRight:
+        return QStringLiteral("upper");
+    case otUp:
+    default:
+        return QStringLiteral("left");
+    }
+}
+
+TOrientationType turnedHalf(TOrientationType orientation)
+{
+    switch (orientation) {
+    case otUp:
+        return otDown;
+    case otDown:
+        return otUp;
+    case otLeft:
+        return otRight;
+    case otRight:
+    default:
+        return otLeft;
+    }
+}
+} // namespace
+
+void TThreeJumper::setPositionWords(const QString &onLeftPair, const QString &onRightPair)
+{
+    if (m_onLeftPair == onLeftPair && m_onRightPair == onRightPair)
+        return;
+    m_onLeftPair = onLeftPair;
+    m_onRightPair = onRightPair;
+    positionChanged();
+}
+
 QString TThreeJumper::positionText() const
 {
     switch (m_state) {
     case jsLeft:
-        return QStringLiteral("left");
+        return m_onLeftPair.isEmpty() ? leftEndSide(Orientation()) : m_onLeftPair;
     case jsRight:
-        return QStringLiteral("right");
+        // The right end faces the side opposite the left end.
+        return m_onRightPair.isEmpty() ? leftEndSide(turnedHalf(Orientation())) : m_onRightPair;
     case jsOpen:
     default:
         return QStringLiteral("open");
     }
+}
+
+int TThreeJumper::positionIndex() const
+{
+    return int(m_state);
 }
 
 JumperFigure TThreeJumper::figure(int w, int h) const

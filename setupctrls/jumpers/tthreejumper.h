@@ -19,7 +19,14 @@ public:
     bool AllowOpen() const { return m_allowOpen; }
     void setAllowOpen(bool allow);
 
+    // Where the cap sits in words, as the drawing shows it on screen: by the labels printed
+    // beside its pins where the window has them ("on BIP"), otherwise by the side of the drawing
+    // it sits on as the drawing is turned ("upper", "lower", "left", "right"), or "open".
     QString positionText() const override;
+    int positionIndex() const override;
+    // The words for the cap on the drawing's left pair (jsLeft) and on its right pair (jsRight),
+    // given by the window that printed labels beside the pins; empty words fall back to the side.
+    void setPositionWords(const QString &onLeftPair, const QString &onRightPair);
 
 signals:
     void jumperStateChanged(SetupCtrls::TJumperState state);
@@ -32,4 +39,6 @@ protected:
 private:
     SetupCtrls::TJumperState m_state = SetupCtrls::jsOpen;
     bool m_allowOpen = true;
+    QString m_onLeftPair;
+    QString m_onRightPair;
 };

@@ -16,6 +16,7 @@ public:
     void setClosed(bool closed);
 
     QString positionText() const override;
+    int positionIndex() const override { return Closed() ? 1 : 0; }
 
 signals:
     void closedChanged(bool closed);

@@ -69,6 +69,8 @@ private slots:
     void tabReachesEachJumperAndSpaceDoesWhatAClickDoes();
     void focusFrameShowsOnlyWithKeyboardFocus();
     void screenReaderHearsNameAndPosition();
+    void threePinPositionIsSpokenByItsSideOnScreen_data();
+    void threePinPositionIsSpokenByItsSideOnScreen();
 };
 
 void tst_Jumpers::newJumpersHaveTheirStoredDefaults()
@@ -503,6 +505,59 @@ void tst_Jumpers::screenReaderHearsNameAndPosition()
     TThreeJumper unnamed;
     QCOMPARE(QAccessible::queryAccessibleInterface(&unnamed)->text(QAccessible::Name),
              QStringLiteral("Jumper, open"));
+}
+
+void tst_Jumpers::threePinPositionIsSpokenByItsSideOnScreen_data()
+{
+    QTest::addColumn<SetupCtrls::TOrientationType>("orientation");
+    QTest::addColumn<QString>("onLeftPair");
+    QTest::addColumn<QString>("onRightPair");
+    QTest::addColumn<QString>("wordsGiven"); // "left|right" as the window's labels, or none
+    QTest::newRow("up") << otUp << "left"
+                        << "right"
+                        << "";
+    QTest::newRow("down: turned half a turn") << otDown << "right"
+                                              << "left"
+                                              << "";
+    QTest::newRow("left: its left end at the bottom") << otLeft << "lower"
+                                                      << "upper"
+                                                      << "";
+    QTest::newRow("right: its left end at the top") << otRight << "upper"
+                                                    << "lower"
+                                                    << "";
+    QTest::newRow("down, with the labels beside its pins") << otDown << "on UNIP"
+                                                           << "on BIP"
+                                                           << "on UNIP|on BIP";
+}
+
+// A three-pin jumper is read as a control that picks one of its positions: its name and value
+// say where the cap sits as the drawing shows it on screen, and its value is a number that each
+// move of the cap changes (which a screen reader speaks for the focused control).
+void tst_Jumpers::threePinPositionIsSpokenByItsSideOnScreen()
+{
+    QFETCH(SetupCtrls::TOrientationType, orientation);
+    QFETCH(QString, onLeftPair);
+    QFETCH(QString, onRightPair);
+    QFETCH(QString, wordsGiven);
+    TThreeJumper jumper;
+    jumper.setOrientation(orientation);
+    jumper.setAccessibleName(QStringLiteral("Unipolar/bipolar jumper U1"));
+    if (!wordsGiven.isEmpty())
+        jumper.setPositionWords(wordsGiven.section('|', 0, 0), wordsGiven.section('|', 1));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&jumper);
+    QCOMPARE(a->role(), QAccessible::ComboBox);
+    QAccessibleValueInterface *value = a->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 2);
+
+    const QStringList expected{onLeftPair, onRightPair, "open"};
+    for (int click = 0; click < 3; ++click) {
+        jumper.Click();
+        QCOMPARE(a->text(QAccessible::Value), expected.at(click));
+        QCOMPARE(a->text(QAccessible::Name), "Unipolar/bipolar jumper U1, " + expected.at(click));
+        QCOMPARE(value->currentValue().toInt(), (click + 1) % 3);
+    }
 }
 
 QTEST_MAIN(tst_Jumpers)

@@ -2,18 +2,15 @@
 #include "exactclass.h"
 
 #include "boardview/boardstart.h"
-#include "uncovereddialogs.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -77,7 +74,9 @@ private slots:
     void entryOfADestroyedCircleDoesNothing();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
-    void pinnedPopupKeepsItsCloseBoxOnlyAfterADialog();
+    void popupOpenedFromItsMenuOrByNextFocusesItsValue_data();
+    void popupOpenedFromItsMenuOrByNextFocusesItsValue();
+    void screenReaderSeesAWindowNamedByItsCaptionAndNamedCircles();
 };
 
 void tst_TPopupForm::typeMenusStandBeforeHelpInTypeOrder()
@@ -211,7 +210,7 @@ void tst_TPopupForm::popupLayoutFollowsThePanel()
         QVERIFY(panel->InPopup());
         QCOMPARE(panel->Anchors(), anchors);
         QCOMPARE(BoardHost::memo(popup)->toPlainText().split('\n'), lines);
-        QTRY_VERIFY(panel->hasFocus());
+        QTRY_VERIFY(BoardHost::memo(popup)->hasFocus()); // the panel has nothing to set
     } else {
         QVERIFY(BoardHost::memo(popup)->toPlainText().isEmpty());
         QTRY_VERIFY(BoardHost::button(popup, "DoneButton")->hasFocus());
@@ -401,6 +400,7 @@ void tst_TPopupForm::everyWayOfClosingUnchecksAndDarkens_data()
     QTest::newRow("close box") << "close";
     QTest::newRow("Previous (single entry)") << "previous";
     QTest::newRow("checked menu entry") << "menu";
+    QTest::newRow("Escape in the value's edit") << "escape";
 }
 
 void tst_TPopupForm::everyWayOfClosingUnchecksAndDarkens()
@@ -408,6 +408,7 @@ void tst_TPopupForm::everyWayOfClosingUnchecksAndDarkens()
     QFETCH(QString, how);
     BoardHost host;
     TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    auto *edit = new QLineEdit(panel);
     TBoardHighlight *a = host.addCircle("A", QRect(20, 20, 40, 40), "&Spot", panel);
     TBoardHighlight *b = host.addCircle("B", QRect(80, 20, 40, 40), "&Spot", panel);
     QVERIFY(host.show());
@@ -423,6 +424,8 @@ void tst_TPopupForm::everyWayOfClosingUnchecksAndDarkens()
         popup->close();
     else if (how == "previous")
         QTest::mouseClick(BoardHost::button(popup, "PreviousButton"), Qt::LeftButton);
+    else if (how == "escape")
+        QTest::keyClick(edit, Qt::Key_Escape);
     else
         entry->trigger();
 
@@ -568,15 +571,12 @@ void tst_TPopupForm::reshownPopupIsActivatedAndFocusedAsANewOne()
         // Active with the keyboard in the panel, the group glowing.
         QTRY_VERIFY2(popup->isActiveWindow(), qPrintable(QString::number(shown)));
         QTRY_VERIFY(circle->PopupActive());
-        // The keyboard goes to the panel; shown again, to the control that had it.
-        if (shown == 1)
-            QTRY_COMPARE(popup->focusWidget(), panel);
-        else
-            QTRY_VERIFY(edit->hasFocus());
+        // The keyboard goes to the panel's value each time, wherever the user left it.
+        QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(circle->grab().toImage().convertToFormat(QImage::Format_RGB32),
                  circle->GlowLook());
-        if (shown == 1)
-            edit->setFocus(); // the user clicks into the edit, then points elsewhere
+        if (shown == 1) // the user tabs on to Done, then points elsewhere
+            BoardHost::button(popup, "DoneButton")->setFocus(Qt::TabFocusReason);
         BoardHost::pointTo(host.board, QPoint(200, 150));
         QTRY_VERIFY(!popup->isVisible());
     }
@@ -755,7 +755,8 @@ void tst_TPopupForm::startMessagePresentsFirstPinnedWithFocus()
     QVERIFY(host.entry("&Settings", "&Base Address")->Checked());
     QTRY_VERIFY(base->Popup()->isActiveWindow());
     QTRY_COMPARE(entered, 1);
-    QVERIFY(panel->hasFocus());
+    // A panel with nothing to set: the keyboard goes on to its text.
+    QVERIFY(BoardHost::memo(base->Popup())->hasFocus());
     // The pointer is elsewhere, yet the pinned popup stays.
     BoardHost::pointTo(BoardHost::nowhere());
     QTest::qWait(0);
@@ -840,44 +841,73 @@ void tst_TPopupForm::enterPressesTheFocusedButton()
     QCOMPARE(pressed, QStringList{button});
 }
 
-// What the window manager is asked for: a popup's window type, as xprop reads it.
-static QString windowType(const QWidget *window)
+void tst_TPopupForm::popupOpenedFromItsMenuOrByNextFocusesItsValue_data()
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
-                                          QStringLiteral("_NET_WM_WINDOW_TYPE")});
-    if (!xprop.waitForFinished(5000))
-        return {};
-    return QString::fromUtf8(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).trimmed();
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("withValue");
+    QTest::newRow("menu, panel with a value") << "menu" << true;
+    QTest::newRow("Next, panel with a value") << "next" << true;
+    QTest::newRow("menu, panel with nothing to set") << "menu" << false;
+    QTest::newRow("Next, panel with nothing to set") << "next" << false;
 }
 
-// While a dialog is open a pinned popup gives up staying on top, and the window system states
-// its type anew each time; the popup asks for its close box only again, so that it does not come
-// back from the dialog with the buttons of a normal window and a shortened caption.
-void tst_TPopupForm::pinnedPopupKeepsItsCloseBoxOnlyAfterADialog()
+// The keyboard lands where the popup's group is set: the first control of the panel's keyboard
+// order, never Next or the bare panel; a panel with nothing to set gives it to its text, after
+// its entry has been reported.
+void tst_TPopupForm::popupOpenedFromItsMenuOrByNextFocusesItsValue()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
-        QSKIP("the window type is read from an X server");
-    startup::keepDialogsUncovered();
-    OneCircleHost one;
-    QVERIFY(one.pinPopup());
-    BoardHost &host = one.host;
-    TBoardHighlight *circle = one.circle;
-    const QString asked = windowType(circle->Popup());
-    if (!asked.contains(QLatin1String("_NET_WM_WINDOW_TYPE_TOOLBAR")))
-        QSKIP("this window manager is not asked for a close box only");
+    QFETCH(QString, how);
+    QFETCH(bool, withValue);
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    int entered = 0;
+    panel->setOnEnter([&](QObject *) { ++entered; });
+    QLineEdit *edit = nullptr;
+    if (withValue) {
+        edit = new QLineEdit(panel);
+        new QPushButton(QStringLiteral("Set"), panel);
+    }
+    TBoardHighlight *spot = host.addCircle("Spot", QRect(20, 20, 40, 40), "&Spot", panel);
+    TBoardHighlight *other = host.addCircle("Other", QRect(80, 20, 40, 40), "&Other");
+    QVERIFY(host.show());
 
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Dialog"), QStringLiteral("Text"),
-                    QMessageBox::Ok, &host.window);
-    box.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QTRY_VERIFY(!circle->Popup()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    QTRY_COMPARE(windowType(circle->Popup()), asked);
-    box.close();
-    QTRY_VERIFY(circle->Popup()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    QTRY_COMPARE(windowType(circle->Popup()), asked);
-    QVERIFY(circle->Popup()->isVisible());
+    if (how == "next") {
+        host.entry("&Settings", "&Other")->trigger();
+        QTRY_VERIFY(other->Popup()->isActiveWindow());
+        QTest::mouseClick(BoardHost::button(other->Popup(), "NextButton"), Qt::LeftButton);
+    } else {
+        host.entry("&Settings", "&Spot")->trigger();
+    }
+    TPopupForm *popup = spot->Popup();
+    QVERIFY(popup && popup->isVisible());
+    QTRY_VERIFY(popup->isActiveWindow());
+    QWidget *value = withValue ? static_cast<QWidget *>(edit) : BoardHost::memo(popup);
+    QTRY_COMPARE(QApplication::focusWidget(), value);
+    QCOMPARE(popup->valueControl(), value);
+    QCOMPARE(entered, 1);
+}
+
+// A screen reader finds the popup as a window of its own named by its caption (not an unnamed
+// part of the setup window), each circle by its group's title, and no unnamed status bar.
+void tst_TPopupForm::screenReaderSeesAWindowNamedByItsCaptionAndNamedCircles()
+{
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(420, 10), QSize(200, 60));
+    TBoardHighlight *hi = host.addCircle("Hi", QRect(20, 20, 40, 40), "&Base Address", panel);
+    TBoardHighlight *lo = host.addCircle("Lo", QRect(80, 20, 40, 40), "&Base Address", panel);
+    QVERIFY(host.show());
+    for (TBoardHighlight *circle : {hi, lo}) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(circle);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Base Address"));
+    }
+    host.entry("&Settings", "&Base Address")->trigger();
+    TPopupForm *popup = hi->Popup();
+    QVERIFY(popup && popup->isVisible());
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(popup);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Base Address"));
+    auto *status = popup->findChild<QStatusBar *>("PopupStatus");
+    QVERIFY(!QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name).isEmpty());
 }
 
 QTEST_MAIN(tst_TPopupForm)

@@ -1,5 +1,8 @@
 #include "boardhost.h"
+#include "uncovereddialogs.h"
 
+#include <QComboBox>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +22,9 @@ private slots:
     void hoverPopupClosesWhenThePointerGoesElsewhere();
     void enteredPopupClosesWhenThePointerLeavesThroughItsTitleBar();
     void popupOffersOnlyItsCloseBox();
+    void popupShownAgainKeepsItsCloseBoxOnly_data();
+    void popupShownAgainKeepsItsCloseBoxOnly();
+    void nextOverACircleLeavesTheFocusInThePopupItOpens();
 
 private:
     static bool pointAndWait(const QPoint &global)
@@ -32,6 +38,8 @@ void x11_TBoardHighlight::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server with a window manager (run through scripts/xvfb-openbox.sh)");
+    // As both programs do: while a dialog is open no other window stays above it.
+    startup::keepDialogsUncovered();
 }
 
 void x11_TBoardHighlight::hoverOpensMovingInKeepsMovingAwayCloses()
@@ -124,6 +132,43 @@ void x11_TBoardHighlight::enteredPopupClosesWhenThePointerLeavesThroughItsTitleB
     QVERIFY(!host.entry("&Settings", "&Spot")->Checked());
 }
 
+// A property of a window as xprop reads it: the atoms after the "=", or nothing when unset.
+static QStringList windowAtoms(const QWidget *window, const char *property)
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window->winId()), property});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    if (!out.contains('='))
+        return {};
+    QStringList atoms = out.section('=', 1).split(',', Qt::SkipEmptyParts);
+    for (QString &atom : atoms)
+        atom = atom.trimmed();
+    return atoms;
+}
+
+// What the window manager allows on the window, once it has framed it.
+static QStringList allowedActions(const QWidget *window)
+{
+    QStringList actions;
+    const bool framed = QTest::qWaitFor([&] {
+        actions = windowAtoms(window, "_NET_WM_ALLOWED_ACTIONS");
+        return actions.contains("_NET_WM_ACTION_CLOSE");
+    });
+    return framed ? actions : QStringList();
+}
+
+// Closing, moving and resizing, but neither minimising (which would hide every window of the
+// program) nor maximising.
+static bool closeBoxOnly(const QStringList &actions)
+{
+    return actions.contains("_NET_WM_ACTION_CLOSE") && actions.contains("_NET_WM_ACTION_MOVE") &&
+           !actions.contains("_NET_WM_ACTION_MINIMIZE") &&
+           !actions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ") &&
+           !actions.contains("_NET_WM_ACTION_MAXIMIZE_VERT");
+}
+
 void x11_TBoardHighlight::popupOffersOnlyItsCloseBox()
 {
     BoardHost host;
@@ -132,26 +177,94 @@ void x11_TBoardHighlight::popupOffersOnlyItsCloseBox()
     QVERIFY(host.show());
     host.entry("&Settings", "&Spot")->trigger();
     QTRY_VERIFY(circle->Popup() && circle->Popup()->isActiveWindow());
+    const QStringList actions = allowedActions(circle->Popup());
+    QVERIFY2(closeBoxOnly(actions), qPrintable(actions.join(' ')));
+}
 
-    // What the window manager allows on the window: closing, moving and resizing, but neither
-    // minimising (which would hide every window of the program) nor maximising.
-    QStringList actions;
-    QVERIFY(QTest::qWaitFor([&] {
-        QProcess xprop;
-        xprop.start("xprop",
-                    {"-id", QString::number(circle->Popup()->winId()), "_NET_WM_ALLOWED_ACTIONS"});
-        if (!xprop.waitForFinished(10000))
-            return false;
-        const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
-        actions = out.section('=', 1).split(',', Qt::SkipEmptyParts);
-        for (QString &action : actions)
-            action = action.trimmed();
-        return actions.contains("_NET_WM_ACTION_CLOSE");
-    }));
-    QVERIFY2(!actions.contains("_NET_WM_ACTION_MINIMIZE"), qPrintable(actions.join(' ')));
-    QVERIFY(!actions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ"));
-    QVERIFY(!actions.contains("_NET_WM_ACTION_MAXIMIZE_VERT"));
-    QVERIFY(actions.contains("_NET_WM_ACTION_MOVE"));
+void x11_TBoardHighlight::popupShownAgainKeepsItsCloseBoxOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("from its menu after Done") << "menu";
+    QTest::newRow("by Next") << "next";
+    QTest::newRow("after a dialog, then from its menu") << "dialog";
+}
+
+// However often the popup is hidden and shown, and whatever dialog opened meanwhile, the window
+// manager is shown a window of the same type: never a normal window's frame.
+void x11_TBoardHighlight::popupShownAgainKeepsItsCloseBoxOnly()
+{
+    QFETCH(QString, how);
+    BoardHost host;
+    TRadioPanel *panel = host.addPanel("Panel", QPoint(460, 10), QSize(220, 90));
+    TBoardHighlight *circle = host.addCircle("Circle", QRect(20, 20, 60, 60), "&Spot", panel);
+    QVERIFY(host.show());
+    TMenuItem *entry = host.entry("&Settings", "&Spot");
+    entry->trigger();
+    QTRY_VERIFY(circle->Popup() && circle->Popup()->isActiveWindow());
+    TPopupForm *popup = circle->Popup();
+    QVERIFY(closeBoxOnly(allowedActions(popup)));
+    const QStringList type = windowAtoms(popup, "_NET_WM_WINDOW_TYPE");
+
+    for (int round = 0; round < 2; ++round) {
+        if (how == "dialog") {
+            QMessageBox box(QMessageBox::Information, "Dialog", "Text", QMessageBox::Ok,
+                            &host.window);
+            box.open();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            box.accept();
+            QTRY_VERIFY(!box.isVisible());
+        }
+        if (how == "next") {
+            // The only entry of its menu: Next closes the popup and opens the same one again.
+            BoardHost::button(popup, "NextButton")->click();
+        } else {
+            BoardHost::button(popup, "DoneButton")->click();
+            QVERIFY(!popup->isVisible());
+            entry->trigger();
+        }
+        QTRY_VERIFY(popup->isVisible() && popup->isActiveWindow());
+        QCOMPARE(windowAtoms(popup, "_NET_WM_WINDOW_TYPE"), type);
+        const QStringList actions = allowedActions(popup);
+        QVERIFY2(closeBoxOnly(actions),
+                 qPrintable(QString("round %1: %2").arg(round).arg(actions.join(' '))));
+    }
+}
+
+// Next closes its popup under the pointer, uncovering a circle there: the pointer has not moved
+// to it, so the popup that Next opened keeps the screen and the keyboard; the circle opens its
+// popup once the pointer moves over it.
+void x11_TBoardHighlight::nextOverACircleLeavesTheFocusInThePopupItOpens()
+{
+    BoardHost host;
+    TRadioPanel *first = host.addPanel("First", QPoint(60, 40), QSize(220, 90));
+    TRadioPanel *second = host.addPanel("Second", QPoint(460, 400), QSize(220, 90));
+    auto *list = new QComboBox(second);
+    list->addItems({"One", "Two"});
+    TBoardHighlight *a = host.addCircle("A", QRect(10, 10, 40, 40), "&First", first);
+    TBoardHighlight *b = host.addCircle("B", QRect(60, 10, 40, 40), "&Second", second);
+    TBoardHighlight *under = host.addCircle("Under", QRect(110, 10, 40, 40), "&Under");
+    QVERIFY(host.show());
+    host.entry("&Settings", "&First")->trigger();
+    QTRY_VERIFY(a->Popup() && a->Popup()->isActiveWindow());
+    QPushButton *next = BoardHost::button(a->Popup(), "NextButton");
+    const QPoint onNext = next->mapToGlobal(next->rect().center());
+    // The third circle lies on the photograph right under the first popup's Next.
+    const QPoint onBoard = host.board->mapFromGlobal(onNext);
+    QVERIFY(host.board->rect().contains(onBoard));
+    under->move(onBoard - QPoint(20, 20));
+    QVERIFY(pointAndWait(onNext));
+    QTest::mouseClick(next, Qt::LeftButton);
+
+    QTRY_VERIFY(b->Popup() && b->Popup()->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QTest::qWait(200); // the window system's enter notices for the uncovered circle
+    QVERIFY(!under->Lit());
+    QVERIFY(b->Popup()->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), list);
+
+    // Moved, the pointer has come to the circle: it lights up.
+    QVERIFY(pointAndWait(onNext + QPoint(2, 1)));
+    QTRY_VERIFY(under->Lit());
 }
 
 QTEST_MAIN(x11_TBoardHighlight)

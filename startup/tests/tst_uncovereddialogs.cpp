@@ -14,6 +14,7 @@ private slots:
     void initTestCase();
     void noWindowCoversAnOpenDialog_data();
     void noWindowCoversAnOpenDialog();
+    void windowsOnTopKeepTheirFlagsAndOrderAcrossADialog();
 };
 
 void TestUncoveredDialogs::initTestCase()
@@ -65,14 +66,60 @@ void TestUncoveredDialogs::noWindowCoversAnOpenDialog()
         other.activateWindow();
     }
 
-    // While the box is open nothing of the program stays above it.
-    QVERIFY(!other.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    // While the box is open nothing of the program stays above it, and the other window keeps
+    // the flags it was made with.
     QTRY_VERIFY(screenShowsAllOf(&box));
+    QCOMPARE(other.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
 
-    // Once it is answered, the window stays on top again, as it was made.
     box.accept();
     QTRY_VERIFY(!box.isVisible());
     QCOMPARE(other.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+}
+
+// Two windows that stay on top, the later one over the earlier (a help window over a pinned
+// popup): a dialog opened and answered meanwhile changes neither's flags, so the window manager
+// never restacks them and the later one is still wholly shown, its title buttons and scroll bar
+// uncovered.
+void TestUncoveredDialogs::windowsOnTopKeepTheirFlagsAndOrderAcrossADialog()
+{
+    QWidget main;
+    main.setGeometry(50, 50, 600, 450);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const auto onTopWindow = [&main](QColor colour, QRect geometry) {
+        auto *window = new QWidget(&main, Qt::Tool | Qt::WindowStaysOnTopHint);
+        window->setAutoFillBackground(true);
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, colour);
+        window->setPalette(palette);
+        window->setGeometry(geometry);
+        window->show();
+        return window;
+    };
+    QWidget *popup = onTopWindow(Qt::red, QRect(150, 150, 300, 200));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QWidget *help = onTopWindow(Qt::blue, QRect(250, 200, 300, 200));
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    help->raise();
+    QTRY_VERIFY(screenShowsAllOf(help));
+    const Qt::WindowFlags popupFlags = popup->windowHandle()->flags();
+    const Qt::WindowFlags helpFlags = help->windowHandle()->flags();
+
+    QMessageBox box(QMessageBox::Warning, "Open Settings", "The box that waits for an answer.",
+                    QMessageBox::Ok, &main);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.move(help->geometry().center() - box.rect().center());
+    QTRY_VERIFY(screenShowsAllOf(&box));
+    QCOMPARE(popup->windowHandle()->flags(), popupFlags);
+    QCOMPARE(help->windowHandle()->flags(), helpFlags);
+
+    box.accept();
+    QTRY_VERIFY(!box.isVisible());
+    QCOMPARE(popup->windowHandle()->flags(), popupFlags);
+    QCOMPARE(help->windowHandle()->flags(), helpFlags);
+    QTRY_VERIFY(screenShowsAllOf(help));
 }
 
 QTEST_MAIN(TestUncoveredDialogs)

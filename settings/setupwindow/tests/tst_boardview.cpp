@@ -518,7 +518,8 @@ void tst_BoardView::pinnedPopupLeavesTheSaveDialogUncovered()
             return;
         seen = true;
         popup->move(dialog->frameGeometry().center() - popup->rect().center());
-        QVERIFY(!popup->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        // The dialog goes above the popup, whose own flags stay as they are.
+        QVERIFY(popup->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         QTRY_VERIFY(screenShowsAllOf(dialog));
         dialog->reject();
     });

@@ -55,6 +55,9 @@ private slots:
     void tabWalksEachPanelsJumpersReadOutByMeaning_data();
     void tabWalksEachPanelsJumpersReadOutByMeaning();
     void spaceOnABaseJumperRewritesTheAddress();
+    void threePinJumpersAreSpokenWhereTheirCapsAreDrawn_data();
+    void threePinJumpersAreSpokenWhereTheirCapsAreDrawn();
+    void valuesAndDrawingsWithoutWordsAreNamedForScreenReaders();
 
 private:
     template <typename T> T *find(const char *name) const
@@ -733,16 +736,16 @@ void tst_MainForm::tabWalksEachPanelsJumpersReadOutByMeaning_data()
                                                "DAC B 0-5V jumper, open",
                                                "DAC B 0-10V jumper, closed"};
     QTest::newRow("input mode") << QByteArray("SEDiffPanel") << QByteArray("SEDiffBox")
-                                << QStringList{"Single ended/differential jumper 1, left",
-                                               "Single ended/differential jumper 2, left"};
+                                << QStringList{"Single ended/differential jumper 1, on 8 CH BAL",
+                                               "Single ended/differential jumper 2, on 8 CH BAL"};
     QTest::newRow("A/D range") << QByteArray("ADRangePanel") << QByteArray("ADRangeBox")
-                               << QStringList{"Unipolar/bipolar jumper U1, right",
-                                              "Unipolar/bipolar jumper U0, right",
-                                              "A/D gain jumper A1, right",
-                                              "A/D gain jumper A0, right"};
+                               << QStringList{"Unipolar/bipolar jumper U1, on BIP",
+                                              "Unipolar/bipolar jumper U0, on BIP",
+                                              "A/D gain jumper A1, on GNH",
+                                              "A/D gain jumper A0, on GNH"};
     QTest::newRow("power") << QByteArray("powerPanel") << QByteArray("ComboBox1")
-                           << QStringList{"Power source jumper 2, right",
-                                          "Power source jumper 1, right"};
+                           << QStringList{"Power source jumper 2, upper",
+                                          "Power source jumper 1, upper"};
 }
 
 // Tab from the panel's value walks its jumpers in reading order; a screen reader says each one's
@@ -786,6 +789,97 @@ void tst_MainForm::spaceOnABaseJumperRewritesTheAddress()
     QCOMPARE(edit->text(), QStringLiteral("100"));
     QCOMPARE(feedback(), QString());
     QVERIFY(two("BaseJumper9")->hasFocus());
+}
+
+// Where the cap of a drawn jumper lies in its panel: the middle of its cap-coloured pixels.
+static QPointF capCentre(TThreeJumper *jumper)
+{
+    const QImage shot = jumper->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor cap = toQColor(jumper->JumperColor(), jumper->palette());
+    QPointF sum;
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixelColor(x, y) == cap) {
+                sum += QPointF(x, y);
+                ++count;
+            }
+        }
+    }
+    return count ? jumper->geometry().topLeft() + sum / count : QPointF();
+}
+
+void tst_MainForm::threePinJumpersAreSpokenWhereTheirCapsAreDrawn_data()
+{
+    QTest::addColumn<QByteArray>("panel");
+    QTest::newRow("input mode, labelled beside the pins") << QByteArray("SEDiffPanel");
+    QTest::newRow("A/D range, labelled above the pins") << QByteArray("ADRangePanel");
+    QTest::newRow("power source, without labels") << QByteArray("powerPanel");
+}
+
+// With the cap on either pair, a screen reader names the position as the panel shows it: the
+// printed labels lie in the same order as the caps they are spoken for, and a jumper without
+// labels is spoken by the side of its drawing the cap is on.
+void tst_MainForm::threePinJumpersAreSpokenWhereTheirCapsAreDrawn()
+{
+    QFETCH(QByteArray, panel);
+    QWidget host;
+    holdInWindow(host, panel.constData());
+    QWidget *box = find<QWidget>(panel.constData());
+    const auto jumpers = box->findChildren<TThreeJumper *>();
+    QVERIFY(!jumpers.isEmpty());
+    for (TThreeJumper *jumper : jumpers) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(jumper);
+        QPointF cap[2];
+        QString word[2];
+        const SetupCtrls::TJumperState states[] = {SetupCtrls::jsLeft, SetupCtrls::jsRight};
+        for (int i = 0; i < 2; ++i) {
+            jumper->setJumperState(states[i]);
+            cap[i] = capCentre(jumper);
+            QVERIFY(!cap[i].isNull());
+            word[i] = a->text(QAccessible::Value);
+            QCOMPARE(a->text(QAccessible::Name), jumper->accessibleName() + ", " + word[i]);
+        }
+        const bool upright = jumper->height() > jumper->width();
+        const auto along = [upright](QPointF p) { return upright ? p.y() : p.x(); };
+        const QString where = jumper->objectName() + ": " + word[0] + " / " + word[1];
+        if (!word[0].startsWith("on ")) {
+            const qreal middle = along(QRectF(jumper->geometry()).center());
+            for (int i = 0; i < 2; ++i) {
+                const bool before = along(cap[i]) < middle;
+                const QString side =
+                    upright ? (before ? "upper" : "lower") : (before ? "left" : "right");
+                QVERIFY2(word[i] == side, qPrintable(where));
+            }
+            continue;
+        }
+        QPointF label[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString text = word[i].mid(3);
+            QLabel *printed = nullptr;
+            for (QLabel *l : box->findChildren<QLabel *>()) {
+                if (l->text().simplified() == text)
+                    printed = l;
+            }
+            QVERIFY2(printed, qPrintable(where));
+            label[i] = QRectF(printed->geometry()).center();
+        }
+        QVERIFY2((along(label[0]) < along(label[1])) == (along(cap[0]) < along(cap[1])),
+                 qPrintable(where));
+    }
+}
+
+// The base address's edit has no label beside it, and the timer jumpers are a picture: a screen
+// reader has a name for each, and for the picture what it shows.
+void tst_MainForm::valuesAndDrawingsWithoutWordsAreNamedForScreenReaders()
+{
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(find<QLineEdit>("BaseEdit"));
+    QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Base address, hexadecimal"));
+    QAccessibleInterface *timer = QAccessible::queryAccessibleInterface(find<QLabel>("image1"));
+    QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Timer jumper positions"));
+    const QString description = timer->text(QAccessible::Description);
+    for (const char *part : {"pins 1 and 2", "pins 2 and 3", "pins 3 and 4", "EXT TRIG"})
+        QVERIFY2(description.contains(QLatin1String(part)), part);
 }
 
 QTEST_MAIN(tst_MainForm)
