@@ -230,6 +230,19 @@ void x11_TBoardHighlight::popupShownAgainKeepsItsCloseBoxOnly()
     }
 }
 
+// Counts the enter events a widget gets from the window system.
+struct EnterWatch : QObject
+{
+    explicit EnterWatch(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 // Next closes its popup under the pointer, uncovering a circle there: the pointer has not moved
 // to it, so the popup that Next opened keeps the screen and the keyboard; the circle opens its
 // popup once the pointer moves over it.
@@ -253,11 +266,13 @@ void x11_TBoardHighlight::nextOverACircleLeavesTheFocusInThePopupItOpens()
     QVERIFY(host.board->rect().contains(onBoard));
     under->move(onBoard - QPoint(20, 20));
     QVERIFY(pointAndWait(onNext));
+    EnterWatch entered(under);
     QTest::mouseClick(next, Qt::LeftButton);
 
     QTRY_VERIFY(b->Popup() && b->Popup()->isActiveWindow());
     QTRY_COMPARE(QApplication::focusWidget(), list);
-    QTest::qWait(200); // the window system's enter notices for the uncovered circle
+    // The window system tells the circle that the pointer is over it now; it stays dark.
+    QTRY_VERIFY(entered.count > 0);
     QVERIFY(!under->Lit());
     QVERIFY(b->Popup()->isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), list);
