@@ -89,7 +89,8 @@ void TestCheckWindow::checkButtonSitsInFreeSpaceWithALetterOfItsOwn()
     QVERIFY(check);
     QCOMPARE(check->text(), QStringLiteral("Chec&k..."));
     QVERIFY(w.window.rect().contains(check->geometry()));
-    QVERIFY(!(check->focusPolicy() & Qt::TabFocus)); // out of the designed keyboard order
+    // After the designed keyboard order, in the buttons' line from left to right.
+    QCOMPARE(w.window.findChild<QWidget *>("SelfTestButton")->nextInFocusChain(), check);
     for (QWidget *other : w.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (other != check && !other->isWindow())
             QVERIFY2(!check->geometry().intersects(other->geometry()),

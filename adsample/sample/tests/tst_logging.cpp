@@ -60,7 +60,7 @@ class TestLogging : public QObject
 
 private slots:
     void cleanup();
-    void additionsLieInFreeSpaceOutsideTheKeyboardOrder();
+    void additionsLieInFreeSpaceAfterTheDesignedKeyboardOrder();
     void logHoldsWhatTheWindowShowsUntilStopped();
     void eachRowHoldsTheOutputsItsInputsWereReadWith();
     void logButtonAsksForTheFile();
@@ -77,7 +77,7 @@ void TestLogging::cleanup()
         box->close();
 }
 
-void TestLogging::additionsLieInFreeSpaceOutsideTheKeyboardOrder()
+void TestLogging::additionsLieInFreeSpaceAfterTheDesignedKeyboardOrder()
 {
     PollingWindow p;
     QCOMPARE(p.window.size(), QSize(428, 475)); // the window did not grow
@@ -86,7 +86,9 @@ void TestLogging::additionsLieInFreeSpaceOutsideTheKeyboardOrder()
         auto *control = p.window.findChild<QWidget *>(name);
         QVERIFY(control);
         QVERIFY(p.window.rect().contains(control->geometry()));
-        QVERIFY(!(control->focusPolicy() & Qt::TabFocus));
+        // Buttons follow Stop in the keyboard order (keyboardOrderIsAsDesigned); the line is
+        // only read.
+        QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), name.endsWith("Button"));
         for (QWidget *other : p.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (other == control || other->isWindow() || added.contains(other->objectName()))
                 continue;

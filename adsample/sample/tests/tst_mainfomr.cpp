@@ -243,12 +243,13 @@ void TestMainFomr::keyboardOrderIsAsDesigned()
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget->objectName() != "Addr");
-    QCOMPARE(order,
-             (QStringList{"Addr",       "BeginBTN",   "chnl8EDIT",  "chnl9EDIT",     "chnl10EDIT",
-                          "chnl11EDIT", "chnl12EDIT", "chnl13EDIT", "chnl14EDIT",    "chnl15EDIT",
-                          "chnl0EDIT",  "chnl1EDIT",  "chnl2EDIT",  "chnl4EDIT",     "chnl3EDIT",
-                          "chnl5EDIT",  "chnl6EDIT",  "chnl7EDIT",  "dac0EDIT",      "dac1EDIT",
-                          "dac0Spin",   "dac1SPIN",   "Stop",       "SelfTestButton"}));
+    QCOMPARE(order, (QStringList{"Addr",        "BeginBTN",    "chnl8EDIT",  "chnl9EDIT",
+                                 "chnl10EDIT",  "chnl11EDIT",  "chnl12EDIT", "chnl13EDIT",
+                                 "chnl14EDIT",  "chnl15EDIT",  "chnl0EDIT",  "chnl1EDIT",
+                                 "chnl2EDIT",   "chnl4EDIT",   "chnl3EDIT",  "chnl5EDIT",
+                                 "chnl6EDIT",   "chnl7EDIT",   "dac0EDIT",   "dac1EDIT",
+                                 "dac0Spin",    "dac1SPIN",    "Stop",       "SelfTestButton",
+                                 "CheckButton", "ChartButton", "LogButton"}));
 }
 
 void TestMainFomr::buttonLettersAreUnderlined_data()

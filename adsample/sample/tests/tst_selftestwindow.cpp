@@ -73,7 +73,7 @@ class TestSelfTestWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void buttonSitsInFreeSpaceWithALetterOfItsOwnLastInTheKeyboardOrder();
+    void buttonSitsInFreeSpaceWithALetterOfItsOwnAfterStopInTheKeyboardOrder();
     void windowTellsWhatItDrivesAndRunsOnlyOnRun();
     void windowOpensOnTheScreenBesideTheMainWindow();
     void runShowsTheVerdictsOfTheCommandLineAndResumesPolling_data();
@@ -82,7 +82,7 @@ private slots:
     void pollsAfterATestOfTheirCardNameTheOutputsOnlyOnceTheyWroteThem();
 };
 
-void TestSelfTestWindow::buttonSitsInFreeSpaceWithALetterOfItsOwnLastInTheKeyboardOrder()
+void TestSelfTestWindow::buttonSitsInFreeSpaceWithALetterOfItsOwnAfterStopInTheKeyboardOrder()
 {
     ShownWindow w(loopedCard());
     QCOMPARE(w.window.size(), QSize(428, 475)); // the window did not grow
@@ -110,13 +110,13 @@ void TestSelfTestWindow::buttonSitsInFreeSpaceWithALetterOfItsOwnLastInTheKeyboa
         QVERIFY2(!other->text().contains("&T", Qt::CaseInsensitive),
                  qPrintable(other->objectName()));
     }
-    // After Stop, the last of the designed order, and then back to the address.
+    // After Stop, the last of the designed order, the first of the buttons' line.
     QVERIFY(button->focusPolicy() & Qt::TabFocus);
     QCOMPARE(w.window.findChild<QWidget *>("Stop")->nextInFocusChain(), button);
     QWidget *next = button->nextInFocusChain();
     while (!(next->focusPolicy() & Qt::TabFocus))
         next = next->nextInFocusChain();
-    QCOMPARE(next->objectName(), QStringLiteral("Addr"));
+    QCOMPARE(next->objectName(), QStringLiteral("CheckButton"));
 }
 
 void TestSelfTestWindow::windowTellsWhatItDrivesAndRunsOnlyOnRun()
