@@ -41,10 +41,11 @@ QString volts(double value, int decimals)
     return QLocale::c().toString(value, 'f', decimals);
 }
 
-// The tolerance as it was given, every digit of it.
+// The tolerance as it was given, every digit of it, as millivolts are written: never in
+// exponent form, which a small tolerance would take in the general form.
 QString toleranceText(double millivolts)
 {
-    return floatToText(millivolts, QLocale::c());
+    return QLocale::c().toString(millivolts, 'f', QLocale::FloatingPointShortest);
 }
 
 // The decimals, at least `fewest`, that show every error of a sweep on the side of the tolerance
@@ -208,11 +209,11 @@ QString sweepSummary(const Sweep &sweep)
     if (sweep.passes)
         return tr("every point within %1 mV").arg(toleranceText(sweep.toleranceMv));
     QStringList why;
-    if (outside > 0)
-        why << (outside == 1 ? tr("1 point more than %2 mV off")
-                             : tr("%1 points more than %2 mV off"))
-                   .arg(outside)
-                   .arg(toleranceText(sweep.toleranceMv));
+    const QString tolerance = toleranceText(sweep.toleranceMv);
+    if (outside == 1)
+        why << tr("1 point more than %1 mV off").arg(tolerance);
+    else if (outside > 1)
+        why << tr("%1 points more than %2 mV off").arg(outside).arg(tolerance);
     if (overRange > 0)
         why << (overRange == 1 ? tr("1 point over-range")
                                : tr("%1 points over-range").arg(overRange));

@@ -306,6 +306,9 @@ void TestSelfTest::toleranceAndErrorsAreShownOnTheSideOfTheVerdict_data()
     QTest::newRow("20, points a little beyond")
         << 20.0 << QList<double>{20.04, -20.0001, 20.000000000000004, 1.25} << "20";
     QTest::newRow("12.5, a point on it passes") << 12.5 << QList<double>{12.5, -12.46} << "12.5";
+    // Written in full, not in exponent form ("1E-7").
+    QTest::newRow("0.0000001, a point beyond")
+        << 0.0000001 << QList<double>{0.00000011, 0.0} << "0.0000001";
 }
 
 // The tolerance is printed as given, and each error with the digits that put it on the side of
