@@ -281,7 +281,7 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
     });
 
     if (!parser.parse(arguments))
-        return wrong(command, parser.errorText());
+        return wrong(command, startup::parseErrorText(parser, arguments));
     // Each --loop names one more wiring to sweep.
     if (QString repeated; !startup::optionsGivenOnce(parser, repeated, {QStringLiteral("loop")}))
         return wrong(command, repeated);

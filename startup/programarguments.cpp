@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -158,6 +159,36 @@ bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
         }
     }
     return true;
+}
+
+QString parseErrorText(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("startup", text); };
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        // The parser names an option without its dashes and value; the user typed them.
+        for (const QString &argument : arguments.mid(1)) {
+            if (argument == QLatin1String("--"))
+                break;
+            if (!argument.startsWith(u'-'))
+                continue;
+            QString typed = argument.section(u'=', 0, 0);
+            QString name = typed;
+            while (name.startsWith(u'-'))
+                name.remove(0, 1);
+            if (name == unknown.first())
+                return tr("unknown option '%1'.").arg(typed);
+            // Short options given together ("-xy") are named one by one.
+            if (!typed.startsWith(QLatin1String("--")) && name.contains(unknown.first()))
+                return tr("unknown option '-%1'.").arg(unknown.first());
+        }
+        return tr("unknown option '%1'.").arg(unknown.first());
+    }
+    // The parser's sentence for an option given without the value it takes.
+    static const QRegularExpression missingValue(QStringLiteral("^Missing value after '(.+)'\\.$"));
+    const QString text = parser.errorText();
+    if (const QRegularExpressionMatch match = missingValue.match(text); match.hasMatch())
+        return tr("%1 needs a value.").arg(match.captured(1));
+    return text;
 }
 
 bool printToStandardOutput(const QString &program, const QString &text)

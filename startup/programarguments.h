@@ -33,6 +33,11 @@ bool fileNameUsable(const QString &option, const QString &name, QString &error);
 bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
                       const QStringList &repeatable = {});
 
+// Why the parser refused the command line, in the words of the programs' own messages: an
+// unknown option named as it was typed ("unknown option '--bogus'."), an option without its
+// value ("--count needs a value."); anything else as the parser tells it.
+QString parseErrorText(const QCommandLineParser &parser, const QStringList &arguments);
+
 // Writes text (--help, --version) to standard output whole, flushed. When it cannot (a full disk,
 // a pipe whose reader has gone), "<program>: Writing standard output failed: <reason>." goes to
 // standard error and the result is false: a text the user asked for and did not get is no

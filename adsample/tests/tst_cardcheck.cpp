@@ -241,14 +241,14 @@ void TestCardCheck::wrongCommandLinesAreToldWithAHint_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no file") << QStringList{"--check"} << "Missing value after '--check'";
+    QTest::newRow("no file") << QStringList{"--check"} << "--check needs a value.";
     QTest::newRow("empty file name") << QStringList{"--check", ""} << "--check needs the name";
     QTest::newRow("address not hex") << QStringList{"--check", "p", "--address", "3g0"}
                                      << "'3g0' is not a hexadecimal address (0 to FFF4).";
     QTest::newRow("address past FFFF") << QStringList{"--check", "p", "--address", "10300"}
                                        << "10300 lies past the last I/O port FFFF";
     QTest::newRow("unknown option")
-        << QStringList{"--check", "p", "--fast"} << "Unknown option 'fast'";
+        << QStringList{"--check", "p", "--fast"} << "unknown option '--fast'";
     QTest::newRow("stray argument")
         << QStringList{"--check", "p", "now"} << "unexpected argument 'now'";
     QTest::newRow("with --read") << QStringList{"--check", "p", "--read"}

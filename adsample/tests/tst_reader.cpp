@@ -379,9 +379,9 @@ void TestReader::badInputGivesOneLineAndAFailureStatus_data()
     QTest::newRow("loop input after a blank")
         << QStringList{"--selftest", "--loop", "0: 2"} << "sim" << 2 << "not '0: 2'.";
     QTest::newRow("unknown option")
-        << QStringList{"--read", "--fast"} << "sim" << 2 << "Unknown option 'fast'";
+        << QStringList{"--read", "--fast"} << "sim" << 2 << "unknown option '--fast'";
     QTest::newRow("missing value")
-        << QStringList{"--read", "--count"} << "sim" << 2 << "Missing value after '--count'";
+        << QStringList{"--read", "--count"} << "sim" << 2 << "--count needs a value.";
     QTest::newRow("stray argument")
         << QStringList{"--read", "now"} << "sim" << 2 << "unexpected argument 'now'";
     QTest::newRow("empty file name")
@@ -478,9 +478,9 @@ void TestReader::commandLineIsReadBeforeAnyDisplay_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("unknown option")
-        << "adsample" << QStringList{"--bogus"} << "adsample: Unknown option 'bogus'.";
+        << "adsample" << QStringList{"--bogus"} << "adsample: unknown option '--bogus'.";
     QTest::newRow("unknown short option")
-        << "adsample" << QStringList{"-x"} << "adsample: Unknown option 'x'.";
+        << "adsample" << QStringList{"-x"} << "adsample: unknown option '-x'.";
     QTest::newRow("stray argument")
         << "adsample" << QStringList{"300"} << "adsample: unexpected argument '300'.";
     QTest::newRow("--count without --read") << "adsample" << QStringList{"--count", "5"}
@@ -498,7 +498,7 @@ void TestReader::commandLineIsReadBeforeAnyDisplay_data()
         << "adsample" << QStringList{"-platform", "offscreen", "--count", "5"}
         << "adsample: the option --count needs --read.";
     QTest::newRow("installed name") << "vx8212-adsample" << QStringList{"--bogus"}
-                                    << "vx8212-adsample: Unknown option 'bogus'.";
+                                    << "vx8212-adsample: unknown option '--bogus'.";
     QTest::newRow("installed name, reader")
         << "vx8212-adsample" << QStringList{"--read", "--csv", ""}
         << "vx8212-adsample: --csv needs a file name.";

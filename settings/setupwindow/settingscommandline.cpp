@@ -108,7 +108,7 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
     QCommandLineParser parser;
     setUp(parser);
     if (!parser.parse(arguments))
-        return wrong(parser.errorText());
+        return wrong(startup::parseErrorText(parser, arguments));
     if (QString repeated; !startup::optionsGivenOnce(parser, repeated))
         return wrong(repeated);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {

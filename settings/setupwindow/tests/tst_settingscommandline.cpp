@@ -419,19 +419,25 @@ void tst_SettingsCommandLine::wrongCommandLineIsToldWithoutADisplay_data()
     QTest::addColumn<QString>("says");
 
     QTest::newRow("unknown option")
-        << "Settings" << QStringList{"--bogus"} << "Settings: Unknown option 'bogus'.";
+        << "Settings" << QStringList{"--bogus"} << "Settings: unknown option '--bogus'.";
     QTest::newRow("unknown option beside --open")
         << "Settings" << QStringList{"--open", "bench.vx8212", "-x"}
-        << "Settings: Unknown option 'x'.";
+        << "Settings: unknown option '-x'.";
+    QTest::newRow("adsample's option, twice")
+        << "Settings" << QStringList{"--read", "--read"} << "Settings: unknown option '--read'.";
+    QTest::newRow("short options together")
+        << "Settings" << QStringList{"-qz"} << "Settings: unknown option '-q'.";
+    QTest::newRow("no file name after --open")
+        << "Settings" << QStringList{"--open"} << "Settings: --open needs a value.";
     QTest::newRow("stray argument") << "Settings" << QStringList{"bench.vx8212"}
                                     << "Settings: unexpected argument 'bench.vx8212'.";
     QTest::newRow("empty file name")
         << "Settings" << QStringList{"--open", ""} << "Settings: --open needs a file name.";
     QTest::newRow("toolkit option taken, ours refused")
         << "Settings" << QStringList{"-platform", "offscreen", "--bogus"}
-        << "Settings: Unknown option 'bogus'.";
+        << "Settings: unknown option '--bogus'.";
     QTest::newRow("installed name") << "vx8212-settings" << QStringList{"--bogus"}
-                                    << "vx8212-settings: Unknown option 'bogus'.";
+                                    << "vx8212-settings: unknown option '--bogus'.";
     QTest::newRow("sheet twice")
         << "Settings" << QStringList{"--export-sheet", "x.pdf", "--export-sheet", "y.pdf"}
         << "Settings: the option --export-sheet is given more than once; give it once.";
