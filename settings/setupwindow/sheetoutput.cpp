@@ -62,7 +62,7 @@ bool writeJumperSheetPdf(const QString &fileName, const JumperSheet &sheet, QStr
 
 PrintedPage jumperSheetPage(const JumperSheet &sheet)
 {
-    return {sheetText("%1 jumper sheet").arg(sheet.cardName),
+    return {sheetText("%1 jumper sheet").arg(sheet.cardName), sheetPaper(),
             [sheet](QPainter &painter, const QPageLayout &layout, int resolution) {
                 // The painter's origin is the printable area's corner.
                 const QRectF printable = layout.paintRectPixels(resolution);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageSize>
 #include <QString>
 
 #include <functional>
@@ -8,12 +9,15 @@ class QPageLayout;
 class QPainter;
 class QWidget;
 
-// A page for a printer: the document name the printer is given and what paints it, with a
-// painter begun on the printer, whose origin is the printable area's corner, and the printer's
+// A page for a printer: the document name the printer is given, its paper, and what paints it, with
+// a painter begun on the printer, whose origin is the printable area's corner, and the printer's
 // page layout and resolution (dots per inch).
 struct PrintedPage
 {
     QString documentName;
+    // The paper the printer starts on, as the exported sheet's: the user's, from the locale and
+    // the system's paper setting. The print dialog may choose another.
+    QPageSize::PageSizeId paper = QPageSize::A4;
     std::function<void(QPainter &painter, const QPageLayout &layout, int resolution)> paint;
 };
 

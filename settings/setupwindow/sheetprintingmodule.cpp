@@ -12,6 +12,7 @@ public:
                QString &error) override
     {
         QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(page.paper));
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(title);
         if (dialog.exec() != QDialog::Accepted)

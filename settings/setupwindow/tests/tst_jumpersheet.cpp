@@ -13,6 +13,7 @@
 #include "sheetpainter.h"
 #include "sheetpaper.h"
 #include "sheetprinter.h"
+#include "sheetprinting.h"
 #include "tmainform.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -110,6 +112,8 @@ private slots:
     void capSitsWhereThePopupDrawsIt_data();
     void capSitsWhereThePopupDrawsIt();
     void printerGetsTheSameSheet();
+    void printDialogStartsOnTheUsersPaper_data();
+    void printDialogStartsOnTheUsersPaper();
     void everyLabelIsWholeInTheSheetsFont();
     void labelBoxGrowsAsItsAlignmentSays_data();
     void labelBoxGrowsAsItsAlignmentSays();
@@ -357,6 +361,56 @@ void tst_JumperSheet::printerGetsTheSameSheet()
              qPrintable(error));
     QVERIFY(run("pdfinfo", {name}).contains(QRegularExpression("Pages:\\s+1\\n")));
     QVERIFY(run("pdftotext", {name, "-"}).contains("IRQ 10"));
+}
+
+void tst_JumperSheet::printDialogStartsOnTheUsersPaper_data()
+{
+    QTest::addColumn<QByteArray>("lcPaper");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("German paper") << QByteArray("de_DE.UTF-8") << int(QPageSize::A4);
+    QTest::newRow("American paper") << QByteArray("en_US.UTF-8") << int(QPageSize::Letter);
+}
+
+// File > Print Jumper Sheet starts its printer, Print to File too, on the paper the exported sheet
+// takes, not on the toolkit's guess from the language.
+void tst_JumperSheet::printDialogStartsOnTheUsersPaper()
+{
+    QFETCH(QByteArray, lcPaper);
+    QFETCH(int, paper);
+    const QByteArray lang = paper == QPageSize::A4 ? "en_US.UTF-8" : "de_DE.UTF-8";
+    const char *names[] = {"PAPERSIZE", "LC_ALL", "LC_PAPER", "LANG", "PAPERCONF"};
+    QList<QByteArray> before;
+    for (const char *name : names)
+        before << qgetenv(name);
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < int(std::size(names)); ++i) {
+            if (before[i].isNull())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], before[i]);
+        }
+    });
+    qunsetenv("PAPERSIZE");
+    qunsetenv("LC_ALL");
+    qunsetenv("PAPERCONF");
+    qputenv("LC_PAPER", lcPaper);
+    qputenv("LANG", lang);
+
+    QString error;
+    SheetPrinting *printing = sheetprinting::load(error);
+    QVERIFY2(printing, qPrintable(error));
+    int started = -1;
+    QTimer::singleShot(0, [&started] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(widget)) {
+                started = dialog->printer()->pageLayout().pageSize().id();
+                dialog->reject();
+            }
+        }
+    });
+    const PrintedPage page = jumperSheetPage(jumperSheetOf(benchSettings(), QDate(2026, 3, 4)));
+    QVERIFY2(printing->print(nullptr, "Print Jumper Sheet", page, error), qPrintable(error));
+    QCOMPARE(started, paper);
 }
 
 void tst_JumperSheet::everyLabelIsWholeInTheSheetsFont()
