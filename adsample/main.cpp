@@ -16,6 +16,7 @@
 
 int main(int argc, char *argv[])
 {
+    startup::holdClosedStandardDescriptors();
     // A write to a pipe or FIFO whose reader has gone fails as a write to a full disk does and is
     // told as that is (a run that drove the outputs sets them to 0 V); the signal would end the
     // program on the spot, without a word and with the outputs as they were.

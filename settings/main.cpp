@@ -13,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    startup::holdClosedStandardDescriptors();
     // A reader that goes away (a pipe into head, a FIFO whose reader quits) makes the write fail
     // with a message and status 1, as a full disk does, instead of ending the program silently.
     std::signal(SIGPIPE, SIG_IGN);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace startup {
 
@@ -159,6 +161,20 @@ bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
         }
     }
     return true;
+}
+
+void holdClosedStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // open() takes the lowest free number: this one, as the ones below it are open. A
+        // folder can be neither read nor written as a stream, nor opened again for writing
+        // through /dev/stdout.
+        const int held = ::open("/", O_RDONLY | O_DIRECTORY);
+        if (held >= 0 && held != fd)
+            ::close(held);
+    }
 }
 
 QString parseErrorText(const QCommandLineParser &parser, const QStringList &arguments)

@@ -33,6 +33,12 @@ bool fileNameUsable(const QString &option, const QString &name, QString &error);
 bool optionsGivenOnce(const QCommandLineParser &parser, QString &error,
                       const QStringList &repeatable = {});
 
+// Call first in main(). A standard descriptor (input, output, error) that the program was started
+// without (`>&-`) is taken by the root folder, opened for reading only, so that no file the
+// program opens later takes its number (rows or messages would go into it), while a write to
+// standard output or standard error still fails, with "Bad file descriptor", as it would have.
+void holdClosedStandardDescriptors();
+
 // Why the parser refused the command line, in the words of the programs' own messages: an
 // unknown option named as it was typed ("unknown option '--bogus'."), an option without its
 // value ("--count needs a value."); anything else as the parser tells it.

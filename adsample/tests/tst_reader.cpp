@@ -182,6 +182,7 @@ private slots:
     void commandLineIsReadBeforeAnyDisplay_data();
     void commandLineIsReadBeforeAnyDisplay();
     void helpAndVersionNeedNoDisplay();
+    void closedStandardOutputIsAWriteErrorThatNoFileTakesOver();
     void helpAndVersionThatCannotBeWrittenFail_data();
     void helpAndVersionThatCannotBeWrittenFail();
     void fileNamesThatAreNotUtf8AreRefused_data();
@@ -544,6 +545,31 @@ void TestReader::helpAndVersionNeedNoDisplay()
     run = runProgram({"--version"}, installed);
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringList{"vx8212-adsample 1.0"});
+}
+
+// Started with its standard output closed (`>&-`), the reader cannot write its rows: a write
+// error like any other. No file it opens takes the closed descriptor's number, so neither the
+// rows nor, with standard error closed too, the message go into the port trace.
+void TestReader::closedStandardOutputIsAWriteErrorThatNoFileTakesOver()
+{
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    const Run outputClosed = runProgram({"--read"}, start, [] { ::close(STDOUT_FILENO); });
+    QCOMPARE(outputClosed.status, 1);
+    QVERIFY2(outputClosed.err.startsWith("adsample: Writing standard output failed: " +
+                                         QString::fromLocal8Bit(std::strerror(EBADF)) + '.'),
+             qPrintable(outputClosed.err));
+
+    const Run bothClosed = runProgram({"--read"}, start, [] {
+        ::close(STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+    });
+    QCOMPARE(bothClosed.status, 1);
+    const QByteArray trace = readAll(start.trace);
+    QVERIFY(!trace.isEmpty());
+    for (const QByteArray &line : trace.split('\n'))
+        QVERIFY2(line.isEmpty() || line.startsWith("out ") || line.startsWith("in"), line);
 }
 
 void TestReader::helpAndVersionThatCannotBeWrittenFail_data()
