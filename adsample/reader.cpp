@@ -88,6 +88,13 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     // Also when a row cannot be written: the read ends, and so does what it drove.
     const auto outputsBack = qScopeGuard(zeroOutputs);
     CsvLog log{fileio::SyncSchedule(SyncInterval)};
+    // A row that waits for room in a pipe or FIFO whose reader does not read takes the stop
+    // signals meanwhile, as every other wait does: the rows before stay whole.
+    int stopWhileWriting = 0;
+    log.setRoomWait([&](int fd) {
+        stopWhileWriting = stops.waitForRoom(fd);
+        return stopWhileWriting == 0;
+    });
     QString error;
     // A FIFO is waited on until its reader comes, as a shell's redirection would. Begin has set
     // no output, so a stop meanwhile finds them as the card had them: they are set to 0 V, as
@@ -104,8 +111,6 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
                        fifo.readerCame() ? fileio::NoReader::Fail : fileio::NoReader::Wait)
             : log.open(stdout, tr("standard output"), error);
     fifo.release();
-    if (!opened)
-        return fail(command, error);
     // Rows not yet on the disk go there before the program ends by the signal.
     const auto stopIf = [&](int signalNumber) {
         if (signalNumber != 0) {
@@ -114,6 +119,13 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
             stops.endBy(signalNumber);
         }
     };
+    // A write that did not end by a stop ends the read with its reason.
+    const auto writeFailed = [&] {
+        stopIf(stopWhileWriting);
+        return fail(command, error);
+    };
+    if (!opened)
+        return writeFailed();
     // A poll writes the outputs after it has read the inputs. So that the first row, too, reads
     // the inputs with the outputs at the volts it names, 0 V included (another program may have
     // left them anywhere), they are set once before it and given the time an output takes to
@@ -128,7 +140,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         while (log.syncDue() < next) {
             stopIf(stops.waitUntil(log.syncDue()));
             if (!log.sync(error))
-                return fail(command, error);
+                return writeFailed();
         }
         stopIf(stops.waitUntil(next));
         cardsession::Reading reading;
@@ -136,9 +148,9 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
                                       refusal))
             return fail(command, refusal);
         if (!log.append(reading, error))
-            return fail(command, error);
+            return writeFailed();
     }
     if (!log.sync(error))
-        return fail(command, error);
+        return writeFailed();
     return 0;
 }

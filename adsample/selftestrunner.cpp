@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -39,10 +40,17 @@ QString reportNotWritten(int error)
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// The report on standard output, whole; false, with errno set, when it was not.
+bool printReport(const selftest::Report &report, const csv::RoomWait &roomWait)
+{
+    return csv::writeWhenRoom(STDOUT_FILENO, selftest::reportText(report).toLocal8Bit(), roomWait);
+}
+
 // The sweep points go to the file one sweep at a time, as each sweep ends.
 class PointFile
 {
 public:
+    explicit PointFile(const csv::RoomWait &roomWait) { m_log.setRoomWait(roomWait); }
     bool open(const QString &path, bool readerCame, QString &error)
     {
         return path.isEmpty() ||
@@ -56,9 +64,11 @@ public:
             return true;
         const QList<selftest::Sweep> &sweeps = test.report().sweeps;
         const qsizetype ended = test.finished() ? sweeps.size() : sweeps.size() - 1;
-        for (; m_written < ended; ++m_written) {
-            for (const QString &row : selftest::csvRows(sweeps[m_written]))
-                if (!m_log.appendLine(row, error))
+        // A sweep cut short by a stop goes on where it was when the rows are written at the end.
+        for (; m_written < ended; ++m_written, m_rowsWritten = 0) {
+            const QStringList rows = selftest::csvRows(sweeps[m_written]);
+            for (; m_rowsWritten < rows.size(); ++m_rowsWritten)
+                if (!m_log.appendLine(rows[m_rowsWritten], error))
                     return false;
         }
         return true;
@@ -67,7 +77,8 @@ public:
 
 private:
     CsvLog m_log;
-    qsizetype m_written = 0;
+    qsizetype m_written = 0;     // the sweeps written whole
+    qsizetype m_rowsWritten = 0; // the rows of the next sweep written
 };
 
 } // namespace
@@ -81,11 +92,23 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
     for (const auto &[dac, input] : options.loops)
         loops << selftest::Loop{dac, input};
     selftest::Test test(options.base, loops, options.toleranceMv);
-    PointFile points;
+    // What waits for room in a pipe or FIFO whose reader does not read takes the stop signals
+    // meanwhile; once stopped, the report and the rows go out as far as there is room, and the
+    // program ends.
+    int stopWhileWriting = 0;
+    bool stopping = false;
+    const csv::RoomWait roomWait = [&](int fd) {
+        if (stopping)
+            return false;
+        stopWhileWriting = stops.waitForRoom(fd);
+        return stopWhileWriting == 0;
+    };
+    PointFile points(roomWait);
     QString error;
     const auto stopWith = [&](int signalNumber) {
+        stopping = true;
         test.stop();
-        print(stdout, selftest::reportText(test.report()));
+        printReport(test.report(), roomWait);
         points.writeEnded(test, error);
         points.close();
         stops.endBy(signalNumber);
@@ -99,6 +122,8 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
         if (const int signalNumber = fifo.wait(options.csvPath, stops))
             stopWith(signalNumber);
         if (!points.open(options.csvPath, fifo.readerCame(), error)) {
+            if (stopWhileWriting)
+                stopWith(stopWhileWriting);
             test.stop();
             tell(command, error);
             return TestFailed;
@@ -109,6 +134,8 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
             stopWith(signalNumber);
         wait = test.step();
         if (!points.writeEnded(test, error)) {
+            if (stopWhileWriting)
+                stopWith(stopWhileWriting);
             test.stop();
             tell(command, error);
             return TestFailed;
@@ -123,7 +150,10 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
         return adsample::reportWrongCommandLine(wrong);
     }
     // The verdict is what the run is for: a report not written whole is a failure.
-    if (!print(stdout, selftest::reportText(report))) {
+    if (!printReport(report, roomWait)) {
+        // The test is over, its outputs at 0 V: a stop only ends the wait for room.
+        if (stopWhileWriting)
+            stops.endBy(stopWhileWriting);
         tell(command, reportNotWritten(errno));
         return TestFailed;
     }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 StopSignals::StopSignals()
 {
@@ -20,6 +23,8 @@ StopSignals::StopSignals()
 
 StopSignals::~StopSignals()
 {
+    if (m_signalFd >= 0)
+        ::close(m_signalFd);
     pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
 }
 
@@ -35,6 +40,25 @@ int StopSignals::waitUntil(Clock::time_point deadline)
             return signalNumber;
         // Woken by another signal's handler, it waits out the rest.
         if (errno != EINTR || left == Clock::duration::zero())
+            return 0;
+    }
+}
+
+int StopSignals::waitForRoom(int fd)
+{
+    if (m_signalFd < 0)
+        m_signalFd = ::signalfd(-1, &m_stops, SFD_CLOEXEC | SFD_NONBLOCK);
+    // Without a signal descriptor the signals are looked for ten times a second.
+    constexpr std::chrono::milliseconds Look{100};
+    for (;;) {
+        pollfd waits[2] = {{fd, POLLOUT, 0}, {m_signalFd, POLLIN, 0}};
+        const int ready =
+            ::poll(waits, m_signalFd >= 0 ? 2 : 1, m_signalFd >= 0 ? -1 : int(Look.count()));
+        if (ready < 0 && errno != EINTR)
+            return 0; // the write tells what is wrong
+        if (const int signalNumber = waitUntil(Clock::now()))
+            return signalNumber;
+        if (ready > 0 && waits[0].revents != 0)
             return 0;
     }
 }

@@ -6,7 +6,7 @@
 // Holds the stop signals of a command-line run (SIGINT, SIGTERM, SIGHUP) back from its creation
 // on, for every thread started later, so that no serial frame to the card is cut short; they are
 // taken only in waitUntil(). A signal ignored when the program started (as under nohup) stays
-// ignored.
+// ignored. A write that waits for room in a pipe takes them too, through waitForRoom().
 class StopSignals
 {
 public:
@@ -21,6 +21,9 @@ public:
     // Waits until the deadline (one passed: only looks) and returns a stop signal that has come
     // or comes meanwhile; 0 when none did.
     int waitUntil(Clock::time_point deadline);
+    // Waits until fd can be written to (or tells that it cannot: a reader gone) and returns 0,
+    // or returns a stop signal that has come or comes first.
+    int waitForRoom(int fd);
 
     // Ends the program by the stop signal, once the rows are all written.
     [[noreturn]] void endBy(int signalNumber);
@@ -28,4 +31,5 @@ public:
 private:
     sigset_t m_stops;
     sigset_t m_before;
+    int m_signalFd = -1; // the stop signals that come, to wait on beside a file; -1 until needed
 };

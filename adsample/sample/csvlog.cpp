@@ -5,9 +5,14 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace csv {
@@ -50,6 +55,31 @@ QString row(const cardsession::Reading &reading)
     for (const std::optional<double> &dac : {reading.dac0, reading.dac1})
         fields << (dac ? floatToText(*dac, point) : QString());
     return fields.join(QLatin1Char(','));
+}
+
+bool writeWhenRoom(int fd, const QByteArray &bytes, const RoomWait &roomWait)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        // A file on a disk always has room; a pipe has room for PIPE_BUF bytes once it tells so.
+        pollfd room = {fd, POLLOUT, 0};
+        const int ready = ::poll(&room, 1, 0);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && (!roomWait || !roomWait(fd))) {
+            errno = EAGAIN;
+            return false;
+        }
+        if (ready <= 0)
+            continue;
+        const size_t piece = size_t(std::min<qsizetype>(bytes.size() - done, PIPE_BUF));
+        const ssize_t written = ::write(fd, bytes.constData() + done, piece);
+        if (written > 0)
+            done += written;
+        else if (written == 0 || (errno != EINTR && errno != EAGAIN))
+            return false;
+    }
+    return true;
 }
 
 } // namespace csv
@@ -96,6 +126,12 @@ bool CsvLog::open(const QString &path, QString &error, fileio::NoReader noReader
     }
     m_named = std::move(named);
     m_out = &m_named->device();
+    // Opened by its name, the file is this program's own to make non-blocking: a FIFO that fills
+    // between the look for room and the write then refuses the write instead of holding it.
+    struct stat st = {};
+    const int fd = m_out->handle();
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     m_name = path;
     // The new file takes the old one's place only once its header is on the disk; the rows then
     // go into it one by one.
@@ -169,8 +205,12 @@ bool CsvLog::writeLine(const QString &line, QString &error)
         error = tr("No log file is open.");
         return false;
     }
-    if (m_out->write(bytes) != bytes.size() || !m_out->flush()) {
-        return writeFailed(m_out->errorString(), error);
+    // Written past the device's buffer, which stays empty, so that no line waits for room.
+    if (!csv::writeWhenRoom(m_out->handle(), bytes, m_roomWait)) {
+        const int cause = errno;
+        return writeFailed(cause == EAGAIN ? tr("the program reading it does not keep up")
+                                           : QString::fromLocal8Bit(std::strerror(cause)),
+                           error);
     }
     // On the disk, not only in the system's cache, as often as the schedule asks.
     if (m_sync && m_schedule.lineWritten(m_clock()))

@@ -25,12 +25,25 @@ QString row(const cardsession::Reading &reading);
 // the microseconds set apart polls that follow each other within a millisecond.
 QString timeText(const QDateTime &time, int microsecond);
 
+// Waits until fd has room for more bytes (a pipe or FIFO whose reader has not yet taken what came
+// before): true when it has, false when the wait ended first and nothing more is to be written.
+using RoomWait = std::function<bool(int fd)>;
+
+// Writes bytes to fd whole, each piece only once fd has room for it, so that the write never
+// blocks: where there is none, roomWait waits for it; without one, or when it gives up, the write
+// ends with errno EAGAIN. A piece is at most as large as a pipe takes at once, so a line that
+// size or shorter reaches a pipe whole or not at all. False, with errno set, when not all of
+// bytes was written.
+bool writeWhenRoom(int fd, const QByteArray &bytes, const RoomWait &roomWait);
+
 } // namespace csv
 
 // A file the readings are written to, one line per poll. Each line is handed to the system whole
 // as it is written, so a crash of the program loses nothing; it reaches the disk as the sync
 // schedule says, so a power cut loses at most the lines of the last interval (with no interval,
 // at most the line being written), never part of a line. Closing the log syncs what waits.
+// A line never waits for room in a pipe, a FIFO or a device: one that finds none fails, as a
+// window needs, unless a room wait is set.
 class CsvLog
 {
 public:
@@ -68,6 +81,10 @@ public:
     // Syncs what waits (a failure is not told: use sync() first to hear of it) and closes.
     void close();
 
+    // How a line that finds no room in a pipe, a FIFO or a device waits for it; the wait may end
+    // without room (a stop), and the line then fails, not written.
+    void setRoomWait(csv::RoomWait wait) { m_roomWait = std::move(wait); }
+
     bool isOpen() const { return m_out && m_out->isOpen(); }
     const QString &name() const { return m_name; }
 
@@ -86,4 +103,5 @@ private:
     fileio::SyncSchedule m_schedule;
     Clock m_clock;
     DiskSync m_diskSync;
+    csv::RoomWait m_roomWait;
 };

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,6 +212,8 @@ private slots:
     void selfTestReportThatCannotBeWrittenWholeFails();
     void stopSignalEndsTheWaitForAFifosReader_data();
     void stopSignalEndsTheWaitForAFifosReader();
+    void stopSignalEndsAWriteThatWaitsForRoom_data();
+    void stopSignalEndsAWriteThatWaitsForRoom();
 };
 
 void TestReader::readsTheSimulatedCardWithoutADisplay_data()
@@ -1342,6 +1345,115 @@ void TestReader::stopSignalEndsTheWaitForAFifosReader()
         QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
     struct stat st = {};
     QVERIFY(::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+// The output goes to a pipe or FIFO whose reader stays but does not read (a paused pager, a hung
+// network pipe): once it is full, the next write waits for room, and a stop signal ends that wait
+// as it ends every other: the lines written are whole, both outputs are set to 0 V and the
+// program ends by the signal.
+void TestReader::stopSignalEndsAWriteThatWaitsForRoom_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<bool>("fullAtStart"); // else the rows fill it
+    QTest::addColumn<int>("signal");
+
+    const QStringList read{"--read", "--dac0", "3", "--count", "1000000", "--interval-ms", "0"};
+    const QStringList selfTest{"--selftest", "--loop", "0:2", "--loop", "1:3"};
+    QTest::newRow("--read, standard output, SIGTERM") << read << false << false << SIGTERM;
+    QTest::newRow("--read, standard output, SIGHUP") << read << false << false << SIGHUP;
+    QTest::newRow("--read --csv FIFO, SIGINT")
+        << read + QStringList{"--csv"} << true << false << SIGINT;
+    QTest::newRow("--selftest --csv FIFO, SIGTERM")
+        << selfTest + QStringList{"--csv"} << true << true << SIGTERM;
+    QTest::newRow("--selftest's report, SIGINT") << selfTest << false << true << SIGINT;
+}
+
+void TestReader::stopSignalEndsAWriteThatWaitsForRoom()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fifo);
+    QFETCH(bool, fullAtStart);
+    QFETCH(int, signal);
+
+    QTemporaryDir dir;
+    Start start;
+    start.trace = dir.filePath("ports.txt");
+    int ends[2] = {-1, -1}; // the end the test reads from and the one it fills the pipe through
+    if (fifo) {
+        const QByteArray name = QFile::encodeName(dir.filePath("readings.fifo"));
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        arguments << QFile::decodeName(name);
+        ends[0] = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ends[1] = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    } else {
+        QVERIFY(::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0);
+    }
+    QVERIFY(ends[0] >= 0 && ends[1] >= 0);
+    // Two pages of room fill at once.
+    QVERIFY(::fcntl(ends[0], F_SETPIPE_SZ, 8192) > 0);
+    if (fullAtStart) {
+        while (::write(ends[1], "older\n", 6) == 6) {
+        }
+    }
+    const int writeEnd = fifo ? -1 : ends[1];
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(start));
+    process.setChildProcessModifier([writeEnd] {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+        if (writeEnd >= 0) {
+            ::dup2(writeEnd, STDOUT_FILENO);
+            ::fcntl(STDOUT_FILENO, F_SETFL, 0);
+        }
+    });
+    process.start(ADSAMPLE_PROGRAM, arguments);
+    QVERIFY(process.waitForStarted());
+    ::close(ends[1]);
+    const auto buffered = [&] {
+        int bytes = 0;
+        return ::ioctl(ends[0], FIONREAD, &bytes) == 0 ? bytes : -1;
+    };
+    const auto wchan = [&process] {
+        QFile file(QString("/proc/%1/wchan").arg(process.processId()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Full (a row that does not fit in the page left takes a page of its own), and the program
+    // waits in the kernel for room: in the write, or in a poll for room.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        buffered() > 0 && (wchan().contains("pipe_write") || wchan().contains("poll")), 30000);
+    const QList<int> before = dacBytes(readAll(start.trace));
+    if (arguments.first() == "--read")
+        QVERIFY(before.size() > 36 && before.mid(before.size() - 36) != bothDacsToZero());
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    const bool ended = process.waitForFinished(30000);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(ends[0]);
+    if (!ended)
+        process.waitForFinished(30000); // the reader has gone: the write fails
+    QVERIFY2(ended, "the write held the signal back");
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QVERIFY(process.readAllStandardError().isEmpty());
+    // Only whole lines, each of the columns its kind has.
+    QVERIFY(got.endsWith('\n'));
+    const QStringList lines = QString::fromUtf8(got).split('\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (line != "older" && line != lines.first())
+            QVERIFY2(line.count(',') == lines.first().count(','), qPrintable(line));
+    }
+    if (!fullAtStart) {
+        QCOMPARE(lines.first(), expectedHeader());
+        QVERIFY(lines.size() > 2);
+    }
+    // A self-test's header that finds a full FIFO comes before its first sweep.
+    const QList<int> dac = dacBytes(readAll(start.trace));
+    QCOMPARE(drivenAtSomePoint(dac), !(fifo && fullAtStart));
+    QCOMPARE(dac.mid(dac.size() - 36), bothDacsToZero());
 }
 
 QTEST_APPLESS_MAIN(TestReader)

@@ -9,9 +9,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using cardsession::Reading;
 using fileio::SyncSchedule;
@@ -93,6 +96,7 @@ private slots:
     void rowsAreSyncedAsTheScheduleSays();
     void waitingRowsAreSyncedWhenDue();
     void failedSyncIsReported();
+    void rowsThatFindAPipeFullWaitForRoomAndGoOnWhole();
 };
 
 void TestCsvLog::headerNamesEveryColumn()
@@ -348,6 +352,51 @@ void TestCsvLog::failedSyncIsReported()
     QVERIFY2(error.startsWith("Writing " + path + " failed: "), qPrintable(error));
     // The row itself is in the file.
     QCOMPARE(fileText(path), csv::header() + '\n' + csv::row(sixteenChannels()) + '\n');
+}
+
+// A pipe whose reader is slow fills up: the row that finds it full waits for room through the
+// log's room wait and is written once there is room, whole and in its place.
+void TestCsvLog::rowsThatFindAPipeFullWaitForRoomAndGoOnWhole()
+{
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    // One page: the header alone fills it for a poll.
+    QVERIFY(::fcntl(ends[0], F_SETPIPE_SZ, 4096) > 0);
+    QVERIFY(::fcntl(ends[0], F_SETFL, O_NONBLOCK) == 0);
+    std::FILE *stream = ::fdopen(ends[1], "w");
+    QVERIFY(stream);
+    QByteArray got;
+    int waits = 0;
+    int waitedOn = -1;
+    CsvLog log;
+    log.setRoomWait([&](int fd) {
+        ++waits;
+        waitedOn = fd;
+        char buffer[1024]; // the reader takes a little at a time
+        const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, n);
+        return n > 0;
+    });
+    QString error;
+    QVERIFY2(log.open(stream, "the pipe", error), qPrintable(error));
+    const Reading reading = sixteenChannels();
+    constexpr int Rows = 40;
+    for (int i = 0; i < Rows; ++i)
+        QVERIFY2(log.append(reading, error), qPrintable(error));
+    log.close();
+    std::fclose(stream);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(ends[0]);
+
+    QCOMPARE(waitedOn, ends[1]);
+    QVERIFY(waits >= Rows * csv::row(reading).size() / 4096);
+    QString expected = csv::header() + '\n';
+    for (int i = 0; i < Rows; ++i)
+        expected += csv::row(reading) + '\n';
+    QCOMPARE(QString::fromUtf8(got), expected);
 }
 
 QTEST_APPLESS_MAIN(TestCsvLog)

@@ -17,10 +17,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +72,7 @@ private slots:
     void logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce_data();
     void logIntoAFifoGoesToItsReaderOrIsRefusedAtOnce();
     void logTimesAreLocalWithTheirOffsetAndMicroseconds();
+    void fifoWhoseReaderStopsReadingEndsLoggingWithoutHoldingTheWindow();
 };
 
 void TestLogging::cleanup()
@@ -353,6 +357,63 @@ void TestLogging::logTimesAreLocalWithTheirOffsetAndMicroseconds()
         times << QString::number(time.toSecsSinceEpoch()) + match.captured(2);
     }
     QVERIFY2(times[1].toLongLong() > times[0].toLongLong(), qPrintable(lines.join('\n')));
+}
+
+// A FIFO whose reader stays but stops reading (a paused pager, a hung network pipe) fills up; the
+// window never waits for room in it: the row that finds none ends logging with one message, as a
+// full disk does, and the rows before reach the reader whole.
+void TestLogging::fifoWhoseReaderStopsReadingEndsLoggingWithoutHoldingTheWindow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings");
+    const QByteArray encoded = QFile::encodeName(path);
+    QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
+    const int reader = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    // Two pages of room: a few rows fill it.
+    QVERIFY(::fcntl(reader, F_SETPIPE_SZ, 8192) > 0);
+    PollingWindow p;
+    QVERIFY(p.window.startLogging(path));
+
+    // Should a write hold the window, the FIFO is read after a while so that the test can tell.
+    std::promise<void> finished;
+    std::thread rescue([reader, over = finished.get_future()] {
+        if (over.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+            return;
+        char buffer[4096];
+        while (over.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            while (::read(reader, buffer, sizeof buffer) > 0) {
+            }
+    });
+    int polls = 0;
+    for (; polls < 200 && p.window.isLogging() && errorBoxes().isEmpty(); ++polls)
+        p.window.Timer1Timer();
+    finished.set_value();
+    rescue.join();
+
+    QVERIFY(!p.window.isLogging());
+    const auto boxes = errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0]->text().contains("Writing " + path + " failed") &&
+                 boxes[0]->text().contains("does not keep up"),
+             qPrintable(boxes[0]->text()));
+    QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
+    // The window polls on, with nothing more to tell.
+    p.window.Timer1Timer();
+    QVERIFY(p.window.timer()->isActive());
+    QCOMPARE(errorBoxes().size(), 1);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(reader);
+    QVERIFY(got.endsWith('\n'));
+    const QStringList lines = QString::fromUtf8(got).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines[0], csv::header());
+    // Every poll but the last one reached the reader, whole.
+    QCOMPARE(lines.size(), polls);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        QCOMPARE(lines[i].split(',').size(), 35);
 }
 
 QTEST_MAIN(TestLogging)
