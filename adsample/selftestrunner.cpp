@@ -2,13 +2,13 @@
 
 #include "consolerun.h"
 #include "csvlog.h"
+#include "programarguments.h"
 #include "selftest.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -20,24 +20,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("selftestrunner", text);
 }
 
-// False, with errno set, when the text could not be written whole.
-bool print(std::FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    const bool whole =
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
-    return std::fflush(stream) == 0 && whole;
-}
-
 void tell(const adsample::CommandLine &command, const QString &message)
 {
-    print(stderr, QStringLiteral("%1: %2\n").arg(command.program, message));
-}
-
-QString reportNotWritten(int error)
-{
-    return tr("Writing the report to standard output failed: %1.")
-        .arg(QString::fromLocal8Bit(std::strerror(error)));
+    startup::writeWhole(stderr, QStringLiteral("%1: %2\n").arg(command.program, message));
 }
 
 // The report on standard output, whole; false, with errno set, when it was not.
@@ -154,7 +139,7 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
         // The test is over, its outputs at 0 V: a stop only ends the wait for room.
         if (stopWhileWriting)
             stops.endBy(stopWhileWriting);
-        tell(command, reportNotWritten(errno));
+        tell(command, startup::reportNotWritten(errno));
         return TestFailed;
     }
     if (report.outcome == selftest::Outcome::Refused)

@@ -207,23 +207,32 @@ QString parseErrorText(const QCommandLineParser &parser, const QStringList &argu
     return text;
 }
 
-bool printToStandardOutput(const QString &program, const QString &text)
+bool writeWhole(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     errno = 0;
     const bool whole =
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
-        std::fflush(stdout) == 0;
-    if (whole)
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    return std::fflush(stream) == 0 && whole;
+}
+
+QString reportNotWritten(int error)
+{
+    return QCoreApplication::translate("startup",
+                                       "Writing the report to standard output failed: %1.")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+bool printToStandardOutput(const QString &program, const QString &text)
+{
+    if (writeWhole(stdout, text))
         return true;
     const int error = errno;
     const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
                                       : QCoreApplication::translate("startup", "write error");
-    const QByteArray line =
-        QCoreApplication::translate("startup", "%1: Writing standard output failed: %2.\n")
-            .arg(program, reason)
-            .toLocal8Bit();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    writeWhole(stderr,
+               QCoreApplication::translate("startup", "%1: Writing standard output failed: %2.\n")
+                   .arg(program, reason));
     return false;
 }
 

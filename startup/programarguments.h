@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 class QCommandLineParser;
 
 namespace startup {
@@ -43,6 +45,13 @@ void holdClosedStandardDescriptors();
 // unknown option named as it was typed ("unknown option '--bogus'."), an option without its
 // value ("--count needs a value."); anything else as the parser tells it.
 QString parseErrorText(const QCommandLineParser &parser, const QStringList &arguments);
+
+// Writes text to stream whole and flushes it; false, with errno telling why, when it could not
+// (a full disk, a pipe whose reader has gone).
+bool writeWhole(std::FILE *stream, const QString &text);
+
+// The sentence for a report that did not reach standard output whole, with the system's reason.
+QString reportNotWritten(int error);
 
 // Writes text (--help, --version) to standard output whole, flushed. When it cannot (a full disk,
 // a pipe whose reader has gone), "<program>: Writing standard output failed: <reason>." goes to

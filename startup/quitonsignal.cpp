@@ -52,7 +52,7 @@ extern "C" void onTerminationSignal(int signalNumber)
 
 // The watch thread: it sleeps in a read until a stop signal reaches the handler, then gives the
 // window's thread the grace to end the program, and ends it by that signal when it is still
-// running. It blocks the stop signalSet itself, so that their handler runs on another thread.
+// running. It blocks the stop signals itself, so that their handler runs on another thread.
 extern "C" void *watchStop(void *)
 {
     char byte = 0;

@@ -29,13 +29,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("SettingsCommandLine", text);
 }
 
-void printTo(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 void setNames()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Settings"));
@@ -92,7 +85,7 @@ private:
 // "Settings: message", named as the program was started.
 void tell(const Options &options, const QString &message)
 {
-    printTo(stderr, QStringLiteral("%1: %2\n").arg(options.program, message));
+    startup::writeWhole(stderr, QStringLiteral("%1: %2\n").arg(options.program, message));
 }
 } // namespace
 
@@ -101,8 +94,8 @@ std::optional<int> read(const QStringList &arguments, const QString &program, Op
     options = Options();
     options.program = program;
     const auto wrong = [&program](const QString &message) {
-        printTo(stderr,
-                tr("%1: %2\nTry '%1 --help' for more information.\n").arg(program, message));
+        startup::writeWhole(
+            stderr, tr("%1: %2\nTry '%1 --help' for more information.\n").arg(program, message));
         return kWrongCommandLine;
     };
     QCommandLineParser parser;
