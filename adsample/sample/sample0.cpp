@@ -84,6 +84,9 @@ TMainFomr::TMainFomr(QWidget *parent)
     // told of a new one afterwards.
     setFont(face);
     m_ui->setupUi(this);
+    // The keyboard starts where the window asks the user to type: in the address, the first of
+    // the keyboard order, not in the first button the layout makes.
+    m_ui->Addr->setFocus(Qt::OtherFocusReason);
     move(304, 146);
     keepOnScreen();
     // Labels size themselves to their designed text, so no face clips them; the lines filled at

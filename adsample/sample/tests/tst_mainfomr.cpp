@@ -61,6 +61,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void layoutIsAsDesigned();
     void keyboardOrderIsAsDesigned();
+    void keyboardStartsInTheAddress();
     void readingFieldsTakeNoTypingButAreReadAndSelectedAsBefore();
     void buttonLettersAreUnderlined_data();
     void buttonLettersAreUnderlined();
@@ -250,6 +251,20 @@ void TestMainFomr::keyboardOrderIsAsDesigned()
                                  "chnl6EDIT",   "chnl7EDIT",   "dac0EDIT",   "dac1EDIT",
                                  "dac0Spin",    "dac1SPIN",    "Stop",       "SelfTestButton",
                                  "CheckButton", "ChartButton", "LogButton"}));
+}
+
+// The window asks for the address first: typed at once, it lands there, whatever buttons the
+// keyboard order holds after Stop.
+void TestMainFomr::keyboardStartsInTheAddress()
+{
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w, WindowWait));
+    auto *address = child<QLineEdit>(w, "Addr");
+    QCOMPARE(QApplication::focusWidget(), address);
+    QTest::keyClicks(QApplication::focusWidget(), "2A");
+    QCOMPARE(address->text(), QStringLiteral("3002A"));
 }
 
 void TestMainFomr::buttonLettersAreUnderlined_data()
