@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace fileio {
@@ -64,6 +66,11 @@ bool openRegularFile(QFile &file, const QString &fileName, QString &error)
     }
     struct stat opened = {};
     QString why = ::fstat(fd, &opened) != 0 ? errnoText(errno) : notRegular(opened.st_mode);
+    // The kernel's files in /proc stat as regular ones, but they are the kernel's state, never a
+    // file a user wrote, and a read of some takes from what others wait for (its log).
+    struct statfs system = {};
+    if (why.isEmpty() && ::fstatfs(fd, &system) == 0 && system.f_type == PROC_SUPER_MAGIC)
+        why = tr("it is one of the kernel's files in /proc, not a file of its own");
     if (why.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         why = file.errorString();
     if (!why.isEmpty()) {

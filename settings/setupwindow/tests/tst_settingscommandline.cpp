@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,20 +327,16 @@ void tst_SettingsCommandLine::helpAndVersionNeedNoDisplay()
     QCOMPARE(installedVersion.out, QStringLiteral("vx8212-settings 1.0\n"));
 }
 
-// Some of the kernel's files stat as regular files but wait for data on a read, as the kernel's
-// log does for root. A settings file is never one: it is refused at once, and nothing waits.
+// The kernel's files in /proc stat as regular files, and some wait for data on a read, as the
+// kernel's log does for root, or hand out what others wait for. A settings file is never one:
+// it is refused before any read, and nothing waits.
 void tst_SettingsCommandLine::kernelFileThatWaitsForDataIsRefusedAtOnce()
 {
     const char *kernelLog = "/proc/kmsg";
     const int fd = ::open(kernelLog, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         QSKIP("the kernel's log cannot be opened here (only root may read it)");
-    pollfd waiting = {fd, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, 0);
     ::close(fd);
-    // With messages waiting, a read would take one of them from the system's log.
-    if (ready != 0)
-        QSKIP("the kernel's log has messages waiting: reading it would take one");
 
     QTemporaryDir dir;
     QProcess process;
@@ -356,7 +351,8 @@ void tst_SettingsCommandLine::kernelFileThatWaitsForDataIsRefusedAtOnce()
     QVERIFY2(ended, "the program waits on the kernel's log");
     QCOMPARE(process.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(err.startsWith("Settings: Cannot read the settings file \"/proc/kmsg\""),
+    QVERIFY2(err.startsWith("Settings: Cannot read the settings file \"/proc/kmsg\": it is one "
+                            "of the kernel's files in /proc"),
              qPrintable(err));
     QVERIFY(!QFile::exists(dir.filePath("sheet.pdf")));
 }
