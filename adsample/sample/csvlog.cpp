@@ -194,7 +194,12 @@ void CsvLog::close()
 
 bool CsvLog::writeFailed(const QString &reason, QString &error) const
 {
-    error = tr("Writing %1 failed: %2. The lines written before are kept.").arg(m_name, reason);
+    // A file keeps what was written into it; a pipe, a FIFO or a device has handed it on.
+    struct stat st = {};
+    const bool keeps = m_out && ::fstat(m_out->handle(), &st) == 0 && S_ISREG(st.st_mode);
+    error =
+        keeps ? tr("Writing %1 failed: %2. The lines written before are kept.").arg(m_name, reason)
+              : tr("Writing %1 failed: %2.").arg(m_name, reason);
     return false;
 }
 

@@ -1247,7 +1247,8 @@ void TestReader::readerThatLeavesIsAWriteErrorThatSetsTheOutputsToZero()
     QCOMPARE(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(err.startsWith("adsample: ") && err.count('\n') == 1 && err.endsWith('\n') &&
-                 err.contains(QString::fromLocal8Bit(std::strerror(EPIPE))),
+                 err.contains(QString::fromLocal8Bit(std::strerror(EPIPE))) &&
+                 !err.contains("kept"), // a pipe keeps nothing of what it handed on
              qPrintable(err));
     const QList<int> dac = dacBytes(ops);
     // The outputs were driven (5 V and 2 V, or a sweep) and are at 0 V at the end.
