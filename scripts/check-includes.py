@@ -31,8 +31,9 @@ LAYERS = {
     "setupctrls": ["setupctrls/formats", "setupctrls/figures", "driver", "startup"],
     "settings/setupwindow": ["setupctrls", "setupctrls/formats", "setupctrls/figures", "cardsettings", "fileio", "jumpermodel", "startup"],
     "settings": ["settings/setupwindow", "startup"],
-    "adsample/sample": ["dalvex32", "cardsettings", "fileio", "startup"],
-    "adsample": ["adsample/sample", "dalvex32", "cardsettings", "startup"],
+    "adsample/card": ["dalvex32"],
+    "adsample/sample": ["adsample/card", "dalvex32", "cardsettings", "fileio", "startup"],
+    "adsample": ["adsample/sample", "adsample/card", "dalvex32", "cardsettings", "startup"],
 }
 
 # Folders outside the programs' own code: they may include any production folder.

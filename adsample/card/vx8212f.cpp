@@ -2,7 +2,9 @@
 
 #include "dalvex32.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vx8212f {
 
@@ -26,6 +28,62 @@ uint16_t dacCode(double volts, double fullScale)
 uint8_t BitByte(uint16_t v, int n)
 {
     return ((v >> n) & 1) ? BitOne : BitZero;
+}
+
+double resultVolts(uint16_t raw, uint16_t configWord)
+{
+    const long double offset = (configWord & Bipolar) ? 0.5L : 0.0L;
+    const long double span = (configWord & Span10V) ? 10.0L : 20.0L;
+    return static_cast<double>((static_cast<long double>(raw) / 65536.0L - offset) * span);
+}
+
+bool DacInRange(double volts, double fullScale)
+{
+    if (!std::isfinite(volts) || volts < 0)
+        return false;
+    const long double scaled = static_cast<long double>(volts) / fullScale * 4096.0L;
+    return std::nearbyint(scaled) <= 4095.0L;
+}
+
+Figures Measured(const uint16_t *first, int count, int stride, uint16_t configWord)
+{
+    Figures figures;
+    if (count <= 0)
+        return figures;
+    // Sums in reading order, and the deviation from the mean in a second pass: the self-test's
+    // report prints these figures, so they are worked out the same way every time.
+    double rawSum = 0;
+    double voltSum = 0;
+    figures.lowest = first[0];
+    figures.highest = first[0];
+    for (int i = 0; i < count; ++i) {
+        const uint16_t raw = first[size_t(i) * size_t(stride)];
+        rawSum += raw;
+        voltSum += resultVolts(raw, configWord);
+        figures.lowest = std::min(figures.lowest, raw);
+        figures.highest = std::max(figures.highest, raw);
+    }
+    figures.meanRaw = rawSum / double(count);
+    figures.meanVolts = voltSum / double(count);
+    if (count >= 2) {
+        double squares = 0;
+        for (int i = 0; i < count; ++i) {
+            const double d = double(first[size_t(i) * size_t(stride)]) - figures.meanRaw;
+            squares += d * d;
+        }
+        figures.sdCounts = std::sqrt(squares / double(count - 1));
+    }
+    return figures;
+}
+
+void Convert(const Card &card, int channelCount, uint16_t *raw)
+{
+    const uint32_t dataPort = uint32_t(card.BaseAddress) + AdData;
+    for (int k = 0; k < channelCount; ++k)
+        OutPortB(dataPort, 0x00);
+    const int results = channelCount == 16 ? 16 : 8;
+    for (int k = 0; k < results; ++k)
+        raw[k] = InPort(dataPort);
 }
 
 void Card::ReadConfiguration()

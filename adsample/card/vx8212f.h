@@ -49,6 +49,28 @@ inline constexpr uint16_t Dac1Words = 18;    // + Dac1Range5V: calibration chann
 // 0x81 when bit n of v is 1, else 0x01.
 uint8_t BitByte(uint16_t v, int n);
 
+// The volts a result word stands for under the configuration word: (raw / 65536 - offset) *
+// span, worked out with a 64-bit mantissa.
+double resultVolts(uint16_t raw, uint16_t configWord);
+
+// Whether the 12-bit code nearest to volts exists on a DAC of this full scale: not below 0, not
+// past the highest code. The card cannot give other volts; WriteDac itself keeps only the low 12
+// bits of any code.
+bool DacInRange(double volts, double fullScale);
+
+// What repeated readings of one input show.
+struct Figures
+{
+    double meanVolts = 0;
+    double meanRaw = 0;
+    double sdCounts = 0; // the sample standard deviation of the result words
+    uint16_t lowest = 0;
+    uint16_t highest = 0;
+};
+
+// The figures of count results, stride entries apart from first.
+Figures Measured(const uint16_t *first, int count, int stride, uint16_t configWord);
+
 // One card as the program talks to it: its base address and what was read from its
 // configuration register, with the routines that drive its registers. Whoever talks to a card
 // owns one (the window, the command-line reader, the card check), so none of them changes the
@@ -87,5 +109,10 @@ public:
 private:
     uint32_t port(uint32_t offset) const { return uint32_t(BaseAddress) + offset; }
 };
+
+// The conversions of one poll: one started per channel (channelCount writes of 0x00 to the data
+// register), then the results read in scan order into raw, 16 on a 16-channel card and else 8,
+// with no wait and no status read.
+void Convert(const Card &card, int channelCount, uint16_t *raw);
 
 } // namespace vx8212f
