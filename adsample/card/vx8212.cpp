@@ -226,8 +226,7 @@ int vx8212_set_dac(vx8212 *card, int dac, double volts, double *written)
 {
     if (!card)
         return VX8212_E_ARGUMENT;
-    if (!dacExists(dac))
-    {
+    if (!dacExists(dac)) {
         char text[80];
         std::snprintf(text, sizeof text, "DAC %d does not exist: the card has DAC 0 and DAC 1.",
                       dac);
@@ -280,8 +279,8 @@ int vx8212_measure(vx8212 *card, int polls, vx8212_figures figures[16])
     if (const int code = portsChecked(card->error))
         return code;
     for (int k = 0; k < channels; ++k) {
-        const Figures f = Measured(results.data() + k, polls, VX8212_MAX_CHANNELS,
-                                   card->card.ConfigWord);
+        const Figures f =
+            Measured(results.data() + k, polls, VX8212_MAX_CHANNELS, card->card.ConfigWord);
         figures[k] = {f.meanVolts, f.meanRaw, f.sdCounts, f.lowest, f.highest};
     }
     return channels;

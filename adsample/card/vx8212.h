@@ -25,9 +25,9 @@ extern "C" {
 #define VX8212_VERSION_MAJOR 1
 #define VX8212_VERSION_MINOR 0
 
-#define VX8212_MAX_CHANNELS 16 /* inputs on a card set to 16 single-ended inputs */
-#define VX8212_DACS 2          /* DAC 0 and DAC 1 */
-#define VX8212_LAST_REGISTER 11 /* the highest register offset from the base address */
+#define VX8212_MAX_CHANNELS 16   /* inputs on a card set to 16 single-ended inputs */
+#define VX8212_DACS 2            /* DAC 0 and DAC 1 */
+#define VX8212_LAST_REGISTER 11  /* the highest register offset from the base address */
 #define VX8212_LAST_PORT 0xFFFFu /* the end of the PC's I/O space */
 
 enum {
@@ -86,11 +86,12 @@ VX8212_API int vx8212_set_dac(vx8212 *card, int dac, double volts, double *writt
 VX8212_API int vx8212_dac_written(const vx8212 *card, int dac, double *volts);
 
 /* What repeated polls of one input show. */
-typedef struct vx8212_figures {
-    double mean_volts;     /* the mean of the readings in volts */
-    double mean_raw;       /* the mean of the result words */
-    double sd_counts;      /* their standard deviation, in counts of the converter */
-    unsigned short lowest; /* the lowest and the highest result word: 0 or 65535 is the end of */
+typedef struct vx8212_figures
+{
+    double mean_volts;      /* the mean of the readings in volts */
+    double mean_raw;        /* the mean of the result words */
+    double sd_counts;       /* their standard deviation, in counts of the converter */
+    unsigned short lowest;  /* the lowest and the highest result word: 0 or 65535 is the end of */
     unsigned short highest; /* the converter's range, an open, overdriven or dead input */
 } vx8212_figures;
 
