@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace dalvex {
 
@@ -15,6 +17,14 @@ std::unique_ptr<PortBackend> &backendSlot()
 {
     static std::unique_ptr<PortBackend> backend;
     return backend;
+}
+
+// Card objects in different threads share the ports: each operation, the choice of the ports at
+// the first one and the trace's lines are one at a time.
+std::mutex &portLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 } // namespace
@@ -81,7 +91,9 @@ PortBackend &activeBackend()
 
 void installBackend(std::unique_ptr<PortBackend> backend)
 {
-    backendSlot() = std::move(backend);
+    std::unique_ptr<PortBackend> previous;
+    const std::lock_guard lock(portLock());
+    previous = std::exchange(backendSlot(), std::move(backend));
 }
 
 } // namespace dalvex
@@ -90,33 +102,39 @@ extern "C" {
 
 void OutPortB(uint32_t port, uint32_t value)
 {
+    const std::lock_guard lock(dalvex::portLock());
     dalvex::activeBackend().outByte(port, static_cast<uint8_t>(value & 0xFF));
 }
 
 uint16_t InPortB(uint32_t port)
 {
+    const std::lock_guard lock(dalvex::portLock());
     return dalvex::activeBackend().inByte(port);
 }
 
 uint16_t InPort(uint32_t port)
 {
+    const std::lock_guard lock(dalvex::portLock());
     return dalvex::activeBackend().inWord(port);
 }
 
 int DalvexSimulated(void)
 {
+    const std::lock_guard lock(dalvex::portLock());
     return dalvex::activeBackend().simulated() ? 1 : 0;
 }
 
 const char *DalvexError(void)
 {
+    const std::lock_guard lock(dalvex::portLock());
     const std::string &error = dalvex::activeBackend().error();
     return error.empty() ? nullptr : error.c_str();
 }
 
 const char *DalvexDescription(void)
 {
-    static std::string text;
+    const std::lock_guard lock(dalvex::portLock());
+    thread_local std::string text;
     text = dalvex::activeBackend().description();
     return text.c_str();
 }

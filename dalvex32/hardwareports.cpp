@@ -84,6 +84,12 @@ void HardwarePorts::refuse(const std::string &call, uint32_t first, uint32_t las
         m_error = describeRefusal(call, first, last, err, kernelLockdown(), programFile());
 }
 
+HardwarePorts::Grants &HardwarePorts::threadGrants()
+{
+    thread_local Grants grants;
+    return grants;
+}
+
 bool HardwarePorts::permit(uint32_t port, unsigned width)
 {
     const uint32_t lastPort = port + width - 1;
@@ -92,7 +98,8 @@ bool HardwarePorts::permit(uint32_t port, unsigned width)
         return false;
     }
     for (uint32_t block = port / BlockSize; block <= lastPort / BlockSize; ++block) {
-        if (m_granted.test(block))
+        Grants &granted = threadGrants();
+        if (granted.test(block))
             continue;
         const uint32_t first = block * BlockSize;
 #if DALVEX_HAVE_PORT_IO
@@ -109,7 +116,7 @@ bool HardwarePorts::permit(uint32_t port, unsigned width)
         ++m_refusals;
         return false;
 #endif
-        m_granted.set(block);
+        granted.set(block);
     }
     return true;
 }

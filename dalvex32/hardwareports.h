@@ -7,7 +7,9 @@
 namespace dalvex {
 
 // Linux user-space port I/O. Permission is asked with ioperm() for the 16-port block around each
-// port when it is first used; a bare in/out instruction without it would kill the process. Once
+// port when it is first used; a bare in/out instruction without it would kill the process. The
+// kernel grants it to the calling thread alone (and to threads it starts afterwards), so each
+// thread asks for itself: a card object handed to another thread goes on working there. Once
 // the kernel refuses, the refusal is kept: nothing is written to any port afterwards and reads
 // give 0xFF, what an empty bus reads. A port past 0xFFFF is no refusal of the kernel but a wrong
 // address: that one operation is refused and the ports that exist go on working.
@@ -32,7 +34,10 @@ private:
     bool permit(uint32_t port, unsigned width);
     void refuse(const std::string &call, uint32_t first, uint32_t last, int err);
 
-    std::bitset<65536 / BlockSize> m_granted;
+    using Grants = std::bitset<65536 / BlockSize>;
+    // The blocks the calling thread holds.
+    static Grants &threadGrants();
+
     std::string m_error;
     uint64_t m_bytesWritten = 0;
     uint64_t m_refusals = 0;

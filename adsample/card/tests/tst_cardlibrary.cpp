@@ -54,6 +54,7 @@ private slots:
     void measureGivesEachInputsFiguresOfThePolls();
     void probeReadsOnlyTheConfiguration();
     void cardObjectsAndThreadsKeepTheirOwnState();
+    void cardObjectsInTwoThreadsAtOnce();
     void cppOwnerThrowsTheLibrarysErrors();
 };
 
@@ -359,6 +360,37 @@ void TestCardLibrary::cardObjectsAndThreadsKeepTheirOwnState()
     std::thread([&otherThread] { otherThread = vx8212_error(nullptr); }).join();
     QCOMPARE(otherThread, std::string());
     QVERIFY(std::strlen(vx8212_error(nullptr)) > 0);
+}
+
+// The port library serves two threads at once, each with a card object of its own: every
+// operation lands whole, and each poll reads what a poll reads.
+void TestCardLibrary::cardObjectsInTwoThreadsAtOnce()
+{
+    SimulatedCardFixture sim(cardWithConfiguration(0x07));
+    constexpr int Polls = 3000;
+    int readsWhole[2] = {0, 0};
+    const auto pollAway = [&readsWhole](int index) {
+        vx8212 *card = nullptr;
+        if (vx8212_open(0x300, &card) != 0)
+            return;
+        double volts[16];
+        for (int i = 0; i < Polls; ++i) {
+            if (vx8212_read(card, nullptr, volts) == 16 &&
+                vx8212_set_dac(card, index, 1.0 + index, nullptr) == 0)
+                ++readsWhole[index];
+        }
+        vx8212_close(card);
+    };
+    std::thread first(pollAway, 0);
+    std::thread second(pollAway, 1);
+    first.join();
+    second.join();
+    QCOMPARE(readsWhole[0], Polls);
+    QCOMPARE(readsWhole[1], Polls);
+    // Begin (config, 4 EEPROM reads of 26, 44 calibration writes, the range) and per poll
+    // 32 conversion operations and one 18-byte DAC frame, in each thread.
+    const size_t begin = 1 + 4 * 26 + 44 + 1;
+    QCOMPARE(sim.ops().size(), 2 * (begin + size_t(Polls) * (32 + 18)));
 }
 
 void TestCardLibrary::cppOwnerThrowsTheLibrarysErrors()
