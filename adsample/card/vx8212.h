@@ -6,8 +6,10 @@
 
    A card object is one card at one base address. It keeps all its state to itself: two card
    objects share nothing but the port library, which every card of a process uses. Use one card
-   object from one thread at a time. With the machine's ports, access is granted to the thread
-   that first uses a port and to threads it starts afterwards.
+   object from one thread at a time; it may move between threads. Card objects in different
+   threads may be used at once: the port library takes their port operations one at a time, and
+   each thread gets its own access to the machine's ports. Two card objects at the same base
+   address in two threads at once would mix their serial frames: keep one card in one object.
 
    Every call that can fail returns 0 (or a count) when it succeeds and one of the negative
    VX8212_E_ values when it fails; vx8212_error(card) then says why, in a sentence. */
