@@ -31,6 +31,12 @@ from ._ports import simulated, use_simulated_card
 
 __version__ = "1.0.0"
 
+# Shown as vx8212.Card, vx8212.PortAccessError in help() and in tracebacks.
+for _name in ("Card", "Error", "Figures", "PortAccessError", "RangeError", "Reading", "probe",
+              "simulated", "use_simulated_card"):
+    globals()[_name].__module__ = __name__
+del _name
+
 __all__ = [
     "Card",
     "Error",

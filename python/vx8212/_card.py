@@ -1,7 +1,5 @@
 """The card object over the C library's calls."""
 
-from __future__ import annotations
-
 import ctypes
 import operator
 from datetime import datetime, timezone
@@ -30,6 +28,11 @@ class Reading(NamedTuple):
     volts: Tuple[float, ...]
 
 
+Reading.time.__doc__ = "When the poll began: local time with its UTC offset."
+Reading.raw.__doc__ = "Each input's result word, 0 to 65535, input 0 first."
+Reading.volts.__doc__ = "Each input's volts, input 0 first."
+
+
 class Figures(NamedTuple):
     """What repeated polls of one input showed (see ``Card.measure``).
 
@@ -42,6 +45,13 @@ class Figures(NamedTuple):
     sd_counts: float
     lowest: int
     highest: int
+
+
+Figures.mean_volts.__doc__ = "The mean of the readings in volts."
+Figures.mean_raw.__doc__ = "The mean of the result words."
+Figures.sd_counts.__doc__ = "The standard deviation of the words, in counts of the converter."
+Figures.lowest.__doc__ = "The lowest result word."
+Figures.highest.__doc__ = "The highest result word."
 
 
 def _error(code: int, message: str) -> Error:
