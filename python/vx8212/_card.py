@@ -213,8 +213,8 @@ class Card:
         handle = self._handle
         if handle is None:
             self._open_handle()
-        time = _now()
         with ports_lock:
+            time = _now()
             count = self._read(handle, self._raw, self._volts)
             if count < 0:
                 raise _error(count, _library.message(handle))
