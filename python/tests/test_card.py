@@ -117,7 +117,6 @@ def test_read_gives_the_words_the_ports_gave_with_their_volts_and_local_time(
             assert library.vx8212_open(0x300, ctypes.byref(handle)) == 0
             report(raw=list(r.raw), volts=list(r.volts),
                    c_volts=[library.vx8212_volts(handle, ctypes.c_uint(w)) for w in r.raw],
-
                    aware=r.time.tzinfo is not None,
                    offset=r.time.utcoffset().total_seconds(),
                    local_offset=before.utcoffset().total_seconds(),
@@ -161,8 +160,8 @@ def test_read_gives_the_words_the_ports_gave_with_their_volts_and_local_time(
         (0x07, 0, 0.0, 0.0),
         (0x03, 1, 9.9987, 9.99755859375),  # just below the code past the highest
         (0x07, 0, 5, 5.0),  # an int is volts too
-        (0x17, 0, 4.9, 4.89990234375),  # DAC 0 at 0 to 5 V
-        (0x17, 1, 4.9, 4.8999023437500),  # DAC 1 still at 0 to 10 V
+        (0x17, 0, 2.4421, 2.442626953125),  # DAC 0 at 0 to 5 V: code 2000.56 is 2001
+        (0x17, 1, 2.4421, 2.44140625),  # DAC 1 still at 0 to 10 V: code 1000.28 is 1000
         (0x0F, 1, 4.99938, 4.998779296875),  # DAC 1 at 0 to 5 V: its highest code
     ],
 )
