@@ -10,6 +10,7 @@ packages+=(dpkg-dev file pkgconf lintian desktop-file-utils appstream librsvg2-b
 packages+=(clang-14 libclang-rt-14-dev)  # libFuzzer targets of scripts/fuzz.sh
 packages+=(libxcb1-dev)  # popups ask the X window manager for a close box only
 packages+=(python3)  # scripts/check-includes.py: the include layering test
+packages+=(python3-pytest)  # the Python package's tests
 packages+=(valgrind)  # scripts/startup-bench.sh counts instructions with callgrind
 packages+=(qt6-base-private-dev)  # font families resolved through Qt's platform font database
 missing=()
