@@ -114,9 +114,7 @@ class Card:
             card.set_dac(0, 2.4)
 
     Calls on cards are serialised by the package, so a card may be used from more than one
-    thread. On the machine's ports, though, the kernel grants access to the thread that first
-    used them and to the threads it starts afterwards: open the card in the thread that uses
-    it, or before starting the threads that do.
+    thread; each thread gets its own access to the machine's ports when it first uses them.
     """
 
     def __init__(self, base: int) -> None:
