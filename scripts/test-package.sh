@@ -201,6 +201,9 @@ DESTDIR=$work/opt cmake --install "$build" >/dev/null
 opt=$work/opt/opt/vx8212
 [ "$(runpaths "$opt/bin/vx8212-adsample")" = /opt/vx8212/lib ] ||
     fail "RUNPATH of vx8212-adsample: $(runpaths "$opt/bin/vx8212-adsample")"
+# The card library finds the port library there too, also for a program given a capability.
+[ "$(runpaths "$opt/lib/libvx8212.so.1.0.0")" = /opt/vx8212/lib ] ||
+    fail "RUNPATH of libvx8212.so.1: $(runpaths "$opt/lib/libvx8212.so.1.0.0")"
 for f in adsample-charts.so settings-printing.so; do
     [ -f "$opt/lib/vx8212/$f" ] || fail "not installed: /opt/vx8212/lib/vx8212/$f"
 done
@@ -210,7 +213,7 @@ for f in "$opt/bin/vx8212-settings" "$opt/lib/libdalvex32.so.1.0.0" "$opt/lib/vx
 done
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
-ok "installed to /opt/vx8212: vx8212-adsample's RUNPATH is /opt/vx8212/lib, no other"
+ok "installed to /opt/vx8212: vx8212-adsample's and libvx8212's RUNPATH is /opt/vx8212/lib, no other"
 
 # --- The packages: together they hold exactly what cmake --install puts in place.
 for deb in "${debs[@]}"; do
