@@ -173,6 +173,7 @@ int main(int argc, char **argv)
 {
     unsigned long base = 0x300;
     int dac = 0, input = 2, status, d;
+    double last;
     vx8212 *card = NULL;
 
     if (argc > 3)
@@ -198,7 +199,7 @@ int main(int argc, char **argv)
 
     /* The card keeps its outputs after vx8212_close: once a DAC has been set, leave both at
        0 V. */
-    if (vx8212_dac_written(card, 0, NULL) || vx8212_dac_written(card, 1, NULL)) {
+    if (vx8212_dac_written(card, 0, &last) || vx8212_dac_written(card, 1, &last)) {
         int zeroed = 1;
         for (d = 0; d < VX8212_DACS; ++d) {
             if (vx8212_set_dac(card, d, 0.0, NULL) < 0) {
