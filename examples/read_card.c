@@ -5,8 +5,9 @@
    Opens the card at BASE (hexadecimal, default 300), prints its configuration and every analog
    input in volts, sets DAC 0 to 2.4 V, and checks a loopback: DAC wired back to INPUT (default
    0:2, DAC 0's output to input 2, as the simulated card is wired) at a few values, each input
-   reading within 20 mV of the volts written. Both DACs are set to 0 V at the end, also after a
-   failed check or a failed call, since the card keeps its outputs when it is closed.
+   reading within 20 mV of the volts written. Once a DAC has been set, both are set to 0 V at the
+   end, also after a failed check or a failed call, since the card keeps its outputs when it is
+   closed.
 
    Exit status: 0 when the loopback passes, 1 when it fails, 2 for a wrong command line, 3 when
    the card cannot be used (port access refused, no card answers, a call failed).
@@ -72,6 +73,7 @@ static int card_failed(vx8212 *card, const char *what)
     return EXIT_CARD;
 }
 
+/* The output settles within microseconds of the load; a millisecond leaves no doubt. */
 static void settle(void)
 {
     const struct timespec millisecond = {0, 1000000L};
