@@ -3,6 +3,10 @@
 #                    icons, metainfo and manual pages
 #   libdalvex32-1    the port library libdalvex32.so.1
 #   libdalvex32-dev  its header, link, pkg-config file and CMake package
+#   libvx8212-1      the card library libvx8212.so.1
+#   libvx8212-dev    its C and C++ headers, link, pkg-config file, CMake package, manual page
+#                    and examples
+#   python3-vx8212   the Python package over the card library (when python/ is built)
 # They grant no capability: the administrator gives vx8212-adsample CAP_SYS_RAWIO with setcap.
 set(VX_HOMEPAGE_URL "https://vx8212.example.org" CACHE STRING "The project's web page")
 set(VX_SCREENSHOT_URL "${VX_HOMEPAGE_URL}/docs" CACHE STRING
@@ -11,8 +15,12 @@ set(VX_DEVELOPER_NAME "VX-8212 tools developers" CACHE STRING "Developer named i
 set(VX_PACKAGE_MAINTAINER "VX-8212 tools developers <vx8212-tools@example.org>" CACHE STRING
     "Maintainer named in the Debian packages")
 
-set(VX_PACKAGE_COMPONENTS programs library development)
-set(VX_PACKAGE_NAMES vx8212-tools libdalvex32-1 libdalvex32-dev)
+set(VX_PACKAGE_COMPONENTS programs library development cardlibrary carddevelopment)
+set(VX_PACKAGE_NAMES vx8212-tools libdalvex32-1 libdalvex32-dev libvx8212-1 libvx8212-dev)
+if(EXISTS ${PROJECT_SOURCE_DIR}/python/CMakeLists.txt)
+    list(APPEND VX_PACKAGE_COMPONENTS python)
+    list(APPEND VX_PACKAGE_NAMES python3-vx8212)
+endif()
 
 set(CPACK_PACKAGE_NAME vx8212-tools)
 set(CPACK_PACKAGE_VENDOR "${VX_DEVELOPER_NAME}")
@@ -33,9 +41,12 @@ set(vx_exact_version "(= ${PROJECT_VERSION})")
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vx8212-tools)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION electronics)
-# dpkg-shlibdeps finds libdalvex32.so.1 in the build tree; the dependency on its package is ours.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/dalvex32)
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libdalvex32-1 ${vx_exact_version}")
+# dpkg-shlibdeps finds libdalvex32.so.1 and libvx8212.so.1 in the build tree; the dependencies
+# on their packages are ours. The programs are built with the same version of both libraries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/dalvex32
+    ${CMAKE_BINARY_DIR}/adsample/card)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS
+    "libdalvex32-1 ${vx_exact_version}, libvx8212-1 ${vx_exact_version}")
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
     "setup and test programs for the VX-8212 PC/104 I/O card
 vx8212-settings shows a picture of the VX-8212 analog and digital I/O card
@@ -56,7 +67,7 @@ set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/shlibs.in ${CMAKE_BINARY_DIR}/debian/shlibs @ONLY)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
     ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
-set(CPACK_VX_PACKAGES_WITHOUT_SCRIPTS libdalvex32-1)
+set(CPACK_VX_PACKAGES_WITHOUT_SCRIPTS libdalvex32-1 libvx8212-1)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/dropldconfigscripts.cmake)
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
     "port I/O library for the VX-8212 PC/104 I/O card
@@ -73,5 +84,44 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
 The C header, pkg-config file (dalvex32) and CMake package
 (find_package(dalvex32), target dalvex32::dalvex32) for building programs
 that use the VX-8212's port library libdalvex32.")
+
+set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_NAME libvx8212-1)
+set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_SECTION libs)
+# As libdalvex32-1: a shlibs file and dpkg's ldconfig trigger, no maintainer scripts. Its
+# dependency on the port library is the one the port library's shlibs file gives.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/vx8212.shlibs.in
+               ${CMAKE_BINARY_DIR}/debian/vx8212/shlibs @ONLY)
+set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_BINARY_DIR}/debian/vx8212/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_DEPENDS "libdalvex32-1 (>= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_CARDLIBRARY_DESCRIPTION
+    "library for the VX-8212 PC/104 analog I/O card
+libvx8212 gives programs of your own the VX-8212 card as an object with a
+handful of C calls: Begin (the configuration, the calibration and the channel
+range), one poll of every analog input in volts, the two analog outputs and a
+measurement of the inputs' noise. It drives the card through the port library
+libdalvex32, on the machine's I/O ports or on its simulated card.")
+
+set(CPACK_DEBIAN_CARDDEVELOPMENT_PACKAGE_NAME libvx8212-dev)
+set(CPACK_DEBIAN_CARDDEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_CARDDEVELOPMENT_PACKAGE_DEPENDS "libvx8212-1 ${vx_exact_version}")
+set(CPACK_DEBIAN_CARDDEVELOPMENT_DESCRIPTION
+    "library for the VX-8212 PC/104 analog I/O card - development files
+The C header vx8212.h, the C++ header vx8212.hpp, the pkg-config file
+(vx8212), the CMake package (find_package(vx8212), target vx8212::vx8212),
+the manual page vx8212(3) and examples in C and C++ for building programs
+that use the VX-8212's card library libvx8212.")
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vx8212)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "libvx8212-1 (>= ${PROJECT_VERSION}), python3")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "Python package for the VX-8212 PC/104 analog I/O card
+The module vx8212 gives Python programs and test rigs the VX-8212 card as an
+object: Begin, polls of the analog inputs in volts and the two analog
+outputs, which leaving a with block sets to 0 V. It calls the card library
+libvx8212, and runs on the simulated card for tests without a card.")
 
 include(CPack)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages and checks what they install: the install to a temporary DESTDIR, the
 # menu entries and metainfo, a program of a user's own built against the installed port library,
-# the installed programs' RUNPATH, the manual pages, lintian on the package, and both programs
-# starting on a Wayland compositor.
+# the card library's examples built against the installed card library and run on the simulated
+# card and on a port library of this test's own, the Python example on the installed Python
+# package, the installed programs' RUNPATH, the manual pages, lintian on the packages, and both
+# programs starting on a Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -10,6 +12,7 @@ build=build-package
 scripts/package.sh "$build" >/dev/null
 mapfile -t debs < <(ls "$build"/*.deb)
 tools_deb=$(ls "$build"/vx8212-tools_*.deb)
+version=$(dpkg-deb -f "$tools_deb" Version)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,11 +39,16 @@ for f in usr/bin/vx8212-settings usr/bin/vx8212-adsample usr/include/dalvex32.h 
     usr/share/metainfo/org.vx8212.AdSample.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/org.vx8212.Settings.svg \
     usr/share/icons/hicolor/48x48/apps/org.vx8212.AdSample.png \
-    usr/share/man/man1/vx8212-settings.1.gz usr/share/man/man1/vx8212-adsample.1.gz; do
+    usr/share/man/man1/vx8212-settings.1.gz usr/share/man/man1/vx8212-adsample.1.gz \
+    usr/include/vx8212.h usr/include/vx8212.hpp usr/share/man/man3/vx8212.3.gz \
+    usr/share/doc/libvx8212-dev/examples/read_card.c \
+    usr/share/doc/libvx8212-dev/examples/CMakeLists.txt; do
     [ -e "$root/$f" ] || fail "not installed: /$f"
 done
 [ -L "$libdir/libdalvex32.so" ] && [ -L "$libdir/libdalvex32.so.1" ] &&
     [ -f "$libdir/libdalvex32.so.1.0.0" ] || fail "libdalvex32.so.1 and its links"
+[ -L "$libdir/libvx8212.so" ] && [ -L "$libdir/libvx8212.so.1" ] &&
+    [ -f "$libdir/libvx8212.so.1.0.0" ] || fail "libvx8212.so.1 and its links"
 # The chart and self-test windows: a module in the programs' private folder, the only installed
 # file that needs Qt Charts, which the program loads when one of them opens.
 module=$libdir/vx8212/adsample-charts.so
@@ -58,19 +66,22 @@ needed "$printing" | grep -q '^libQt6PrintSupport' ||
     fail "vx8212-settings needs Qt PrintSupport at start"
 [ -e "$libdir/pkgconfig/dalvex32.pc" ] && [ -e "$libdir/cmake/dalvex32/dalvex32Config.cmake" ] ||
     fail "pkg-config file or CMake package of libdalvex32"
+[ -e "$libdir/pkgconfig/vx8212.pc" ] && [ -e "$libdir/cmake/vx8212/vx8212Config.cmake" ] ||
+    fail "pkg-config file or CMake package of libvx8212"
 unwanted=$(find "$root" \( -name 'tst_*' -o -name '*bench*' -o -name 'draw*' -o -name 'render*' \
     -o -name Settings -o -name adsample \) -printf '/%P\n')
 [ -z "$unwanted" ] || fail "test tools or build-tree names installed: $unwanted"
 if grep -rl --binary-files=text -F "$src" "$root" >"$work/refs"; then
     fail "installed files name the source or build tree: $(tr '\n' ' ' <"$work/refs")"
 fi
-ok "installed to DESTDIR (programs, chart windows' and printing modules, library with links, header, pkg-config, CMake package)"
+ok "installed to DESTDIR (programs, chart windows' and printing modules, both libraries with links, headers, pkg-config, CMake packages)"
 
 # No RUNPATH at all in an install to /usr.
-for f in "$root"/usr/bin/* "$libdir"/libdalvex32.so.1.0.0 "$module" "$printing"; do
+for f in "$root"/usr/bin/* "$libdir"/libdalvex32.so.1.0.0 "$libdir"/libvx8212.so.1.0.0 "$module" \
+    "$printing"; do
     [ -z "$(runpaths "$f")" ] || fail "RUNPATH in /${f#"$root"/}: $(runpaths "$f")"
 done
-ok "no RUNPATH in the programs, modules and library installed to /usr"
+ok "no RUNPATH in the programs, modules and libraries installed to /usr"
 
 # --- Menu entries and metainfo.
 for f in "$root"/usr/share/applications/*.desktop; do
@@ -83,7 +94,7 @@ done
 ok "desktop files and metainfo validate"
 
 # --- Manual pages: no warnings from man's formatter.
-for f in "$root"/usr/share/man/man1/*.1.gz; do
+for f in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/man3/*.3.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$f" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man --warnings $(basename "$f"): $warnings"
 done
@@ -102,6 +113,85 @@ out=$(DALVEX32_MODE=sim "$work/consumer-pc" 300) || fail "consumer (pkg-config) 
 [[ $out == *"configuration register"* ]] || fail "consumer (pkg-config) printed: $out"
 ok "consumer built with find_package(dalvex32) and pkg-config, runs on the simulated card: $out"
 
+# --- The card library's examples, built against the installed library both ways: the C one as
+# strict C99, so that the installed header is C99.
+pc_card() {
+    PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config "$@" vx8212
+}
+read -ra card_flags <<<"$(pc_card --cflags --libs)"
+cc -std=c99 -Wall -Wextra -pedantic -Werror examples/read_card.c "${card_flags[@]}" \
+    -o "$work/read_card-pc" || fail "read_card.c does not build with pkg-config"
+c++ -std=c++17 -Wall -Wextra -pedantic -Werror examples/read_card.cpp "${card_flags[@]}" \
+    -o "$work/read_card_cpp-pc" || fail "read_card.cpp does not build with pkg-config"
+cmake -S "$root/usr/share/doc/libvx8212-dev/examples" -B "$work/examples" \
+    -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null &&
+    cmake --build "$work/examples" >/dev/null ||
+    fail "the installed examples do not build with CMake"
+# The last run, with pkg-config, leaves its port trace for the comparison below.
+for program in "$work/examples/read_card" "$work/read_card-pc"; do
+    rm -f "$work/sim.trace"
+    out=$(DALVEX32_MODE=sim DALVEX32_TRACE="$work/sim.trace" "$program" 2>&1) ||
+        fail "$program on the simulated card: $out"
+    [[ $out == *"DAC 0 set to 2.4 V: 2.39990234375 V written"* &&
+        $out == *"PASS: input 2 follows DAC 0 within 20 mV"* &&
+        $out == *"both DACs set to 0 V"* ]] || fail "$program on the simulated card printed: $out"
+done
+ok "read_card built with pkg-config and find_package(vx8212), run on the simulated card:"
+sed 's/^/     /' <<<"$out"
+for program in "$work/read_card_cpp-pc" "$work/examples/read_card_cpp"; do
+    out=$(DALVEX32_MODE=sim "$program" 2>&1) || fail "$program on the simulated card: $out"
+    [[ $out == *"input 2 reads 2.3999 V"* ]] || fail "$program on the simulated card printed: $out"
+done
+ok "read_card_cpp built both ways, run on the simulated card: ${out##*$'\n'}"
+
+# On a port library of this test's own, found first on LD_LIBRARY_PATH: the card library drives
+# it, and it sees every port operation the simulated card's trace shows for the same run. Its
+# inputs read 0 V, so the loopback fails.
+mkdir -p "$work/ports"
+cc -shared -fPIC -I"$root/usr/include" dist/consumer/recordingports.c \
+    -Wl,-soname,libdalvex32.so.1 -o "$work/ports/libdalvex32.so.1"
+rm -f "$work/recorded"
+status=0
+out=$(RECORDED_PORTS=$work/recorded LD_LIBRARY_PATH=$work/ports:$libdir \
+    "$work/read_card-pc" 2>&1) || status=$?
+[[ $status == 1 && $out == *"FAIL: input 2 does not follow DAC 0"* &&
+    $out == *"both DACs set to 0 V"* ]] ||
+    fail "read_card on the replacement port library (status $status): $out"
+operations() { grep -v '^#' "$1" | cut -d' ' -f1,2; }
+if ! diff <(operations "$work/sim.trace") <(operations "$work/recorded") >"$work/ops.diff"; then
+    head -20 "$work/ops.diff" >&2
+    fail "the replacement port library saw other operations than the simulated card"
+fi
+diff <(grep '^out 309 ' "$work/sim.trace") <(grep '^out 309 ' "$work/recorded") >/dev/null ||
+    fail "the replacement port library saw other DAC frames than the simulated card"
+ok "read_card on the replacement port library: all $(wc -l <"$work/recorded") operations" \
+    "seen there, as on the simulated card; it printed:"
+sed 's/^/     /' <<<"$out"
+
+# --- The Python example on the installed Python package.
+if [ -f examples/read_card.py ]; then
+    pythondir=$root/usr/lib/python3/dist-packages
+    if ! ls "$build"/python3-vx8212_*.deb >/dev/null 2>&1 || [ ! -d "$pythondir/vx8212" ]; then
+        fail "examples/read_card.py is there but the package python3-vx8212 is not built"
+    else
+        # No byte code is written: the install tree is compared with the packages below.
+        export PYTHONDONTWRITEBYTECODE=1
+        out=$(cd "$work" && DALVEX32_MODE=sim PYTHONPATH=$pythondir python3 -s \
+            "$src/examples/read_card.py" 2>&1) || fail "read_card.py on the simulated card: $out"
+        [[ $out == *"2.39990234375"* ]] || fail "read_card.py on the simulated card printed: $out"
+        ok "read_card.py with the installed python3-vx8212 on the simulated card:"
+        sed 's/^/     /' <<<"$out"
+        rm -f "$work/recorded"
+        status=0
+        out=$(cd "$work" && RECORDED_PORTS=$work/recorded LD_LIBRARY_PATH=$work/ports:$libdir \
+            PYTHONPATH=$pythondir python3 -s "$src/examples/read_card.py" 2>&1) || status=$?
+        ((status <= 1)) && [[ $out != *Traceback* ]] && grep -q '^out 309 ' "$work/recorded" ||
+            fail "read_card.py on the replacement port library (status $status): $out"
+        ok "read_card.py on the replacement port library:" \
+            "$(wc -l <"$work/recorded") operations seen there"
+    fi
+fi
+
 # --- Another prefix: the programs' RUNPATH is that prefix's library folder and nothing else.
 # Built again: the programs name their modules by their paths from the program's folder,
 # which the prefix's folders decide.
@@ -111,6 +201,9 @@ DESTDIR=$work/opt cmake --install "$build" >/dev/null
 opt=$work/opt/opt/vx8212
 [ "$(runpaths "$opt/bin/vx8212-adsample")" = /opt/vx8212/lib ] ||
     fail "RUNPATH of vx8212-adsample: $(runpaths "$opt/bin/vx8212-adsample")"
+# The card library finds the port library there too, also for a program given a capability.
+[ "$(runpaths "$opt/lib/libvx8212.so.1.0.0")" = /opt/vx8212/lib ] ||
+    fail "RUNPATH of libvx8212.so.1: $(runpaths "$opt/lib/libvx8212.so.1.0.0")"
 for f in adsample-charts.so settings-printing.so; do
     [ -f "$opt/lib/vx8212/$f" ] || fail "not installed: /opt/vx8212/lib/vx8212/$f"
 done
@@ -120,7 +213,7 @@ for f in "$opt/bin/vx8212-settings" "$opt/lib/libdalvex32.so.1.0.0" "$opt/lib/vx
 done
 cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
-ok "installed to /opt/vx8212: vx8212-adsample's RUNPATH is /opt/vx8212/lib, no other"
+ok "installed to /opt/vx8212: vx8212-adsample's and libvx8212's RUNPATH is /opt/vx8212/lib, no other"
 
 # --- The packages: together they hold exactly what cmake --install puts in place.
 for deb in "${debs[@]}"; do
@@ -133,6 +226,24 @@ diff "$work/installed.list" "$work/packaged.list" >&2 ||
 dpkg-deb -f "$tools_deb" Depends | grep -q 'libdalvex32-1 (= ' ||
     fail "vx8212-tools does not depend on libdalvex32-1"
 dpkg-deb -f "$tools_deb" Depends | grep -q libqt6widgets6 || fail "shlibs dependencies missing"
+# The programs use the card library of their own build; a program of the user's own built against
+# libvx8212-dev the library of the same version, and the library any port library of its major
+# version.
+depends() { dpkg-deb -f "$(ls "$build/$1"_*.deb)" Depends; }
+[[ $(depends vx8212-tools) == *"libvx8212-1 (= $version)"* ]] ||
+    fail "vx8212-tools does not depend on libvx8212-1 (= $version): $(depends vx8212-tools)"
+[[ $(depends libvx8212-dev) == "libvx8212-1 (= $version)" ]] ||
+    fail "libvx8212-dev's dependencies: $(depends libvx8212-dev)"
+[[ $(depends libvx8212-1) == "libdalvex32-1 (>= $version), "*libstdc++6* ]] ||
+    fail "libvx8212-1's dependencies: $(depends libvx8212-1)"
+[ "$(dpkg-deb --info "$(ls "$build"/libvx8212-1_*.deb)" shlibs)" = \
+    "libvx8212 1 libvx8212-1 (>= $version)" ] || fail "libvx8212-1's shlibs file"
+if [ -d python ]; then
+    [[ $(depends python3-vx8212) == *"libvx8212-1 (>= $version)"*python3* ]] ||
+        fail "python3-vx8212's dependencies: $(depends python3-vx8212)"
+    [ "$(dpkg-deb -f "$(ls "$build"/python3-vx8212_*.deb)" Architecture)" = all ] ||
+        fail "python3-vx8212 is not Architecture: all"
+fi
 for deb in "${debs[@]}"; do
     if ! lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
         cat "$work/lintian.log" >&2
@@ -143,31 +254,34 @@ for deb in "${debs[@]}"; do
     fi
 done
 
-# --- Installed by dpkg and removed again, in a dpkg database of its own: the library package
+# --- Installed by dpkg and removed again, in a dpkg database of its own: each library package
 # leaves nothing behind. Any maintainer script, even an empty postrm, would keep it in state "rc"
 # (removed, configuration kept) until it is purged; dpkg's ldconfig trigger needs none.
-lib_deb=$(ls "$build"/libdalvex32-1_*.deb)
-scripts=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t |
-    sed -n 's#^\./\(preinst\|postinst\|prerm\|postrm\)$#\1#p')
-[ -z "$scripts" ] || fail "maintainer scripts in libdalvex32-1: $scripts"
-[ "$(dpkg-deb --info "$lib_deb" triggers)" = "activate-noawait ldconfig" ] ||
-    fail "libdalvex32-1 does not activate the ldconfig trigger"
 mkdir -p "$work/dpkg/var/lib/dpkg/info" "$work/dpkg/var/lib/dpkg/updates"
 touch "$work/dpkg/var/lib/dpkg/status" "$work/dpkg/var/lib/dpkg/available"
 # dpkg on that database; a script, if one came, runs without a chroot.
 scratch_dpkg() { dpkg --root="$work/dpkg" --force-script-chrootless "$@"; }
-state() { scratch_dpkg -l libdalvex32-1 2>/dev/null | awk '$2 ~ /^libdalvex32-1/ {print $1}'; }
-scratch_dpkg --force-depends -i "$lib_deb" >"$work/dpkg.log" 2>&1 ||
-    { cat "$work/dpkg.log" >&2; fail "dpkg -i libdalvex32-1"; }
-[ "$(state)" = ii ] || fail "libdalvex32-1 after dpkg -i: state '$(state)', not ii"
-scratch_dpkg -r libdalvex32-1 >"$work/dpkg.log" 2>&1 ||
-    { cat "$work/dpkg.log" >&2; fail "dpkg -r libdalvex32-1"; }
-case $(state) in
-"" | un | pn) ok "libdalvex32-1: only the ldconfig trigger, nothing left after a remove" ;;
-*) fail "libdalvex32-1 after a remove: dpkg -l gives state '$(state)', not gone" ;;
-esac
-[ -z "$(find "$work/dpkg/usr" -name 'libdalvex32*' 2>/dev/null)" ] ||
-    fail "files of libdalvex32-1 left after a remove"
+state() { scratch_dpkg -l "$1" 2>/dev/null | awk -v p="$1" '$2 == p || $2 ~ "^" p ":" {print $1}'; }
+for package in libdalvex32-1 libvx8212-1; do
+    lib_deb=$(ls "$build/${package}"_*.deb)
+    scripts=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -t |
+        sed -n 's#^\./\(preinst\|postinst\|prerm\|postrm\)$#\1#p')
+    [ -z "$scripts" ] || fail "maintainer scripts in $package: $scripts"
+    [ "$(dpkg-deb --info "$lib_deb" triggers)" = "activate-noawait ldconfig" ] ||
+        fail "$package does not activate the ldconfig trigger"
+    scratch_dpkg --force-depends -i "$lib_deb" >"$work/dpkg.log" 2>&1 ||
+        { cat "$work/dpkg.log" >&2; fail "dpkg -i $package"; }
+    [ "$(state "$package")" = ii ] ||
+        fail "$package after dpkg -i: state '$(state "$package")', not ii"
+    scratch_dpkg -r "$package" >"$work/dpkg.log" 2>&1 ||
+        { cat "$work/dpkg.log" >&2; fail "dpkg -r $package"; }
+    case $(state "$package") in
+    "" | un | pn) ok "$package: only the ldconfig trigger, nothing left after a remove" ;;
+    *) fail "$package after a remove: dpkg -l gives state '$(state "$package")', not gone" ;;
+    esac
+    [ -z "$(find "$work/dpkg/usr" -name "${package%-1}*" 2>/dev/null)" ] ||
+        fail "files of $package left after a remove"
+done
 
 # --- Both installed programs on a Wayland compositor.
 scripts/test-wayland.sh "$root/usr/bin/vx8212-settings" "$root/usr/bin/vx8212-adsample" ||
