@@ -51,8 +51,9 @@ VX8212_API int vx8212_open(unsigned base, vx8212 **card);
 /* Frees the card object. The outputs keep their volts: set them to 0 V first where that
    matters. NULL is allowed. */
 VX8212_API void vx8212_close(vx8212 *card);
-/* Why the last call on the card failed; with a NULL card, why the last vx8212_open of this
-   thread failed. An empty text when nothing failed. */
+/* Why the last call on the card that failed, failed: empty while none has, and kept when a
+   later call succeeds, so look at it after a negative return. With a NULL card, why this
+   thread's last vx8212_open or vx8212_probe failed, empty when it succeeded. */
 VX8212_API const char *vx8212_error(const vx8212 *card);
 /* The words for an error code, as "port access refused". */
 VX8212_API const char *vx8212_strerror(int error);
@@ -83,8 +84,8 @@ VX8212_API int vx8212_read(vx8212 *card, unsigned short raw[16], double volts[16
    that code stands for. Volts below 0, not a number, or nearer to the code past the highest
    are refused with VX8212_E_RANGE and nothing is written. */
 VX8212_API int vx8212_set_dac(vx8212 *card, int dac, double volts, double *written);
-/* The volts of the code last written to a DAC through this card object: 1 with *volts set, or 0
-   when nothing was written to it since vx8212_open. */
+/* The volts of the code last written to a DAC through this card object: 1 with *volts set
+   (volts may be NULL), or 0 when nothing was written to it since vx8212_open. */
 VX8212_API int vx8212_dac_written(const vx8212 *card, int dac, double *volts);
 
 /* What repeated polls of one input show. */
