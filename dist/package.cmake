@@ -116,6 +116,11 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vx8212)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+# Its modules are byte-compiled on install and the caches removed before a remove, by Debian's
+# own py3compile and py3clean.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_LIST_DIR}/debian/python3-vx8212/postinst
+    ${CMAKE_CURRENT_LIST_DIR}/debian/python3-vx8212/prerm)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "libvx8212-1 (>= ${PROJECT_VERSION}), python3")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION
     "Python package for the VX-8212 PC/104 analog I/O card
