@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vx8212f.h"
+#include "vx8212.hpp"
 
 #include <QDateTime>
 #include <QString>
@@ -9,17 +9,18 @@
 #include <cstdint>
 #include <optional>
 
-// Begin and one poll of the sample program without any window, so that the window and the
-// command-line reader drive the card through the same routines and the same port operations.
-// Each works on the card object its caller owns.
+// What the sample program adds to the card library (vx8212.hpp) without any window: the typed
+// base address, the messages in the program's words, the reading of one poll with its time, and
+// the rule by which the window's steps set the outputs. The window, the command-line reader, the
+// check and the self-test all drive the card through the library's card objects, each its own.
 namespace cardsession {
 
-inline constexpr int MaxChannels = 16;
+inline constexpr int MaxChannels = vxcard::MaxChannels;
 
 // The conversion error for an address text that is no hexadecimal number of at most 32 bits.
 QString invalidAddressMessage(const QString &text);
-// Whether every register the program uses at this base lies within the I/O space; when not,
-// why the base cannot be used is in error.
+// Whether every register the card has at this base lies within the I/O space; when not, why
+// the base cannot be used is in error.
 bool addressInRange(uint16_t base, QString &error);
 // The base address of a typed text, checked before any port is used: a hexadecimal number as
 // the setup program takes it (parseHexAddress), no higher than the last I/O port, whose
@@ -27,13 +28,33 @@ bool addressInRange(uint16_t base, QString &error);
 // why.
 std::optional<uint16_t> baseAddress(const QString &text, QString &error);
 
-// The warning when no card seems to answer at the base address (vx8212f::noCardAnswers).
+// The warning when no card seems to answer at the base address.
 QString noCardMessage(uint16_t base, uint16_t configWord);
 
-// Sets the card's base address, reads its configuration, loads its calibration and writes the
-// channel range. Returns the number of channels to poll (16 or 8), or nothing with the port
-// library's refusal, after which nothing more is tried.
-std::optional<int> begin(vx8212f::Card &card, uint16_t base, QString &refusal);
+// What a card's configuration register reports, as the windows and the self-test use it: from a
+// card that Begin opened, or from one read of the register alone.
+struct Configuration
+{
+    uint16_t base = 0;
+    uint16_t word = 0;    // the register's value
+    int channels = 0;     // the inputs a poll reads: 16, or 8 differential
+    bool answers = false; // false when the value shows that no card answers
+    double adLow = 0;     // the input range in volts
+    double adHigh = 0;
+    std::array<double, 2> dacFullScale{}; // 10 or 5 volts
+
+    static Configuration of(const vxcard::Card &card);
+    // From the register's value read without Begin (vxcard::probe).
+    static Configuration read(uint16_t base, uint16_t word);
+};
+
+// Begin: the card at base opened, its configuration read, its calibration loaded and its
+// channel range written; or nothing, with the port library's refusal, after which nothing more
+// is tried.
+std::optional<vxcard::Card> begin(uint16_t base, QString &refusal);
+// The configuration register at base read alone, nothing written; or nothing, with the
+// refusal.
+std::optional<Configuration> probe(uint16_t base, QString &refusal);
 
 // What one poll read and wrote.
 struct Reading
@@ -53,29 +74,24 @@ struct Reading
 // The volts of the codes written to the two DACs since Begin; none for one not written since.
 using Outputs = std::array<std::optional<double>, 2>;
 
-// The conversions of a poll: one started per channel, the results read in scan order into raw
-// (the first channelCount entries), with no wait and no status read.
-void convert(const vx8212f::Card &card, int channelCount, std::array<uint16_t, MaxChannels> &raw);
+// The volts a step count (0 to 10) of the window sets on a DAC: eleven steps span 0 to 4.9 V of
+// the 5 V range and 0 to 9.9 V of the 10 V range.
+double stepVolts(const vxcard::Card &card, int dac, double step);
 
 // One poll: a conversion started per channel, the results read and scaled by the configuration
-// read at Begin, then both DACs written from their step counts (0 to 10). The inputs are read
-// while the outputs stand as the previous writes left them: the reading carries outputs as they
-// were then, and outputs then holds what this poll wrote. On a refusal the reading is not
-// complete: false, with the port library's refusal.
-bool poll(vx8212f::Card &card, int channelCount, double dac0Step, double dac1Step, Outputs &outputs,
-          Reading &reading, QString &refusal);
+// read at Begin, then both DACs written from their step counts. The inputs are read while the
+// outputs stand as the previous writes left them: the reading carries outputs as they were
+// then, and outputs then holds what this poll wrote. On a refusal the reading is not complete:
+// false, with the port library's refusal.
+bool poll(vxcard::Card &card, double dac0Step, double dac1Step, Outputs &outputs, Reading &reading,
+          QString &refusal);
 // A poll that writes the given volts to each DAC, for a caller that sets the outputs to these
 // volts before its first poll and writes the same at every poll: the reading carries the volts
 // written, which stood on the outputs while the inputs were read.
-bool pollWriting(vx8212f::Card &card, int channelCount, double dac0Volts, double dac1Volts,
-                 Reading &reading, QString &refusal);
+bool pollWriting(vxcard::Card &card, double dac0Volts, double dac1Volts, Reading &reading,
+                 QString &refusal);
 
-// The full scale of a DAC's range as the configuration read at Begin sets it: 10 or 5 volts.
-double dacFullScale(const vx8212f::Card &card, int dac);
-// The volts of a DAC's highest code, 4095/4096 of its full scale.
-double dacTopVolts(const vx8212f::Card &card, int dac);
-
-// The volts a result word stands for under the configuration word.
-double resultVolts(uint16_t raw, uint16_t configWord);
+// Sets a DAC to volts within its range; false with why when the library refuses.
+bool setDac(vxcard::Card &card, int dac, double volts, QString &refusal);
 
 } // namespace cardsession

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "cardsession.h"
-#include "csvlog.h"
-
 #include <QPushButton>
 
 class QLabel;
+class SampleSession;
 
-// The Log... button with the log it keeps. Pressed, it asks for a CSV file and from then on
-// writes every poll it is given into it, until pressed again; its status line names the file
+// The Log... button of the session's CSV log. Pressed, it asks for a CSV file, and the session
+// writes every poll into it until the button is pressed again; its status line names the file
 // while it logs and is hidden otherwise.
 class TLogButton : public QPushButton
 {
@@ -17,23 +15,21 @@ class TLogButton : public QPushButton
 public:
     explicit TLogButton(QWidget *parent = nullptr);
 
-    // The line that names the file, elided to its width.
-    void setStatusLine(QLabel *line);
+    // The session whose log the button starts and stops, and the line that names the file,
+    // elided to its width. A line that fails ends logging with one message; what was written
+    // stays.
+    void setSession(SampleSession *session, QLabel *statusLine);
 
     // Starts logging to the file given, replacing it. False, with the reason shown, when it
     // cannot.
     bool startLogging(const QString &path);
     void stopLogging();
-    bool isLogging() const { return m_log.isOpen(); }
-
-    // One line for the poll while logging. A write that fails ends logging with one message;
-    // what was written stays.
-    void logReading(const cardsession::Reading &reading);
+    bool isLogging() const;
 
 private:
     void askForFile();
     void showState();
 
+    SampleSession *m_session = nullptr;
     QLabel *m_statusLine = nullptr;
-    CsvLog m_log;
 };

@@ -4,7 +4,6 @@
 #include "sample0.h"
 #include "samplewindowsupport.h"
 #include "simfixture.h"
-#include "vx8212f.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -659,7 +658,7 @@ void TestMainFomr::addressTextGivesTheBaseAddress()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     begin(w, text);
-    QCOMPARE(int(w.card().BaseAddress), base);
+    QCOMPARE(int(w.card().base), base);
     QCOMPARE(sim.ops().front().kind, PortOp::InByte);
     QCOMPARE(sim.ops().front().port, uint32_t(base + 8));
     QCOMPARE(sim.ops().back().port, uint32_t(base + 2));
@@ -701,7 +700,7 @@ void TestMainFomr::badAddressIsReportedAndChangesNothing()
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
     QCOMPARE(boxes[0]->text(), "'$" + text + "' is not a valid integer value.");
     QVERIFY(sim.ops().empty());
-    QCOMPARE(int(w.card().BaseAddress), 0x310);
+    QCOMPARE(int(w.card().base), 0x310);
     QVERIFY(w.timer()->isActive());
     QCOMPARE(child<QLabel>(w, "dac0LBL")->text(), range);
     QCOMPARE(child<QLineEdit>(w, "Addr")->text(), text);
@@ -746,14 +745,14 @@ void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
     QCOMPARE(boxes[0]->text(), message);
     QVERIFY(sim.ops().empty()); // refused before any port is used
-    QCOMPARE(int(w.card().BaseAddress), 0x310);
+    QCOMPARE(int(w.card().base), 0x310);
     QVERIFY(w.timer()->isActive());
     QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(errorBoxes().isEmpty());
 
     begin(w, "300"); // the corrected address works at once
     QVERIFY(errorBoxes().isEmpty());
-    QCOMPARE(int(w.card().BaseAddress), 0x300);
+    QCOMPARE(int(w.card().base), 0x300);
     QCOMPARE(sim.written(0x302), QList<int>{0xF0});
     QVERIFY(w.timer()->isActive());
 }
@@ -802,7 +801,7 @@ void TestMainFomr::noCardLineFollowsTheUnusedConfigurationBits()
     QFETCH(int, configuration);
     QFETCH(bool, warned);
 
-    QCOMPARE(vx8212f::noCardAnswers(uint16_t(configuration)), warned);
+    QCOMPARE(!cardsession::Configuration::read(0x300, uint16_t(configuration)).answers, warned);
     SimulatedCardFixture sim(steppedCard(uint8_t(configuration)));
     TMainFomr w;
     w.show();
