@@ -14,8 +14,8 @@ namespace {
 
 // Units of the session that the module uses, by their linker names.
 constexpr const char *ProgramUnits[] = {
-    "_ZN8selftest4Test4stepEv",                               // selftest::Test::step()
-    "_ZN8selftest10reportTextERKNS_6ReportE",                 // selftest::reportText()
+    "_ZN8selftest4Test4stepEv",                                // selftest::Test::step()
+    "_ZN8selftest10reportTextERKNS_6ReportE",                  // selftest::reportText()
     "_ZN8selftest8sweepTopERKN11cardsession13ConfigurationEi", // selftest::sweepTop()
 };
 
