@@ -7,6 +7,7 @@ SampleSession::SampleSession(int keptSeconds, QObject *parent)
     , m_timer(new QTimer(this))
     , m_history(keptSeconds)
 {
+    setObjectName(QStringLiteral("SampleSession"));
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(PollInterval);
 }

@@ -60,6 +60,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void layoutIsAsDesigned();
     void keyboardOrderIsAsDesigned();
+    void timer1TicksReachTheHandlerWithTheTimerOffMeanwhile();
     void keyboardStartsInTheAddress();
     void readingFieldsTakeNoTypingButAreReadAndSelectedAsBefore();
     void buttonLettersAreUnderlined_data();
@@ -230,6 +231,30 @@ void TestMainFomr::layoutIsAsDesigned()
         QCOMPARE(control->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
     QCOMPARE(w.timer()->interval(), 1000);
     QVERIFY(!w.timer()->isActive());
+}
+
+// The poll timer is the window's Timer1, found by its name; its own tick, not a call of the
+// test, runs Timer1Timer, which stops it for the poll and starts it again after.
+void TestMainFomr::timer1TicksReachTheHandlerWithTheTimerOffMeanwhile()
+{
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    auto *timer = w.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QCOMPARE(timer, w.timer());
+    QCOMPARE(timer->interval(), 1000);
+    begin(w, "300");
+    QVERIFY(timer->isActive());
+    sim.clear();
+
+    QList<bool> activeWhilePolling;
+    connect(&w, &TMainFomr::polled, &w, [&] { activeWhilePolling << timer->isActive(); });
+    QSignalSpy polled(&w, &TMainFomr::polled);
+    QVERIFY(polled.wait(5000));
+    QCOMPARE(activeWhilePolling, QList<bool>{false});
+    QVERIFY(timer->isActive());
+    // The tick polled the card: 16 conversions started at the data register.
+    QCOMPARE(sim.written(0x300).size(), 16);
 }
 
 void TestMainFomr::keyboardOrderIsAsDesigned()
