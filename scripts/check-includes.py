@@ -32,8 +32,10 @@ LAYERS = {
     "settings/setupwindow": ["setupctrls", "setupctrls/formats", "setupctrls/figures", "cardsettings", "fileio", "jumpermodel", "startup"],
     "settings": ["settings/setupwindow", "startup"],
     "adsample/card": ["dalvex32"],
-    "adsample/sample": ["adsample/card", "dalvex32", "cardsettings", "fileio", "startup"],
-    "adsample": ["adsample/sample", "adsample/card", "dalvex32", "cardsettings", "startup"],
+    "adsample/session": ["adsample/card", "dalvex32", "cardsettings", "fileio"],
+    "adsample/windows": ["adsample/session", "adsample/card", "cardsettings", "fileio", "startup"],
+    "adsample/commandline": ["adsample/session", "adsample/card", "cardsettings", "fileio", "startup"],
+    "adsample": ["adsample/commandline", "adsample/windows", "adsample/session", "startup"],
 }
 
 # Folders outside the programs' own code: they may include any production folder.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vx8212f.h"
+#include "cardsession.h"
 
 #include <QList>
 #include <QString>
@@ -103,9 +103,9 @@ struct Report
 // The output values of a sweep of the DAC on a card of this configuration: from 0 V (on a
 // unipolar input from 1 % of the span, since 0 V reads the converter's end value) to 0.99 of
 // what both the DAC's range and the A/D range can carry.
-QList<double> sweepValues(const vx8212f::Card &card, int dac);
+QList<double> sweepValues(const cardsession::Configuration &card, int dac);
 // The highest value of that sweep.
-double sweepTop(const vx8212f::Card &card, int dac);
+double sweepTop(const cardsession::Configuration &card, int dac);
 // Whether the card's input mode has the loop's input; when not, why not is in error.
 bool loopFits(const Loop &loop, int channelCount, QString &error);
 
@@ -143,29 +143,34 @@ public:
     int stepsDone() const { return m_stepsDone; }
     int stepCount() const;
     const Report &report() const { return m_report; }
-    const vx8212f::Card &card() const { return m_card; }
+    // The card's configuration as Begin read it.
+    const cardsession::Configuration &configuration() const { return m_configuration; }
 
 private:
     enum class Phase { Begin, Noise, SetPoint, ReadPoint, End };
 
-    bool refused();
+    // True, with the test ended as refused, when a call on the card failed.
+    bool refused(int result);
     void begin();
     void measureNoise();
     void setPoint();
     void readPoint();
     void finishSweep(Sweep &sweep);
     void end(Outcome outcome);
-    void zeroOutputs();
+    int zeroOutputs(); // 0, or the library's error
 
-    vx8212f::Card m_card;
+    uint16_t m_address;
     QList<Loop> m_loops;
     double m_toleranceMv;
+    std::optional<vxcard::Card> m_card; // from Begin on
+    cardsession::Configuration m_configuration;
     Phase m_phase = Phase::Begin;
     QList<double> m_values; // of the sweep under way
     int m_sweep = 0;
     int m_point = 0;
     int m_stepsDone = 0;
-    bool m_driven = false; // an output may be away from 0 V
+    bool m_driven = false;  // an output may be away from 0 V
+    bool m_refused = false; // the ports were refused: nothing more is written
     Report m_report;
 };
 

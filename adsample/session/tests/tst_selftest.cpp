@@ -167,7 +167,7 @@ void TestSelfTest::sweepCarriesOnlyWhatBothRangesCan()
     QVERIFY(qAbs(points.constLast().setVolts - top) < 1e-9);
     for (const Point &point : points)
         QVERIFY(!point.overRange);
-    QVERIFY(qAbs(sweepTop(test.card(), dac) - top) < 1e-9);
+    QVERIFY(qAbs(sweepTop(test.configuration(), dac) - top) < 1e-9);
 }
 
 void TestSelfTest::overRangePointsFailAndStayOutOfTheFit()

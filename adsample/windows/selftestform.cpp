@@ -63,10 +63,10 @@ QString verdictStyle(bool passes)
 
 } // namespace
 
-TSelfTestForm::TSelfTestForm(const vx8212f::Card &card, QWidget *parent)
+TSelfTestForm::TSelfTestForm(const cardsession::Configuration &card, QWidget *parent)
     : QDialog(parent)
     , m_card(card)
-    , m_channelCount((card.ConfigWord & vx8212f::SixteenChannels) ? 16 : 8)
+    , m_channelCount(card.channels)
     , m_statement(new QLabel(this))
     , m_tolerance(new QDoubleSpinBox(this))
     , m_run(new QPushButton(tr("&Run"), this))
@@ -88,7 +88,7 @@ TSelfTestForm::TSelfTestForm(const vx8212f::Card &card, QWidget *parent)
     heading->setText(tr("Card at %1: configuration register %2 hex, %3 inputs. The test sets each "
                         "wired DAC through its range and compares what the input reads with "
                         "what was written.")
-                         .arg(hex(card.BaseAddress), hex(card.ConfigWord, 2))
+                         .arg(hex(card.base), hex(card.word, 2))
                          .arg(m_channelCount));
     heading->setWordWrap(true);
     m_statement->setObjectName(QStringLiteral("SelfTestStatement"));
@@ -235,7 +235,7 @@ void TSelfTestForm::run()
 {
     if (m_test)
         return;
-    m_test = std::make_unique<selftest::Test>(m_card.BaseAddress, loops(), m_tolerance->value());
+    m_test = std::make_unique<selftest::Test>(m_card.base, loops(), m_tolerance->value());
     for (QWidget *choice : std::initializer_list<QWidget *>{
              m_loopCheck[0], m_loopCheck[1], m_loopInput[0], m_loopInput[1], m_tolerance, m_run})
         choice->setEnabled(false);

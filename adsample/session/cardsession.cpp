@@ -1,16 +1,28 @@
 #include "cardsession.h"
 
 #include "baseaddress.h"
-#include "dalvex32.h"
-#include "portlayer.h"
+#include "configregister.h"
 
 #include <QCoreApplication>
 
 #include <chrono>
-
-using namespace vx8212f;
+#include <tuple>
 
 namespace cardsession {
+
+namespace {
+
+constexpr uint32_t LastRegister = VX8212_LAST_REGISTER;
+constexpr uint32_t LastIoPort = VX8212_LAST_PORT;
+// Bits 5 to 7 of the configuration register, which the card never sets: an empty bus reads FF.
+constexpr uint16_t UnusedConfigBits = 0xE0;
+
+QString refusalOf(const vxcard::Error &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
 
 QString invalidAddressMessage(const QString &text)
 {
@@ -65,69 +77,72 @@ QString noCardMessage(uint16_t base, uint16_t configWord)
              QString::number(configWord, 16).toUpper().rightJustified(2, QLatin1Char('0')));
 }
 
-namespace {
-
-// False, with the port library's refusal, once it refuses access.
-bool portsWork(QString &refusal)
+Configuration Configuration::of(const vxcard::Card &card)
 {
-    const QString error = portlayer::error();
-    if (error.isEmpty())
+    Configuration c;
+    c.base = uint16_t(card.base());
+    c.word = uint16_t(card.configuration());
+    c.channels = card.channels();
+    c.answers = card.answers();
+    std::tie(c.adLow, c.adHigh) = card.inputRange();
+    c.dacFullScale = {card.dacFullScale(0), card.dacFullScale(1)};
+    return c;
+}
+
+Configuration Configuration::read(uint16_t base, uint16_t word)
+{
+    using namespace configregister;
+    Configuration c;
+    c.base = base;
+    c.word = word;
+    c.channels = (word & SixteenChannels) ? 16 : 8;
+    c.answers = (word & UnusedConfigBits) == 0;
+    const double span = (word & Span10V) ? 10.0 : 20.0;
+    const bool bipolar = word & Bipolar;
+    c.adLow = bipolar ? -span / 2 : 0.0;
+    c.adHigh = bipolar ? span / 2 : span;
+    c.dacFullScale = {(word & Dac0Range5V) ? 5.0 : 10.0, (word & Dac1Range5V) ? 5.0 : 10.0};
+    return c;
+}
+
+std::optional<vxcard::Card> begin(uint16_t base, QString &refusal)
+{
+    try {
+        return vxcard::Card(base);
+    } catch (const vxcard::Error &error) {
+        refusal = refusalOf(error);
+        return std::nullopt;
+    }
+}
+
+std::optional<Configuration> probe(uint16_t base, QString &refusal)
+{
+    try {
+        return Configuration::read(base, uint16_t(vxcard::probe(base)));
+    } catch (const vxcard::Error &error) {
+        refusal = refusalOf(error);
+        return std::nullopt;
+    }
+}
+
+double stepVolts(const vxcard::Card &card, int dac, double step)
+{
+    const long double factor = card.dacFullScale(dac) == 5.0 ? 0.49L : 0.99L;
+    return static_cast<double>(step * factor);
+}
+
+bool setDac(vxcard::Card &card, int dac, double volts, QString &refusal)
+{
+    if (vx8212_set_dac(card.handle(), dac, volts, nullptr) == 0)
         return true;
-    refusal = error;
+    refusal = QString::fromUtf8(vx8212_error(card.handle()));
     return false;
-}
-
-} // namespace
-
-std::optional<int> begin(Card &card, uint16_t base, QString &refusal)
-{
-    card.BaseAddress = base;
-    card.ReadConfiguration();
-    if (!portsWork(refusal))
-        return std::nullopt;
-    card.LoadCalibration();
-    if (!portsWork(refusal))
-        return std::nullopt;
-    const int channels = (card.ConfigWord & SixteenChannels) ? 16 : 8;
-    OutPortB(uint32_t(card.BaseAddress) + ChannelRange, uint32_t(channels - 1) * 16);
-    if (!portsWork(refusal))
-        return std::nullopt;
-    return channels;
-}
-
-double resultVolts(uint16_t raw, uint16_t configWord)
-{
-    // (raw / 65536 - offset) * span, worked out in extended precision.
-    const long double offset = (configWord & Bipolar) ? 0.5L : 0.0L;
-    const long double span = (configWord & Span10V) ? 10.0L : 20.0L;
-    return static_cast<double>((static_cast<long double>(raw) / 65536.0L - offset) * span);
-}
-
-void convert(const Card &card, int channelCount, std::array<uint16_t, MaxChannels> &raw)
-{
-    const uint32_t dataPort = uint32_t(card.BaseAddress) + AdData;
-    for (int k = 0; k < channelCount; ++k)
-        OutPortB(dataPort, 0x00);
-    // The results come in scan order, with no wait and no status read.
-    const int results = channelCount == 16 ? 16 : 8;
-    for (int k = 0; k < results; ++k)
-        raw[k] = InPort(dataPort);
-}
-
-double dacFullScale(const Card &card, int dac)
-{
-    return (dac == 0 ? card.Dac0Range5V : card.Dac1Range5V) ? 5.0 : 10.0;
-}
-
-double dacTopVolts(const Card &card, int dac)
-{
-    return dacFullScale(card, dac) * 4095 / 4096;
 }
 
 namespace {
 
 // The inputs read with the outputs as outputs holds, then both DACs written.
-bool pollWith(Card &card, int channelCount, double dac0Volts, double dac1Volts, Outputs &outputs,
+bool pollWith(vxcard::Card &card, double dac0Volts, double dac1Volts, Outputs &outputs,
               Reading &reading, QString &refusal)
 {
     reading = Reading();
@@ -138,38 +153,38 @@ bool pollWith(Card &card, int channelCount, double dac0Volts, double dac1Volts, 
     const qint64 milliseconds = microseconds / 1000 - (microseconds % 1000 < 0 ? 1 : 0);
     reading.time = QDateTime::fromMSecsSinceEpoch(milliseconds);
     reading.microsecond = int(microseconds - milliseconds * 1000);
-    reading.channels = channelCount == 16 ? 16 : 8;
-    convert(card, channelCount, reading.raw);
-    for (int k = 0; k < reading.channels; ++k)
-        reading.volts[k] = resultVolts(reading.raw[k], card.ConfigWord);
     reading.dac0 = outputs[0];
     reading.dac1 = outputs[1];
-    if (!portsWork(refusal))
+    try {
+        const vxcard::Reading read = card.read();
+        reading.channels = read.channels;
+        for (int k = 0; k < read.channels; ++k) {
+            reading.raw[k] = read.raw[k];
+            reading.volts[k] = read.volts[k];
+        }
+        outputs[0] = card.setDac(0, dac0Volts);
+        outputs[1] = card.setDac(1, dac1Volts);
+    } catch (const vxcard::Error &error) {
+        refusal = refusalOf(error);
         return false;
-
-    outputs[0] = card.WriteDac(0, dac0Volts);
-    outputs[1] = card.WriteDac(1, dac1Volts);
-    return portsWork(refusal);
+    }
+    return true;
 }
 
 } // namespace
 
-bool poll(Card &card, int channelCount, double dac0Step, double dac1Step, Outputs &outputs,
-          Reading &reading, QString &refusal)
+bool poll(vxcard::Card &card, double dac0Step, double dac1Step, Outputs &outputs, Reading &reading,
+          QString &refusal)
 {
-    // Eleven steps span 0 to 4.9 V of the 5 V range and 0 to 9.9 V of the 10 V range.
-    const long double factor0 = card.Dac0Range5V ? 0.49L : 0.99L;
-    const long double factor1 = card.Dac1Range5V ? 0.49L : 0.99L;
-    return pollWith(card, channelCount, static_cast<double>(dac0Step * factor0),
-                    static_cast<double>(dac1Step * factor1), outputs, reading, refusal);
+    return pollWith(card, stepVolts(card, 0, dac0Step), stepVolts(card, 1, dac1Step), outputs,
+                    reading, refusal);
 }
 
-bool pollWriting(Card &card, int channelCount, double dac0Volts, double dac1Volts, Reading &reading,
+bool pollWriting(vxcard::Card &card, double dac0Volts, double dac1Volts, Reading &reading,
                  QString &refusal)
 {
     Outputs written;
-    const bool polled =
-        pollWith(card, channelCount, dac0Volts, dac1Volts, written, reading, refusal);
+    const bool polled = pollWith(card, dac0Volts, dac1Volts, written, reading, refusal);
     reading.dac0 = written[0];
     reading.dac1 = written[1];
     return polled;

@@ -222,8 +222,7 @@ std::optional<uint16_t> addressArgument(const QString &text, QString &error)
     if (!parseHexAddress(digits)) {
         error =
             tr("'%1' is not a hexadecimal address (0 to %2).")
-                .arg(text,
-                     QString::number(vx8212f::LastIoPort - vx8212f::LastRegister, 16).toUpper());
+                .arg(text, QString::number(VX8212_LAST_PORT - VX8212_LAST_REGISTER, 16).toUpper());
         return std::nullopt;
     }
     // A number past the I/O space gets the reason it cannot be used.

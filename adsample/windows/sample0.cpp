@@ -11,6 +11,7 @@
 #include "plancheck.h"
 #include "plancheckform.h"
 #include "portlayer.h"
+#include "samplesession.h"
 #include "selftestform.h"
 #include "ui_sample0.h"
 #include "windowplacement.h"
@@ -25,8 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int PollInterval = 1000; // ms, counted from the end of the previous poll
 
 // Shows a value from its first digit, as the edits show what they are given.
 void showText(QLineEdit *edit, const QString &text)
@@ -55,14 +54,9 @@ void paintBadge(QLabel *badge, const QColor &fill, const QColor &text, const QCo
     badge->setFont(bold);
 }
 
-double nextStep(double step, TUpDown::TUDBtnType button)
+int stepBy(TUpDown::TUDBtnType button)
 {
-    step += button == TUpDown::btNext ? 1 : -1;
-    if (step > 10)
-        return 0;
-    if (step < 0)
-        return 10;
-    return step;
+    return button == TUpDown::btNext ? 1 : -1;
 }
 
 } // namespace
@@ -70,8 +64,7 @@ double nextStep(double step, TUpDown::TUDBtnType button)
 TMainFomr::TMainFomr(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TMainFomr>())
-    , m_timer(new QTimer(this))
-    , m_history(TChartForm::KeptSeconds)
+    , m_session(new SampleSession(TChartForm::KeptSeconds, this))
 {
     // The layout's font is the classic 8-point dialog face, 11 pixels high; where it is missing,
     // a face of the same widths keeps the labels within their designed sizes. The chart, the
@@ -95,9 +88,6 @@ TMainFomr::TMainFomr(QWidget *parent)
         if (!label->text().isEmpty())
             label->resize(startup::oneLineTextSize(label));
 
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(PollInterval);
-
     showPortState();
     QPalette warning = m_ui->NoCardLine->palette();
     warning.setColor(QPalette::WindowText, QColor(0xa0, 0x00, 0x00));
@@ -107,14 +97,18 @@ TMainFomr::TMainFomr(QWidget *parent)
     connect(m_ui->ChartButton, &QPushButton::clicked, this, &TMainFomr::ChartButtonClick);
     connect(m_ui->CheckButton, &QPushButton::clicked, this, &TMainFomr::CheckButtonClick);
     connect(m_ui->SelfTestButton, &QPushButton::clicked, this, &TMainFomr::openSelfTest);
-    m_ui->LogButton->setStatusLine(m_ui->LogStatus);
-    connect(this, &TMainFomr::polled, m_ui->LogButton, &TLogButton::logReading);
-    connect(this, &TMainFomr::polled, this,
-            [this](const cardsession::Reading &reading) { m_history.append(reading); });
+    m_ui->LogButton->setSession(m_session, m_ui->LogStatus);
+    connect(m_session, &SampleSession::begun, this, &TMainFomr::showBegun);
+    connect(m_session, &SampleSession::polled, this, &TMainFomr::showReading);
+    connect(m_session, &SampleSession::refused, this, &TMainFomr::reportRefusal);
+    connect(m_session, &SampleSession::historyCleared, this, [this] {
+        if (m_chartForm)
+            m_chartWindows->clearReadings(m_chartForm);
+    });
 
     connect(m_ui->BeginBTN, &QPushButton::clicked, this, &TMainFomr::BeginBTNClick);
     connect(m_ui->Stop, &QPushButton::clicked, this, &TMainFomr::StopClick);
-    connect(m_timer, &QTimer::timeout, this, &TMainFomr::Timer1Timer);
+    connect(timer(), &QTimer::timeout, this, &TMainFomr::Timer1Timer);
     connect(m_ui->dac0Spin, &TUpDown::click, this, &TMainFomr::dac0SpinClick);
     connect(m_ui->dac1SPIN, &TUpDown::click, this, &TMainFomr::dac1SPINClick);
 }
@@ -173,7 +167,7 @@ void TMainFomr::showPortState()
         paintBadge(m_ui->PortBadge, QColor(0xff, 0xe6, 0x80), QColor(0x5a, 0x45, 0x00),
                    QColor(0xb3, 0x8f, 0x00));
         m_ui->PortBadge->show();
-    } else if (m_portErrorReported) {
+    } else if (m_session->portsRefused()) {
         m_ui->PortBadge->setText(tr("NO PORT ACCESS - nothing is written to the card"));
         paintBadge(m_ui->PortBadge, QColor(0xff, 0xd0, 0xd0), QColor(0x80, 0x00, 0x00),
                    QColor(0xa0, 0x00, 0x00));
@@ -185,8 +179,6 @@ void TMainFomr::showPortState()
 
 void TMainFomr::reportRefusal(const QString &refusal)
 {
-    m_timer->stop();
-    m_portErrorReported = true;
     m_ui->NoCardLine->hide();
     showPortState();
     startup::showErrorBox(this, refusal, startup::ErrorBoxWait::No);
@@ -204,68 +196,44 @@ std::optional<uint16_t> TMainFomr::typedBase()
 void TMainFomr::BeginBTNClick()
 {
     // A base that is no number, or one past the I/O space, is refused before any port is used.
-    const std::optional<uint16_t> address = typedBase();
-    if (!address)
-        return;
-    const uint16_t base = *address;
-    // What stands on the outputs of the card Begin goes to is not known until the first poll
-    // has written them.
-    m_outputs = {};
+    // A refusal of the ports is reported at every Begin: the user must never press it in vain.
+    if (const std::optional<uint16_t> base = typedBase())
+        m_session->begin(*base);
+}
 
-    // A refusal is reported at every Begin: the user must never press it in vain.
-    QString refusal;
-    const std::optional<int> channelCount = cardsession::begin(m_card, base, refusal);
-    if (!channelCount) {
-        reportRefusal(refusal);
-        return;
-    }
-
-    m_channelCount = *channelCount;
+void TMainFomr::showBegun()
+{
+    const cardsession::Configuration &card = m_session->configuration();
     // The channels this input mode does not poll show no reading, not one from an earlier
     // card or address.
-    for (int k = m_channelCount; k < cardsession::MaxChannels; ++k)
+    for (int k = card.channels; k < cardsession::MaxChannels; ++k)
         channelEdit(k)->clear();
-    // Another address is another card, or none: its readings do not continue the lines.
-    if (m_chartedBase != base) {
-        m_chartedBase = base;
-        m_history.clear();
-        if (m_chartForm)
-            m_chartWindows->clearReadings(m_chartForm);
-    }
     // Polling goes on: a clone of the card might set the bits the card leaves clear.
-    m_ui->NoCardLine->setText(cardsession::noCardMessage(base, m_card.ConfigWord));
-    m_ui->NoCardLine->setVisible(vx8212f::noCardAnswers(m_card.ConfigWord));
-    m_ui->dac0LBL->setText(m_card.Dac0Range5V ? tr("DAC 0 output range is 0 to 5 volts")
-                                              : tr("DAC 0 output range is 0 to 10 volts"));
-    m_ui->dac1LBL->setText(m_card.Dac1Range5V ? tr("DAC 1 output range is 0 to 5 volts")
-                                              : tr("DAC 1 output range is 0 to 10 volts"));
+    m_ui->NoCardLine->setText(cardsession::noCardMessage(card.base, card.word));
+    m_ui->NoCardLine->setVisible(!card.answers);
+    m_ui->dac0LBL->setText(card.dacFullScale[0] == 5.0 ? tr("DAC 0 output range is 0 to 5 volts")
+                                                       : tr("DAC 0 output range is 0 to 10 volts"));
+    m_ui->dac1LBL->setText(card.dacFullScale[1] == 5.0 ? tr("DAC 1 output range is 0 to 5 volts")
+                                                       : tr("DAC 1 output range is 0 to 10 volts"));
     m_ui->dac0LBL->adjustSize();
     m_ui->dac1LBL->adjustSize();
-    if (m_pollAfterSelfTest)
-        m_pollAfterSelfTest = true; // the self-test owns the card until it ends
-    else if (!m_timer->isActive())
-        m_timer->start();
 }
 
 void TMainFomr::Timer1Timer()
 {
-    m_timer->stop(); // no tick may come while this one runs
-    cardsession::Reading reading;
-    QString refusal;
-    if (!cardsession::poll(m_card, m_channelCount, m_dac0Step, m_dac1Step, m_outputs, reading,
-                           refusal)) {
-        reportRefusal(refusal);
-        return;
-    }
+    m_session->poll();
+}
+
+void TMainFomr::showReading(const cardsession::Reading &reading)
+{
     // With 8 channels the second group is not touched. The DAC fields show what this poll
     // wrote, which stands on the outputs now; the reading carries what stood on them while its
     // inputs were read.
     for (int k = 0; k < reading.channels; ++k)
         showText(channelEdit(k), floatToText(reading.volts[k]));
-    showText(m_ui->dac0EDIT, floatToText(*m_outputs[0]));
-    showText(m_ui->dac1EDIT, floatToText(*m_outputs[1]));
+    showText(m_ui->dac0EDIT, floatToText(*m_session->outputs()[0]));
+    showText(m_ui->dac1EDIT, floatToText(*m_session->outputs()[1]));
     emit polled(reading);
-    m_timer->start();
 }
 
 ChartWindows *TMainFomr::chartWindows()
@@ -288,8 +256,8 @@ void TMainFomr::ChartButtonClick()
         // It starts with the polls so far, and from now on is fed by every poll, whether it is
         // shown or not.
         QWidget *form = windows->newChartForm(this);
-        windows->addReadings(form, m_history.readings());
-        connect(this, &TMainFomr::polled, form,
+        windows->addReadings(form, m_session->history());
+        connect(m_session, &SampleSession::polled, form,
                 [windows, form](const cardsession::Reading &reading) {
                     windows->addReading(form, reading);
                 });
@@ -334,7 +302,7 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
     }
 
     // One read, here in the event handler, so it falls between two polls, never inside one.
-    const plancheck::Report report = plancheck::check(*plan, *base);
+    const plancheck::Report report = m_session->check(*plan, *base);
     if (m_planCheckForm)
         m_planCheckForm->close();
     m_planCheckForm = new TPlanCheckForm(report, planFile, this);
@@ -345,10 +313,8 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
     m_planCheckForm->show();
     m_planCheckForm->raise();
     m_planCheckForm->activateWindow();
-    if (!report.refusal.isEmpty() && !m_portErrorReported) {
-        m_portErrorReported = true;
+    if (!report.refusal.isEmpty())
         showPortState();
-    }
 }
 
 void TMainFomr::placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest)
@@ -383,19 +349,17 @@ bool TMainFomr::isLogging() const
 
 void TMainFomr::dac0SpinClick(TUpDown::TUDBtnType button)
 {
-    m_dac0Step = nextStep(m_dac0Step, button);
+    m_session->stepDac(0, stepBy(button));
 }
 
 void TMainFomr::dac1SPINClick(TUpDown::TUDBtnType button)
 {
-    m_dac1Step = nextStep(m_dac1Step, button);
+    m_session->stepDac(1, stepBy(button));
 }
 
 void TMainFomr::StopClick()
 {
-    m_timer->stop();
-    if (m_pollAfterSelfTest)
-        m_pollAfterSelfTest = false;
+    m_session->stop();
 }
 
 void TMainFomr::openSelfTest()
@@ -413,30 +377,14 @@ void TMainFomr::openSelfTest()
         return;
     // The window states the ranges it will drive: one read of the configuration register,
     // here in the event handler, between two polls.
-    vx8212f::Card card(*base);
-    card.ReadConfiguration();
-    if (const QString refusal = portlayer::error(); !refusal.isEmpty()) {
-        reportRefusal(refusal);
+    const std::optional<cardsession::Configuration> card = m_session->probe(*base);
+    if (!card)
         return;
-    }
     if (m_selfTestForm)
         m_selfTestForm->close();
     m_selfTestForm = windows->newSelfTestForm(
-        card, this,
-        [this, base = *base] {
-            m_pollAfterSelfTest = m_timer->isActive();
-            m_timer->stop();
-            // The test drives the outputs of the card it tests and leaves them at 0 V: the polls
-            // no longer know what stands on them.
-            if (base == m_card.BaseAddress)
-                m_outputs = {};
-        },
-        [this] {
-            const bool poll = m_pollAfterSelfTest.value_or(false);
-            m_pollAfterSelfTest.reset();
-            if (poll)
-                m_timer->start();
-        });
+        *card, this, [this, base = *base] { m_session->holdForSelfTest(base); },
+        [this] { m_session->selfTestEnded(); });
     // Beside this window, as the chart is, so that Begin, Stop and the readings stay in view:
     // narrowed to the room there rather than over this window, down to a size that keeps the
     // chart's labels; its contents scroll.

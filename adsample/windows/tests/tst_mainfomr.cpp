@@ -4,7 +4,6 @@
 #include "sample0.h"
 #include "samplewindowsupport.h"
 #include "simfixture.h"
-#include "vx8212f.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -61,6 +60,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void layoutIsAsDesigned();
     void keyboardOrderIsAsDesigned();
+    void timer1TicksReachTheHandlerWithTheTimerOffMeanwhile();
     void keyboardStartsInTheAddress();
     void readingFieldsTakeNoTypingButAreReadAndSelectedAsBefore();
     void buttonLettersAreUnderlined_data();
@@ -231,6 +231,30 @@ void TestMainFomr::layoutIsAsDesigned()
         QCOMPARE(control->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
     QCOMPARE(w.timer()->interval(), 1000);
     QVERIFY(!w.timer()->isActive());
+}
+
+// The poll timer is the window's Timer1, found by its name; its own tick, not a call of the
+// test, runs Timer1Timer, which stops it for the poll and starts it again after.
+void TestMainFomr::timer1TicksReachTheHandlerWithTheTimerOffMeanwhile()
+{
+    SimulatedCardFixture sim(steppedCard(0x07));
+    TMainFomr w;
+    auto *timer = w.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QCOMPARE(timer, w.timer());
+    QCOMPARE(timer->interval(), 1000);
+    begin(w, "300");
+    QVERIFY(timer->isActive());
+    sim.clear();
+
+    QList<bool> activeWhilePolling;
+    connect(&w, &TMainFomr::polled, &w, [&] { activeWhilePolling << timer->isActive(); });
+    QSignalSpy polled(&w, &TMainFomr::polled);
+    QVERIFY(polled.wait(5000));
+    QCOMPARE(activeWhilePolling, QList<bool>{false});
+    QVERIFY(timer->isActive());
+    // The tick polled the card: 16 conversions started at the data register.
+    QCOMPARE(sim.written(0x300).size(), 16);
 }
 
 void TestMainFomr::keyboardOrderIsAsDesigned()
@@ -659,7 +683,7 @@ void TestMainFomr::addressTextGivesTheBaseAddress()
     SimulatedCardFixture sim(steppedCard(0x07));
     TMainFomr w;
     begin(w, text);
-    QCOMPARE(int(w.card().BaseAddress), base);
+    QCOMPARE(int(w.card().base), base);
     QCOMPARE(sim.ops().front().kind, PortOp::InByte);
     QCOMPARE(sim.ops().front().port, uint32_t(base + 8));
     QCOMPARE(sim.ops().back().port, uint32_t(base + 2));
@@ -701,7 +725,7 @@ void TestMainFomr::badAddressIsReportedAndChangesNothing()
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
     QCOMPARE(boxes[0]->text(), "'$" + text + "' is not a valid integer value.");
     QVERIFY(sim.ops().empty());
-    QCOMPARE(int(w.card().BaseAddress), 0x310);
+    QCOMPARE(int(w.card().base), 0x310);
     QVERIFY(w.timer()->isActive());
     QCOMPARE(child<QLabel>(w, "dac0LBL")->text(), range);
     QCOMPARE(child<QLineEdit>(w, "Addr")->text(), text);
@@ -746,14 +770,14 @@ void TestMainFomr::addressPastTheIoSpaceIsRefusedAndACorrectedOneWorks()
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
     QCOMPARE(boxes[0]->text(), message);
     QVERIFY(sim.ops().empty()); // refused before any port is used
-    QCOMPARE(int(w.card().BaseAddress), 0x310);
+    QCOMPARE(int(w.card().base), 0x310);
     QVERIFY(w.timer()->isActive());
     QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(errorBoxes().isEmpty());
 
     begin(w, "300"); // the corrected address works at once
     QVERIFY(errorBoxes().isEmpty());
-    QCOMPARE(int(w.card().BaseAddress), 0x300);
+    QCOMPARE(int(w.card().base), 0x300);
     QCOMPARE(sim.written(0x302), QList<int>{0xF0});
     QVERIFY(w.timer()->isActive());
 }
@@ -802,7 +826,7 @@ void TestMainFomr::noCardLineFollowsTheUnusedConfigurationBits()
     QFETCH(int, configuration);
     QFETCH(bool, warned);
 
-    QCOMPARE(vx8212f::noCardAnswers(uint16_t(configuration)), warned);
+    QCOMPARE(!cardsession::Configuration::read(0x300, uint16_t(configuration)).answers, warned);
     SimulatedCardFixture sim(steppedCard(uint8_t(configuration)));
     TMainFomr w;
     w.show();

@@ -27,7 +27,7 @@ public:
     // A self-test window (TSelfTestForm) for the card, its configuration read. runStarted and
     // runEnded are called, while the parent lives, before each run first talks to the card and
     // once it has ended.
-    virtual QDialog *newSelfTestForm(const vx8212f::Card &card, QWidget *parent,
+    virtual QDialog *newSelfTestForm(const cardsession::Configuration &card, QWidget *parent,
                                      std::function<void()> runStarted,
                                      std::function<void()> runEnded) = 0;
     // Whether the self-test window's test is running.

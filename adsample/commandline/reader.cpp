@@ -52,17 +52,17 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     StopSignals &stops = run.stops();
     const adsample::ReadOptions &options = command.read;
     // Begin first, so that refused ports leave an existing output file as it was.
-    vx8212f::Card card;
     QString refusal;
-    const std::optional<int> channelCount = cardsession::begin(card, options.base, refusal);
-    if (!channelCount)
+    std::optional<vxcard::Card> begun = cardsession::begin(options.base, refusal);
+    if (!begun)
         return fail(command, refusal);
-    if (vx8212f::noCardAnswers(card.ConfigWord))
-        tell(command, cardsession::noCardMessage(options.base, card.ConfigWord));
+    vxcard::Card &card = *begun;
+    if (!card.answers())
+        tell(command, cardsession::noCardMessage(options.base, uint16_t(card.configuration())));
     // The outputs' volts are checked against the ranges Begin read, before any is written.
     double written[2] = {options.dac0Volts, options.dac1Volts};
     for (int dac : {0, 1}) {
-        const double fullScale = cardsession::dacFullScale(card, dac);
+        const double fullScale = card.dacFullScale(dac);
         if (written[dac] < 0 || written[dac] > fullScale) {
             adsample::CommandLine wrong = command;
             wrong.text = tr("--dac%1 %2 is outside DAC %1's range of 0 to %3 volts that the card "
@@ -74,16 +74,19 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
             return adsample::reportWrongCommandLine(wrong);
         }
         // The full scale itself has no code of its own: the highest code is as near as it gets.
-        written[dac] = std::min(written[dac], cardsession::dacTopVolts(card, dac));
+        written[dac] = std::min(written[dac], card.dacTop(dac));
     }
     // A read that drove an output leaves both at 0 V when it ends, by its count or by a signal;
     // at 0 V throughout, the last poll has already left them there.
     const bool driven = written[0] != 0 || written[1] != 0;
+    const auto bothToZero = [&] {
+        QString ignored; // a refusal ends the read by its own message
+        if (cardsession::setDac(card, 0, 0, ignored))
+            cardsession::setDac(card, 1, 0, ignored);
+    };
     const auto zeroOutputs = [&] {
-        if (driven) {
-            card.WriteDac(0, 0);
-            card.WriteDac(1, 0);
-        }
+        if (driven)
+            bothToZero();
     };
     // Also when a row cannot be written: the read ends, and so does what it drove.
     const auto outputsBack = qScopeGuard(zeroOutputs);
@@ -101,8 +104,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     // every stop leaves them.
     FifoReaderWait fifo;
     if (const int signalNumber = fifo.wait(options.csvPath, stops)) {
-        card.WriteDac(0, 0);
-        card.WriteDac(1, 0);
+        bothToZero();
         stops.endBy(signalNumber);
     }
     const bool opened =
@@ -130,8 +132,9 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     // the inputs with the outputs at the volts it names, 0 V included (another program may have
     // left them anywhere), they are set once before it and given the time an output takes to
     // settle.
-    card.WriteDac(0, written[0]);
-    card.WriteDac(1, written[1]);
+    if (!cardsession::setDac(card, 0, written[0], refusal) ||
+        !cardsession::setDac(card, 1, written[1], refusal))
+        return fail(command, refusal);
     stopIf(stops.waitUntil(Clock::now() + selftest::SettleTime));
     for (int i = 0; i < options.polls; ++i) {
         const Clock::time_point next =
@@ -144,8 +147,7 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
         }
         stopIf(stops.waitUntil(next));
         cardsession::Reading reading;
-        if (!cardsession::pollWriting(card, *channelCount, written[0], written[1], reading,
-                                      refusal))
+        if (!cardsession::pollWriting(card, written[0], written[1], reading, refusal))
             return fail(command, refusal);
         if (!log.append(reading, error))
             return writeFailed();

@@ -21,7 +21,7 @@ public:
         static_cast<TChartForm *>(chartForm)->clearReadings();
     }
 
-    QDialog *newSelfTestForm(const vx8212f::Card &card, QWidget *parent,
+    QDialog *newSelfTestForm(const cardsession::Configuration &card, QWidget *parent,
                              std::function<void()> runStarted,
                              std::function<void()> runEnded) override
     {

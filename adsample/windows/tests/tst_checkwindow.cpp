@@ -1,6 +1,5 @@
 #include "plancheckform.h"
 #include "shownsamplewindow.h"
-#include "vx8212f.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -236,8 +235,8 @@ void TestCheckWindow::checkAtAnotherAddressLeavesThePollingAsItWas()
     QVERIFY(w.window.planCheckForm()->summary()->text().startsWith(
         "No VX-8212 seems to answer at address 320"));
     QVERIFY(errorBoxes().isEmpty());
-    QCOMPARE(w.window.card().BaseAddress, uint16_t(0x300));
-    QCOMPARE(w.window.card().ConfigWord, uint16_t(0x07));
+    QCOMPARE(w.window.card().base, uint16_t(0x300));
+    QCOMPARE(w.window.card().word, uint16_t(0x07));
     QVERIFY(w.window.timer()->isActive());
 
     w.window.Timer1Timer();

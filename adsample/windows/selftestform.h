@@ -33,7 +33,7 @@ public:
     static constexpr QSize SmallestSize{480, 420};
 
     // card: the card at the address to test, its configuration read.
-    explicit TSelfTestForm(const vx8212f::Card &card, QWidget *parent = nullptr);
+    explicit TSelfTestForm(const cardsession::Configuration &card, QWidget *parent = nullptr);
     ~TSelfTestForm() override;
 
     // The loops the user has chosen.
@@ -70,7 +70,7 @@ private:
     void showReport(const selftest::Report &report);
     void chartSweeps(const selftest::Report &report);
 
-    vx8212f::Card m_card;
+    cardsession::Configuration m_card;
     int m_channelCount;
     QLabel *m_statement;
     QCheckBox *m_loopCheck[2];

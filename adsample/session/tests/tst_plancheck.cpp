@@ -1,6 +1,6 @@
 #include "plancheck.h"
 #include "simfixture.h"
-#include "vx8212f.h"
+#include "vx8212.hpp"
 
 #include <QTest>
 
@@ -64,14 +64,15 @@ private slots:
 void TestPlanCheck::matchingPlanAgreesWithOneReadAndNothingElse()
 {
     SimulatedCardFixture sim(cardWith(0x300, 0x07));
-    // A window's polling card, which the check must leave alone.
-    vx8212f::Card polling(0x280);
-    polling.ConfigWord = 0x1A;
+    // A window's polling card at another address, which the check must leave alone.
+    const vxcard::Card polling(0x280);
+    const unsigned pollingConfiguration = polling.configuration();
+    sim.clear();
 
     const plancheck::Report report = plancheck::check(matchingPlan(), 0x300);
     QCOMPARE(sim.ops(), (std::vector<dalvex::PortOp>{configurationRead(0x308, 0x07)}));
-    QCOMPARE(polling.BaseAddress, uint16_t(0x280));
-    QCOMPARE(polling.ConfigWord, uint16_t(0x1A));
+    QCOMPARE(polling.base(), 0x280u);
+    QCOMPARE(polling.configuration(), pollingConfiguration);
 
     QCOMPARE(report.exitStatus(), 0);
     QVERIFY(report.cardAnswers);

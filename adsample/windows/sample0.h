@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cardsession.h"
-#include "readinghistory.h"
+#include "samplesession.h"
 #include "tupdown.h"
 
 #include <QDialog>
@@ -21,7 +21,10 @@ class TMainFomr;
 }
 
 // The sample window: type the card's base address, press Begin, and every analog input is
-// shown in volts once a second while the two up/down controls set the two analog outputs.
+// shown in volts once a second while the two up/down controls set the two analog outputs. The
+// card, its polls, the log and the readings are the session's (SampleSession); the window's
+// handlers ask it, and the window, the chart, the log button and the self-test window show
+// what it announces.
 class TMainFomr : public QWidget
 {
     Q_OBJECT
@@ -32,16 +35,17 @@ public:
 
     // The card the window polls: its base address and configuration as the latest Begin set
     // and read them.
-    const vx8212f::Card &card() const { return m_card; }
+    const cardsession::Configuration &card() const { return m_session->configuration(); }
     // Number of inputs polled (16 or 8, 0 before the first Begin) and the DAC step counts.
-    int channelCount() const { return m_channelCount; }
-    double dac0Step() const { return m_dac0Step; }
-    double dac1Step() const { return m_dac1Step; }
+    int channelCount() const { return m_session->channelCount(); }
+    double dac0Step() const { return m_session->dacStep(0); }
+    double dac1Step() const { return m_session->dacStep(1); }
     // The volts the polls last wrote to each DAC of the card, none for one not written since
     // Begin (or since a self-test of the card drove it).
-    const cardsession::Outputs &outputs() const { return m_outputs; }
+    const cardsession::Outputs &outputs() const { return m_session->outputs(); }
 
-    QTimer *timer() const { return m_timer; }
+    SampleSession *session() const { return m_session; }
+    QTimer *timer() const { return m_session->timer(); }
     QLineEdit *channelEdit(int channel) const;
 
     // Logging of every poll to a CSV file. The Log button asks for the file; this starts
@@ -74,7 +78,7 @@ public slots:
     void StopClick();
 
 signals:
-    // After each complete poll, with what it read and wrote.
+    // After each complete poll has been shown, with what it read and wrote.
     void polled(const cardsession::Reading &reading);
 
 protected:
@@ -89,27 +93,20 @@ private:
     // Places a second window beside this one, where both can be seen.
     void placeBeside(QWidget *second, const QSize &wanted, const QSize &smallest);
 
-    // Stops polling, marks the window and shows the port library's refusal; the handler that
-    // met it returns.
+    // Marks the window and shows the port library's refusal, after which the session has
+    // stopped polling; the handler that met it returns.
     void reportRefusal(const QString &refusal);
+    void showBegun();
+    void showReading(const cardsession::Reading &reading);
     void showPortState();
     // The base address typed into the address edit, or none, with the reason shown.
     std::optional<uint16_t> typedBase();
 
     std::unique_ptr<Ui::TMainFomr> m_ui;
-    QTimer *m_timer;
+    SampleSession *m_session;
     ChartWindows *m_chartWindows = nullptr; // the module of the chart windows, once loaded
     QWidget *m_chartForm = nullptr;
     QPointer<TPlanCheckForm> m_planCheckForm;
     QPointer<QDialog> m_selfTestForm;
-    std::optional<bool> m_pollAfterSelfTest; // while a self-test runs: whether to poll after it
-    ReadingHistory m_history;                // for the chart, opened at any time
-    std::optional<uint16_t> m_chartedBase;   // the address the history's readings come from
-    vx8212f::Card m_card;
     bool m_activated = false;
-    bool m_portErrorReported = false;
-    int m_channelCount = 0;
-    double m_dac0Step = 0;
-    double m_dac1Step = 0;
-    cardsession::Outputs m_outputs;
 };

@@ -4,8 +4,6 @@
 #include "cardsession.h"
 #include "configregister.h"
 #include "listitems.h"
-#include "portlayer.h"
-#include "vx8212f.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,12 +61,12 @@ Report check(const CardSettings &plan, uint16_t address)
 {
     Report report;
     report.address = address;
-    // A card object of its own: the one a window polls with keeps its base and configuration.
-    vx8212f::Card card(address);
-    card.ReadConfiguration();
-    report.value = uint8_t(card.ConfigWord & 0xFF);
-    report.refusal = portlayer::error();
-    report.cardAnswers = report.refusal.isEmpty() && !vx8212f::noCardAnswers(report.value);
+    // One read of the register alone, Begin not done: a card a window polls keeps its own
+    // base and configuration.
+    const std::optional<cardsession::Configuration> probed =
+        cardsession::probe(address, report.refusal);
+    report.value = probed ? uint8_t(probed->word & 0xFF) : 0;
+    report.cardAnswers = probed && probed->answers;
     const bool compared = report.cardAnswers;
 
     const uint32_t plannedBase = plan.baseAddress & kBaseAddressMask;

@@ -2,7 +2,6 @@
 
 #include "cardsession.h"
 #include "floattext.h"
-#include "portlayer.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -24,16 +23,15 @@ QString tr(const char *text)
     return QCoreApplication::translate("selftest", text);
 }
 
-bool bipolar(const vx8212f::Card &card)
+bool bipolar(const cardsession::Configuration &card)
 {
-    return card.ConfigWord & vx8212f::Bipolar;
+    return card.adLow < 0;
 }
 
 // The highest volts the A/D range reaches: its span above 0 V.
-double adTop(const vx8212f::Card &card)
+double adTop(const cardsession::Configuration &card)
 {
-    const double span = (card.ConfigWord & vx8212f::Span10V) ? 10.0 : 20.0;
-    return bipolar(card) ? span / 2 : span;
+    return card.adHigh;
 }
 
 QString volts(double value, int decimals)
@@ -68,33 +66,6 @@ int errorDecimals(const Sweep &sweep, int fewest)
 QString hex(uint32_t value, int width = 1)
 {
     return QString::number(value, 16).toUpper().rightJustified(width, QLatin1Char('0'));
-}
-
-double mean(const QList<double> &values)
-{
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return values.isEmpty() ? 0 : sum / double(values.size());
-}
-
-double standardDeviation(const QList<double> &values)
-{
-    if (values.size() < 2)
-        return 0;
-    const double m = mean(values);
-    double squares = 0;
-    for (double v : values)
-        squares += (v - m) * (v - m);
-    return std::sqrt(squares / double(values.size() - 1));
-}
-
-double meanVolts(const QList<double> &raws, uint16_t configWord)
-{
-    QList<double> volts;
-    for (double raw : raws)
-        volts << cardsession::resultVolts(uint16_t(raw), configWord);
-    return mean(volts);
 }
 
 bool atEnd(uint16_t raw)
@@ -148,19 +119,18 @@ QString Report::summary() const
     return QString();
 }
 
-double sweepTop(const vx8212f::Card &card, int dac)
+double sweepTop(const cardsession::Configuration &card, int dac)
 {
-    return Margin * std::min(cardsession::dacFullScale(card, dac), adTop(card));
+    return Margin * std::min(card.dacFullScale[dac], adTop(card));
 }
 
-QList<double> sweepValues(const vx8212f::Card &card, int dac)
+QList<double> sweepValues(const cardsession::Configuration &card, int dac)
 {
     const double top = sweepTop(card, dac);
     // A unipolar input reads 0 V as its end value, which tells nothing: it starts as far above
     // 0 V as the top stays below the end of the range.
     const double bottom =
-        bipolar(card) ? 0
-                      : (1 - Margin) * std::min(cardsession::dacFullScale(card, dac), adTop(card));
+        bipolar(card) ? 0 : (1 - Margin) * std::min(card.dacFullScale[dac], adTop(card));
     QList<double> values;
     for (int i = 0; i < SweepPoints; ++i)
         values << bottom + (top - bottom) * i / (SweepPoints - 1);
@@ -298,11 +268,12 @@ QStringList csvRows(const Sweep &sweep)
 }
 
 Test::Test(uint16_t address, QList<Loop> loops, double toleranceMv)
-    : m_card(address)
+    : m_address(address)
     , m_loops(std::move(loops))
     , m_toleranceMv(toleranceMv)
 {
     m_report.address = address;
+    m_configuration.base = address;
 }
 
 Test::~Test()
@@ -316,12 +287,12 @@ int Test::stepCount() const
     return 3 + int(m_loops.size()) * SweepPoints * 2;
 }
 
-bool Test::refused()
+bool Test::refused(int result)
 {
-    const QString refusal = portlayer::error();
-    if (refusal.isEmpty())
+    if (result >= 0)
         return false;
-    m_report.problem = refusal;
+    m_refused = true;
+    m_report.problem = QString::fromUtf8(vx8212_error(m_card->handle()));
     end(Outcome::Refused);
     return true;
 }
@@ -361,21 +332,23 @@ std::optional<std::chrono::milliseconds> Test::step()
 void Test::begin()
 {
     QString refusal;
-    const std::optional<int> channelCount = cardsession::begin(m_card, m_report.address, refusal);
-    if (!channelCount) {
+    m_card = cardsession::begin(m_address, refusal);
+    if (!m_card) {
+        m_refused = true;
         m_report.problem = refusal;
         end(Outcome::Refused);
         return;
     }
-    m_report.configWord = m_card.ConfigWord;
-    if (vx8212f::noCardAnswers(m_card.ConfigWord)) {
-        m_report.problem = cardsession::noCardMessage(m_report.address, m_card.ConfigWord);
+    m_configuration = cardsession::Configuration::of(*m_card);
+    m_report.configWord = m_configuration.word;
+    if (!m_configuration.answers) {
+        m_report.problem = cardsession::noCardMessage(m_address, m_configuration.word);
         end(Outcome::NoCard);
         return;
     }
-    m_report.channelCount = *channelCount;
+    m_report.channelCount = m_configuration.channels;
     for (const Loop &loop : m_loops) {
-        if (QString problem; !loopFits(loop, *channelCount, problem)) {
+        if (QString problem; !loopFits(loop, m_configuration.channels, problem)) {
             m_report.problem = problem;
             end(Outcome::BadLoop);
             return;
@@ -383,34 +356,25 @@ void Test::begin()
     }
     // Both outputs at 0 V for the noise polls.
     m_driven = true;
-    zeroOutputs();
-    if (!refused())
+    if (!refused(zeroOutputs()))
         m_phase = Phase::Noise;
 }
 
 void Test::measureNoise()
 {
-    const int channels = m_report.channelCount;
-    QList<QList<double>> raws(channels);
-    for (int poll = 0; poll < NoisePolls; ++poll) {
-        std::array<uint16_t, cardsession::MaxChannels> raw{};
-        cardsession::convert(m_card, channels, raw);
-        for (int k = 0; k < channels; ++k)
-            raws[k] << raw[k];
-    }
-    if (refused())
+    std::array<vx8212_figures, cardsession::MaxChannels> figures{};
+    if (refused(vx8212_measure(m_card->handle(), NoisePolls, figures.data())))
         return;
-    for (int k = 0; k < channels; ++k) {
-        InputFigures figures;
-        figures.input = k;
-        figures.meanRaw = mean(raws[k]);
-        figures.sdCounts = standardDeviation(raws[k]);
-        figures.meanVolts = meanVolts(raws[k], m_card.ConfigWord);
-        const double first = raws[k].constFirst();
-        figures.atRail =
-            atEnd(uint16_t(first)) && std::all_of(raws[k].cbegin(), raws[k].cend(),
-                                                  [first](double raw) { return raw == first; });
-        m_report.noise << figures;
+    for (int k = 0; k < m_report.channelCount; ++k) {
+        const vx8212_figures &measured = figures[k];
+        InputFigures input;
+        input.input = k;
+        input.meanRaw = measured.mean_raw;
+        input.sdCounts = measured.sd_counts;
+        input.meanVolts = measured.mean_volts;
+        // The same end value in every poll.
+        input.atRail = measured.lowest == measured.highest && atEnd(measured.lowest);
+        m_report.noise << input;
     }
     m_phase = m_loops.isEmpty() ? Phase::End : Phase::SetPoint;
 }
@@ -422,15 +386,16 @@ void Test::setPoint()
         Sweep sweep;
         sweep.loop = loop;
         sweep.toleranceMv = m_toleranceMv;
-        sweep.dacStepVolts = cardsession::dacFullScale(m_card, loop.dac) / CodeSteps;
+        sweep.dacStepVolts = m_configuration.dacFullScale[loop.dac] / CodeSteps;
         m_report.sweeps << sweep;
-        m_values = sweepValues(m_card, loop.dac);
+        m_values = sweepValues(m_configuration, loop.dac);
     }
     Point point;
     point.setVolts = m_values[m_point];
-    point.writtenVolts = m_card.WriteDac(uint16_t(loop.dac), point.setVolts);
+    const int written =
+        vx8212_set_dac(m_card->handle(), loop.dac, point.setVolts, &point.writtenVolts);
     m_report.sweeps.last().points << point;
-    if (!refused())
+    if (!refused(written))
         m_phase = Phase::ReadPoint;
 }
 
@@ -438,17 +403,13 @@ void Test::readPoint()
 {
     Sweep &sweep = m_report.sweeps.last();
     Point &point = sweep.points.last();
-    QList<double> raws;
-    for (int i = 0; i < ReadsPerPoint; ++i) {
-        std::array<uint16_t, cardsession::MaxChannels> raw{};
-        cardsession::convert(m_card, m_report.channelCount, raw);
-        raws << raw[sweep.loop.input];
-        point.overRange = point.overRange || atEnd(raw[sweep.loop.input]);
-    }
-    if (refused())
+    std::array<vx8212_figures, cardsession::MaxChannels> figures{};
+    if (refused(vx8212_measure(m_card->handle(), ReadsPerPoint, figures.data())))
         return;
-    point.measuredVolts = meanVolts(raws, m_card.ConfigWord);
-    point.sdCounts = standardDeviation(raws);
+    const vx8212_figures &measured = figures[sweep.loop.input];
+    point.overRange = atEnd(measured.lowest) || atEnd(measured.highest);
+    point.measuredVolts = measured.mean_volts;
+    point.sdCounts = measured.sd_counts;
     point.errorMv = (point.measuredVolts - point.writtenVolts) * 1000;
     point.passes = !point.overRange && std::abs(point.errorMv) <= m_toleranceMv;
 
@@ -458,8 +419,7 @@ void Test::readPoint()
     }
     finishSweep(sweep);
     // The next loop sees its own output only.
-    m_card.WriteDac(uint16_t(sweep.loop.dac), 0);
-    if (refused())
+    if (refused(vx8212_set_dac(m_card->handle(), sweep.loop.dac, 0, nullptr)))
         return;
     m_point = 0;
     m_phase = ++m_sweep < m_loops.size() ? Phase::SetPoint : Phase::End;
@@ -498,19 +458,19 @@ void Test::finishSweep(Sweep &sweep)
                                                     [](const Point &p) { return p.passes; });
 }
 
-void Test::zeroOutputs()
+int Test::zeroOutputs()
 {
-    m_card.WriteDac(0, 0);
-    m_card.WriteDac(1, 0);
+    const int first = vx8212_set_dac(m_card->handle(), 0, 0, nullptr);
+    if (first < 0)
+        return first;
+    return vx8212_set_dac(m_card->handle(), 1, 0, nullptr);
 }
 
 void Test::end(Outcome outcome)
 {
     m_report.outcome = outcome;
-    if (m_driven && portlayer::error().isEmpty()) {
-        zeroOutputs();
-        m_report.dacsAtZero = portlayer::error().isEmpty();
-    }
+    if (m_driven && !m_refused)
+        m_report.dacsAtZero = zeroOutputs() == 0;
     m_driven = false;
 }
 

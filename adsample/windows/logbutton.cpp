@@ -2,6 +2,7 @@
 
 #include "errorbox.h"
 #include "filedialog.h"
+#include "samplesession.h"
 #include "userfile.h"
 
 #include <QFileInfo>
@@ -18,10 +19,20 @@ TLogButton::TLogButton(QWidget *parent)
     });
 }
 
-void TLogButton::setStatusLine(QLabel *line)
+void TLogButton::setSession(SampleSession *session, QLabel *statusLine)
 {
-    m_statusLine = line;
+    m_session = session;
+    m_statusLine = statusLine;
+    connect(session, &SampleSession::loggingChanged, this, &TLogButton::showState);
+    connect(session, &SampleSession::loggingFailed, this, [this](const QString &error) {
+        startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
+    });
     showState();
+}
+
+bool TLogButton::isLogging() const
+{
+    return m_session && m_session->isLogging();
 }
 
 void TLogButton::askForFile()
@@ -42,36 +53,22 @@ void TLogButton::askForFile()
 bool TLogButton::startLogging(const QString &path)
 {
     QString error;
-    if (!m_log.open(path, error)) {
-        m_log.close();
-        showState();
+    if (!m_session->startLogging(path, error)) {
         startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
         return false;
     }
-    showState();
     return true;
 }
 
 void TLogButton::stopLogging()
 {
-    m_log.close();
-    showState();
-}
-
-void TLogButton::logReading(const cardsession::Reading &reading)
-{
-    if (!m_log.isOpen())
-        return;
-    QString error;
-    if (!m_log.append(reading, error)) {
-        stopLogging();
-        startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
-    }
+    m_session->stopLogging();
 }
 
 void TLogButton::showState()
 {
-    if (m_log.isOpen()) {
+    const bool logging = isLogging();
+    if (logging) {
         setText(tr("Stop &Log"));
         setToolTip(tr("Stop logging (Alt+L)"));
     } else {
@@ -80,11 +77,11 @@ void TLogButton::showState()
     }
     if (!m_statusLine)
         return;
-    if (m_log.isOpen()) {
-        const QString name = QFileInfo(m_log.name()).fileName();
+    if (logging) {
+        const QString name = QFileInfo(m_session->logName()).fileName();
         m_statusLine->setText(m_statusLine->fontMetrics().elidedText(
             tr("Logging to %1").arg(name), Qt::ElideMiddle, m_statusLine->width()));
-        m_statusLine->setToolTip(m_log.name());
+        m_statusLine->setToolTip(m_session->logName());
         m_statusLine->show();
     } else {
         m_statusLine->clear();
