@@ -42,7 +42,8 @@ for f in usr/bin/vx8212-settings usr/bin/vx8212-adsample usr/include/dalvex32.h 
     usr/share/man/man1/vx8212-settings.1.gz usr/share/man/man1/vx8212-adsample.1.gz \
     usr/include/vx8212.h usr/include/vx8212.hpp usr/share/man/man3/vx8212.3.gz \
     usr/share/doc/libvx8212-dev/examples/read_card.c \
-    usr/share/doc/libvx8212-dev/examples/CMakeLists.txt; do
+    usr/share/doc/libvx8212-dev/examples/CMakeLists.txt \
+    usr/share/doc/python3-vx8212/examples/read_card.py; do
     [ -e "$root/$f" ] || fail "not installed: /$f"
 done
 [ -L "$libdir/libdalvex32.so" ] && [ -L "$libdir/libdalvex32.so.1" ] &&
