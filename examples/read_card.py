@@ -8,6 +8,7 @@ For the loopback check, wire DAC 0 to input 2. The simulated card has that wire:
     DALVEX32_MODE=sim python3 read_card.py
 """
 
+import os
 import sys
 
 import vx8212
@@ -40,6 +41,10 @@ def main() -> int:
         # Leaving the block set both DACs to 0 V.
     except vx8212.Error as error:
         print(f"read_card: {error}", file=sys.stderr)
+        return 1
+    except BrokenPipeError:
+        # The reader of the output left (| head); leaving the block set the DACs to 0 V.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
     return 0
 
