@@ -1,14 +1,15 @@
 #include "floattext.h"
 
-#include <cfloat>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// The digits of a scientific text from std::to_chars, "d.ddde+xx" or "de-xx", without the point
-// into digits; returns their count and sets exponent.
+// The digits of a scientific text from std::to_chars, "d.ddde+xx", without the point into
+// digits; returns their count and sets exponent.
 int scientificDigits(const char *text, const char *end, char *digits, int &exponent)
 {
     int count = 0;
@@ -25,6 +26,89 @@ int scientificDigits(const char *text, const char *end, char *digits, int &expon
         value = value * 10 + (*p - '0');
     exponent = negative ? -value : value;
     return count;
+}
+
+__extension__ using Wide = unsigned __int128;
+
+// Writes value, below 10^8, as eight digits.
+void writeEightDigits(char *out, uint32_t value)
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+    for (int k = 6; k >= 0; k -= 2) {
+        std::memcpy(out + k, pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+}
+
+// Fifteen significant digits of magnitude, from 0.00001 up to 10^15, the range of a poll's volts,
+// in integers alone: magnitude is m * 2^q exactly, so m * 5^k * 2^(k + q) is magnitude * 10^k,
+// a fixed-point number of 128 bits whose whole part, at the k that gives fifteen digits, is
+// rounded by its exact remainder, halves to even. False for a magnitude outside the range.
+bool fifteenDigitsExact(double magnitude, char *digits, int &exponent)
+{
+    static constexpr uint64_t Low = 100000000000000ULL; // 10^14
+    static constexpr uint64_t High = 10 * Low;
+    // The nearest doubles to 10^-5 up to 10^14, to find the magnitude's decimal exponent.
+    static constexpr double bounds[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,
+                                        1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+    // 5^k for k from 0 to 19.
+    static constexpr auto fivePowers = [] {
+        std::array<uint64_t, 20> powers{1};
+        for (size_t k = 1; k < powers.size(); ++k)
+            powers[k] = powers[k - 1] * 5;
+        return powers;
+    }();
+    if (!(magnitude >= bounds[0] && magnitude < 1e15))
+        return false;
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExponent = int(bits >> 52) - 1023; // a normal double: the range has no other
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int q = binaryExponent - 52;
+    // floor(binaryExponent * log10(2)), then the bounds tell whether the power is one more.
+    int power = (binaryExponent * 78913) >> 18;
+    if (power < 14 && magnitude >= bounds[power + 6])
+        ++power;
+    if (power > -5 && magnitude < bounds[power + 5])
+        --power;
+    uint64_t whole = 0;
+    Wide remainder = 0;
+    Wide half = 0;
+    // The bounds are not exact below 1: the whole part tells, and the power moves by one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int k = 14 - power;
+        const Wide scaled = Wide(mantissa) * fivePowers[k];
+        const int shift = -(k + q); // from 5 to about 50 in the range
+        if (shift <= 0 || shift >= 100)
+            return false;
+        whole = uint64_t(scaled >> shift);
+        remainder = scaled & ((Wide(1) << shift) - 1);
+        half = Wide(1) << (shift - 1);
+        if (whole < Low && power > -5)
+            --power;
+        else if (whole >= High && power < 14)
+            ++power;
+        else
+            break;
+    }
+    if (whole < Low || whole >= High)
+        return false;
+    if (remainder > half || (remainder == half && (whole & 1)))
+        ++whole;
+    if (whole == High) {
+        whole = Low;
+        ++power;
+    }
+    const auto top = uint32_t(whole / 100000000); // 7 digits
+    char eight[8];
+    writeEightDigits(eight, top);
+    std::memcpy(digits, eight + 1, 7);
+    writeEightDigits(digits + 7, uint32_t(whole % 100000000));
+    exponent = power;
+    return true;
 }
 
 } // namespace
@@ -47,23 +131,13 @@ int floatToChars(double value, char *out)
         return 1;
     }
 
-    // Fifteen significant digits, the exact binary value rounded once (halves to even). The
-    // shortest text that reads back as the same double is those digits without trailing zeros
-    // when it has fifteen digits or fewer: a double's spacing is finer than the fifteenth digit's
-    // step, so no other fifteen-digit number lies as near. Below the smallest normal double the
-    // spacing is coarser, and there, as for a shortest text of 16 or 17 digits, the digits come
-    // from rounding the exact value to fifteen.
+    // Fifteen significant digits, the exact binary value rounded once, halves to even.
     const double magnitude = std::fabs(value);
-    char text[32];
     char digits[20];
     int exponent = 0;
-    int count = 0;
-    if (magnitude >= DBL_MIN) {
-        const std::to_chars_result shortest =
-            std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
-        count = scientificDigits(text, shortest.ptr, digits, exponent);
-    }
-    if (count == 0 || count > 15) {
+    int count = 15;
+    if (!fifteenDigitsExact(magnitude, digits, exponent)) {
+        char text[32];
         const std::to_chars_result rounded =
             std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
         count = scientificDigits(text, rounded.ptr, digits, exponent);
