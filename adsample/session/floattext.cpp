@@ -28,7 +28,36 @@ int scientificDigits(const char *text, const char *end, char *digits, int &expon
     return count;
 }
 
-__extension__ using Wide = unsigned __int128;
+// An unsigned number of 128 bits in two halves, for the exact product below on any processor,
+// 32-bit ones too.
+struct Wide
+{
+    uint64_t high = 0;
+    uint64_t low = 0;
+
+    static Wide product(uint64_t a, uint64_t b)
+    {
+        const uint64_t mask = 0xFFFFFFFF;
+        const uint64_t lowLow = (a & mask) * (b & mask);
+        const uint64_t lowHigh = (a & mask) * (b >> 32);
+        const uint64_t highLow = (a >> 32) * (b & mask);
+        const uint64_t highHigh = (a >> 32) * (b >> 32);
+        const uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
+        return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+                (middle << 32) | (lowLow & mask)};
+    }
+    // The bits from bit shift up, shift from 1 to 63; false when they do not fit in 64 bits.
+    bool shifted(int shift, uint64_t &result) const
+    {
+        if ((high >> shift) != 0)
+            return false;
+        result = (high << (64 - shift)) | (low >> shift);
+        return true;
+    }
+    // Bit n, n from 0 to 63, and whether any bit below it is set.
+    bool bit(int n) const { return ((low >> n) & 1) != 0; }
+    bool anyBelow(int n) const { return n > 0 && (low << (64 - n)) != 0; }
+};
 
 // Writes value, below 10^8, as eight digits.
 void writeEightDigits(char *out, uint32_t value)
@@ -46,7 +75,7 @@ void writeEightDigits(char *out, uint32_t value)
 // Fifteen significant digits of magnitude, from 0.00001 up to 10^15, the range of a poll's volts,
 // in integers alone: magnitude is m * 2^q exactly, so m * 5^k * 2^(k + q) is magnitude * 10^k,
 // a fixed-point number of 128 bits whose whole part, at the k that gives fifteen digits, is
-// rounded by its exact remainder, halves to even. False for a magnitude outside the range.
+// rounded by the exact bits below it, halves to even. False for a magnitude outside the range.
 bool fifteenDigitsExact(double magnitude, char *digits, int &exponent)
 {
     static constexpr uint64_t Low = 100000000000000ULL; // 10^14
@@ -75,18 +104,17 @@ bool fifteenDigitsExact(double magnitude, char *digits, int &exponent)
     if (power > -5 && magnitude < bounds[power + 5])
         --power;
     uint64_t whole = 0;
-    Wide remainder = 0;
-    Wide half = 0;
+    bool halfBit = false;   // the bit worth half of the last digit
+    bool belowHalf = false; // any bit below it
     // The bounds are not exact below 1: the whole part tells, and the power moves by one.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int k = 14 - power;
-        const Wide scaled = Wide(mantissa) * fivePowers[k];
+        const Wide scaled = Wide::product(mantissa, fivePowers[k]);
         const int shift = -(k + q); // from 5 to about 50 in the range
-        if (shift <= 0 || shift >= 100)
+        if (shift <= 0 || shift >= 64 || !scaled.shifted(shift, whole))
             return false;
-        whole = uint64_t(scaled >> shift);
-        remainder = scaled & ((Wide(1) << shift) - 1);
-        half = Wide(1) << (shift - 1);
+        halfBit = scaled.bit(shift - 1);
+        belowHalf = scaled.anyBelow(shift - 1);
         if (whole < Low && power > -5)
             --power;
         else if (whole >= High && power < 14)
@@ -96,7 +124,7 @@ bool fifteenDigitsExact(double magnitude, char *digits, int &exponent)
     }
     if (whole < Low || whole >= High)
         return false;
-    if (remainder > half || (remainder == half && (whole & 1)))
+    if (halfBit && (belowHalf || (whole & 1)))
         ++whole;
     if (whole == High) {
         whole = Low;
