@@ -1,5 +1,6 @@
 #include "floattext.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -103,6 +104,7 @@ bool fifteenDigitsExact(double magnitude, char *digits, int &exponent)
         ++power;
     if (power > -5 && magnitude < bounds[power + 5])
         --power;
+    power = std::clamp(power, -5, 14);
     uint64_t whole = 0;
     bool halfBit = false;   // the bit worth half of the last digit
     bool belowHalf = false; // any bit below it
