@@ -2,6 +2,7 @@
 
 #include "baseaddress.h"
 #include "configregister.h"
+#include "localoffset.h"
 
 #include <QCoreApplication>
 
@@ -151,7 +152,12 @@ bool pollWith(vxcard::Card &card, double dac0Volts, double dac1Volts, Outputs &o
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
     const qint64 milliseconds = microseconds / 1000 - (microseconds % 1000 < 0 ? 1 : 0);
-    reading.time = QDateTime::fromMSecsSinceEpoch(milliseconds);
+    // The local time as its offset from UTC, which the zone is asked for only when the second
+    // changes: a QDateTime in local time would read the zone file at every poll.
+    static thread_local LocalOffset localOffset;
+    const qint64 seconds = milliseconds / 1000 - (milliseconds % 1000 < 0 ? 1 : 0);
+    reading.time = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::OffsetFromUTC,
+                                                  localOffset.secondsAt(seconds));
     reading.microsecond = int(microseconds - milliseconds * 1000);
     reading.dac0 = outputs[0];
     reading.dac1 = outputs[1];

@@ -59,7 +59,7 @@ std::optional<Configuration> probe(uint16_t base, QString &refusal);
 // What one poll read and wrote.
 struct Reading
 {
-    QDateTime time;   // local time at the start of the poll
+    QDateTime time;   // local time at the start of the poll, at its offset from UTC
     int channels = 0; // results read: 16, or 8 on an 8-channel card
     std::array<uint16_t, MaxChannels> raw{};
     std::array<double, MaxChannels> volts{};

@@ -3,7 +3,6 @@
 #include "floattext.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +25,22 @@ QString header()
     return columns.join(QLatin1Char(','));
 }
 
-QString timeText(const QDateTime &time, int microsecond)
+namespace {
+
+// The characters of the longest time writeTime() writes.
+constexpr int MaxTimeBytes = 64;
+
+char *writeDigits(char *out, int value, int width)
+{
+    for (int k = width - 1; k >= 0; --k) {
+        out[k] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// The time in its written form the long way, for a date that has no four-digit year.
+QString longTimeText(const QDateTime &time, int microsecond)
 {
     const QLatin1Char zero('0');
     const QTime clock = time.time();
@@ -42,25 +56,106 @@ QString timeText(const QDateTime &time, int microsecond)
         .arg(std::abs(offsetMinutes) % 60, 2, 10, zero);
 }
 
-QString row(const cardsession::Reading &reading)
+// Writes the time as timeText() gives it into out (room for MaxTimeBytes); returns the end.
+// The local date and time are worked out from the moment and its offset from UTC, the civil
+// calendar's days counted in eras of 400 years, without asking the time zone again.
+char *writeTime(char *out, const QDateTime &time, int microsecond)
 {
-    const QLocale point = QLocale::c();
-    QStringList fields{timeText(reading.time, reading.microsecond)};
-    for (int k = 0; k < cardsession::MaxChannels; ++k) {
-        if (k < reading.channels)
-            fields << QString::number(reading.raw[k]) << floatToText(reading.volts[k], point);
-        else
-            fields << QString() << QString();
+    const qint64 dayMs = 86400000;
+    const int offset = time.isValid() ? time.offsetFromUtc() : 0;
+    const qint64 localMs = time.toMSecsSinceEpoch() + qint64(offset) * 1000;
+    const qint64 days = localMs / dayMs - (localMs % dayMs < 0 ? 1 : 0);
+    const qint64 msOfDay = localMs - days * dayMs;
+    // Days since 0000-03-01, so that a leap day ends its year.
+    const qint64 shifted = days + 719468;
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 dayOfEra = shifted - era * 146097;
+    const qint64 yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (!time.isValid() || year < 1 || year > 9999) {
+        const QByteArray text = longTimeText(time, microsecond).toLatin1().left(MaxTimeBytes);
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return out + text.size();
     }
-    for (const std::optional<double> &dac : {reading.dac0, reading.dac1})
-        fields << (dac ? floatToText(*dac, point) : QString());
-    return fields.join(QLatin1Char(','));
+    const int milliseconds = int(msOfDay);
+    out = writeDigits(out, int(year), 4);
+    *out++ = '-';
+    out = writeDigits(out, month, 2);
+    *out++ = '-';
+    out = writeDigits(out, day, 2);
+    *out++ = 'T';
+    out = writeDigits(out, milliseconds / 3600000, 2);
+    *out++ = ':';
+    out = writeDigits(out, milliseconds / 60000 % 60, 2);
+    *out++ = ':';
+    out = writeDigits(out, milliseconds / 1000 % 60, 2);
+    *out++ = '.';
+    out = writeDigits(out, milliseconds % 1000 * 1000 + microsecond, 6);
+    const int offsetMinutes = offset / 60;
+    *out++ = offsetMinutes < 0 ? '-' : '+';
+    out = writeDigits(out, std::abs(offsetMinutes) / 60, 2);
+    *out++ = ':';
+    return writeDigits(out, std::abs(offsetMinutes) % 60, 2);
 }
 
-bool writeWhenRoom(int fd, const QByteArray &bytes, const RoomWait &roomWait)
+// Writes a result word in decimal; returns the end.
+char *writeWord(char *out, uint16_t value)
+{
+    char digits[5];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+} // namespace
+
+QString timeText(const QDateTime &time, int microsecond)
+{
+    char text[MaxTimeBytes];
+    return QString::fromLatin1(text, writeTime(text, time, microsecond) - text);
+}
+
+int writeRow(const cardsession::Reading &reading, char *out)
+{
+    static_assert(MaxRowBytes >= MaxTimeBytes + cardsession::MaxChannels * (2 + 5 + MaxFloatChars) +
+                                     2 * (1 + MaxFloatChars));
+    char *p = writeTime(out, reading.time, reading.microsecond);
+    for (int k = 0; k < cardsession::MaxChannels; ++k) {
+        *p++ = ',';
+        if (k < reading.channels)
+            p = writeWord(p, reading.raw[k]);
+        *p++ = ',';
+        if (k < reading.channels)
+            p += floatToChars(reading.volts[k], p);
+    }
+    for (const std::optional<double> *dac : {&reading.dac0, &reading.dac1}) {
+        *p++ = ',';
+        if (*dac)
+            p += floatToChars(**dac, p);
+    }
+    return int(p - out);
+}
+
+QString row(const cardsession::Reading &reading)
+{
+    char text[MaxRowBytes];
+    return QString::fromLatin1(text, writeRow(reading, text));
+}
+
+bool writeWhenRoom(int fd, const char *bytes, qsizetype size, const RoomWait &roomWait)
 {
     qsizetype done = 0;
-    while (done < bytes.size()) {
+    while (done < size) {
         // A file on a disk always has room; a pipe has room for PIPE_BUF bytes once it tells so.
         pollfd room = {fd, POLLOUT, 0};
         const int ready = ::poll(&room, 1, 0);
@@ -72,8 +167,8 @@ bool writeWhenRoom(int fd, const QByteArray &bytes, const RoomWait &roomWait)
         }
         if (ready <= 0)
             continue;
-        const size_t piece = size_t(std::min<qsizetype>(bytes.size() - done, PIPE_BUF));
-        const ssize_t written = ::write(fd, bytes.constData() + done, piece);
+        const size_t piece = size_t(std::min<qsizetype>(size - done, PIPE_BUF));
+        const ssize_t written = ::write(fd, bytes + done, piece);
         if (written > 0)
             done += written;
         else if (written == 0 || (errno != EINTR && errno != EAGAIN))
@@ -163,7 +258,10 @@ bool CsvLog::open(std::FILE *stream, const QString &name, QString &error)
 
 bool CsvLog::append(const cardsession::Reading &reading, QString &error)
 {
-    return writeLine(csv::row(reading), error);
+    char line[csv::MaxRowBytes + 1];
+    const int size = csv::writeRow(reading, line);
+    line[size] = '\n';
+    return writeBytes(line, size + 1, error);
 }
 
 bool CsvLog::sync(QString &error)
@@ -206,12 +304,17 @@ bool CsvLog::writeFailed(const QString &reason, QString &error) const
 bool CsvLog::writeLine(const QString &line, QString &error)
 {
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    return writeBytes(bytes.constData(), bytes.size(), error);
+}
+
+bool CsvLog::writeBytes(const char *bytes, qsizetype size, QString &error)
+{
     if (!m_out) {
         error = tr("No log file is open.");
         return false;
     }
     // Written past the device's buffer, which stays empty, so that no line waits for room.
-    if (!csv::writeWhenRoom(m_out->handle(), bytes, m_roomWait)) {
+    if (!csv::writeWhenRoom(m_out->handle(), bytes, size, m_roomWait)) {
         const int cause = errno;
         return writeFailed(cause == EAGAIN ? tr("the program reading it does not keep up")
                                            : QString::fromLocal8Bit(std::strerror(cause)),

@@ -25,6 +25,13 @@ QString row(const cardsession::Reading &reading);
 // the microseconds set apart polls that follow each other within a millisecond.
 QString timeText(const QDateTime &time, int microsecond);
 
+// The most bytes writeRow() writes.
+inline constexpr int MaxRowBytes = 640;
+// The line row() gives, written as ASCII into out (room for MaxRowBytes), without a newline;
+// returns its length. A poll's line is made this way, in one buffer and without a QString, so
+// that making it costs little beside the poll itself.
+int writeRow(const cardsession::Reading &reading, char *out);
+
 // Waits until fd has room for more bytes (a pipe or FIFO whose reader has not yet taken what came
 // before): true when it has, false when the wait ended first and nothing more is to be written.
 using RoomWait = std::function<bool(int fd)>;
@@ -34,7 +41,11 @@ using RoomWait = std::function<bool(int fd)>;
 // ends with errno EAGAIN. A piece is at most as large as a pipe takes at once, so a line that
 // size or shorter reaches a pipe whole or not at all. False, with errno set, when not all of
 // bytes was written.
-bool writeWhenRoom(int fd, const QByteArray &bytes, const RoomWait &roomWait);
+bool writeWhenRoom(int fd, const char *bytes, qsizetype size, const RoomWait &roomWait);
+inline bool writeWhenRoom(int fd, const QByteArray &bytes, const RoomWait &roomWait)
+{
+    return writeWhenRoom(fd, bytes.constData(), bytes.size(), roomWait);
+}
 
 } // namespace csv
 
@@ -93,6 +104,8 @@ public:
 
 private:
     bool writeLine(const QString &line, QString &error);
+    // Writes size bytes, a line with its newline.
+    bool writeBytes(const char *bytes, qsizetype size, QString &error);
     bool writeFailed(const QString &reason, QString &error) const;
 
     QFile m_stream;

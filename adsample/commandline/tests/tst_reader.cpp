@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <cerrno>
 #include <csignal>
@@ -35,6 +36,7 @@ struct Start
     QString cardFile;                     // the simulated card's, when not the built-in one
     QString trace;                        // the file every port operation is appended to
     QString syncRecord;                   // the file the size synced by each fdatasync goes to
+    QString zone;                         // TZ, when not the test's own
     QString program = QStringLiteral(ADSAMPLE_PROGRAM);
 };
 
@@ -76,6 +78,8 @@ QProcessEnvironment programEnvironment(const Start &start)
         env.insert(QStringLiteral("DALVEX32_TRACE"), start.trace);
     if (!start.syncRecord.isEmpty())
         recordSyncs(env, start.syncRecord);
+    if (!start.zone.isEmpty())
+        env.insert(QStringLiteral("TZ"), start.zone);
     return env;
 }
 
@@ -176,6 +180,8 @@ private slots:
     void writesTheReadingsToAFile();
     void eightChannelCardLeavesTheOtherColumnsEmpty();
     void rowsWithoutAPauseHaveTimesOfTheirOwn();
+    void rowTimesAreTheLocalTimeOfTheProgramsZone_data();
+    void rowTimesAreTheLocalTimeOfTheProgramsZone();
     void badInputGivesOneLineAndAFailureStatus_data();
     void badInputGivesOneLineAndAFailureStatus();
     void baseAddressesPastTheIoSpaceAreRefusedBeforeAnyPort_data();
@@ -294,6 +300,46 @@ void TestReader::rowsWithoutAPauseHaveTimesOfTheirOwn()
         const qint64 microseconds = rowTime(time);
         QVERIFY2(microseconds > before, qPrintable(time));
         before = microseconds;
+    }
+}
+
+void TestReader::rowTimesAreTheLocalTimeOfTheProgramsZone_data()
+{
+    QTest::addColumn<QString>("zone");
+
+    QTest::newRow("UTC") << "UTC";
+    QTest::newRow("east, half an hour") << "Asia/Kolkata";
+    QTest::newRow("west, half an hour") << "America/St_Johns";
+    QTest::newRow("summer time of half an hour") << "Australia/Lord_Howe";
+    QTest::newRow("three quarters of an hour") << "Asia/Kathmandu";
+}
+
+void TestReader::rowTimesAreTheLocalTimeOfTheProgramsZone()
+{
+    QFETCH(QString, zone);
+    const QTimeZone timeZone(zone.toLatin1());
+    QVERIFY2(timeZone.isValid(), qPrintable(zone));
+
+    Start start;
+    start.zone = zone;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const Run run = runProgram({"--read", "--count", "3", "--interval-ms", "0"}, start);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.size(), 4);
+    static const QRegularExpression form(
+        R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\.\d{6}([+-]\d\d:\d\d)$)");
+    for (int i = 1; i <= 3; ++i) {
+        const QString text = run.out[i].section(',', 0, 0);
+        const QRegularExpressionMatch match = form.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        const QDateTime time =
+            QDateTime::fromString(match.captured(1) + match.captured(2), Qt::ISODate);
+        QVERIFY2(time >= before && time <= after, qPrintable(text));
+        // The zone's own offset at that moment, and the clock it shows then.
+        const QDateTime local = time.toTimeZone(timeZone);
+        QCOMPARE(time.offsetFromUtc(), local.offsetFromUtc());
+        QCOMPARE(local.toString("yyyy-MM-ddTHH:mm:ss"), match.captured(1));
     }
 }
 

@@ -88,6 +88,8 @@ private slots:
     void rowsHoldTimeRawVoltsAndOutputs();
     void timesAcrossAClockChangeFollowEachOther_data();
     void timesAcrossAClockChangeFollowEachOther();
+    void timeIsTheCalendarDateAndClockAtItsOffset_data();
+    void timeIsTheCalendarDateAndClockAtItsOffset();
     void everyRowIsOnDiskOnceAppended();
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
@@ -192,6 +194,50 @@ void TestCsvLog::timesAcrossAClockChangeFollowEachOther()
     const QTimeZone timeZone(zone);
     QVERIFY2(timeZone.isValid(), zone.constData());
     QCOMPARE(csv::timeText(utc.toTimeZone(timeZone), microsecond), text);
+}
+
+void TestCsvLog::timeIsTheCalendarDateAndClockAtItsOffset_data()
+{
+    QTest::addColumn<QDateTime>("utc");
+    QTest::addColumn<int>("offset"); // seconds east of UTC
+    QTest::addColumn<int>("microsecond");
+    QTest::addColumn<QString>("text");
+
+    const auto utc = [](int year, int month, int day, int hour, int minute, int ms = 0) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute).addMSecs(ms), Qt::UTC);
+    };
+    QTest::newRow("before 1970") << utc(1969, 12, 31, 23, 59, 59999) << 0 << 999
+                                 << "1969-12-31T23:59:59.999999+00:00";
+    QTest::newRow("leap day") << utc(2024, 2, 28, 23, 30) << 3600 << 0
+                              << "2024-02-29T00:30:00.000000+01:00";
+    QTest::newRow("2000 has a leap day")
+        << utc(2000, 2, 28, 23, 30) << 3600 << 0 << "2000-02-29T00:30:00.000000+01:00";
+    QTest::newRow("2100 has none")
+        << utc(2100, 2, 28, 23, 30) << 3600 << 0 << "2100-03-01T00:30:00.000000+01:00";
+    QTest::newRow("new year west of UTC") << utc(2027, 1, 1, 9, 29, 59001) << -(9 * 3600 + 1800)
+                                          << 17 << "2026-12-31T23:59:59.001017-09:30";
+    QTest::newRow("three quarters of an hour")
+        << utc(2026, 6, 30, 18, 15) << 5 * 3600 + 2700 << 0 << "2026-07-01T00:00:00.000000+05:45";
+    QTest::newRow("first year") << utc(1, 1, 1, 0, 0, 1) << 0 << 0
+                                << "0001-01-01T00:00:00.001000+00:00";
+    QTest::newRow("last four-digit year")
+        << utc(9999, 12, 31, 23, 59, 59999) << 0 << 999 << "9999-12-31T23:59:59.999999+00:00";
+}
+
+void TestCsvLog::timeIsTheCalendarDateAndClockAtItsOffset()
+{
+    QFETCH(QDateTime, utc);
+    QFETCH(int, offset);
+    QFETCH(int, microsecond);
+    QFETCH(QString, text);
+
+    // As a poll gives it, and as a reading at a zone of the same offset has it.
+    QCOMPARE(csv::timeText(utc.toOffsetFromUtc(offset), microsecond), text);
+    QCOMPARE(csv::timeText(utc.toTimeZone(QTimeZone(offset)), microsecond), text);
+    Reading reading = sixteenChannels();
+    reading.time = utc.toOffsetFromUtc(offset);
+    reading.microsecond = microsecond;
+    QCOMPARE(csv::row(reading).section(',', 0, 0), text);
 }
 
 void TestCsvLog::everyRowIsOnDiskOnceAppended()
