@@ -31,6 +31,15 @@ runpaths() {
 # --- Installed to /usr, as the package is.
 root=$work/root
 DESTDIR=$root cmake --install "$build" >/dev/null
+# The install manifest names exactly what is installed: removing its files leaves nothing behind.
+sort "$build/install_manifest.txt" >"$work/manifest.list"
+(cd "$root" && find . ! -type d -printf '/%P\n' | sort) >"$work/destdir.list"
+if diff "$work/manifest.list" "$work/destdir.list" >"$work/manifest.diff"; then
+    ok "install_manifest.txt lists the $(wc -l <"$work/manifest.list") files installed, no other"
+else
+    cat "$work/manifest.diff" >&2
+    fail "install_manifest.txt and the install differ (< in the manifest only, > installed only)"
+fi
 libdir=$(dirname "$(find "$root" -name libdalvex32.so.1)")
 for f in usr/bin/vx8212-settings usr/bin/vx8212-adsample usr/include/dalvex32.h \
     usr/share/applications/org.vx8212.Settings.desktop \
