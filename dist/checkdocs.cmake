@@ -11,6 +11,10 @@ endif()
 file(READ ${MANPAGE} page)
 string(REPLACE "\\" "" page "${page}") # \-\-open is --open
 string(REGEX MATCHALL "  --[a-z][a-z-]*" options "${help}")
+# A help text with no option in it leaves nothing to compare: the program printed something else.
+if(NOT options)
+    message(FATAL_ERROR "${PROGRAM} --help lists no option to compare with ${MANPAGE}:\n${help}")
+endif()
 set(missing)
 foreach(option IN LISTS options)
     string(STRIP "${option}" option)

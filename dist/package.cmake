@@ -8,12 +8,24 @@
 #                    and examples
 #   python3-vx8212   the Python package over the card library (when python/ is built)
 # They grant no capability: the administrator gives vx8212-adsample CAP_SYS_RAWIO with setcap.
-set(VX_HOMEPAGE_URL "https://vx8212.example.org" CACHE STRING "The project's web page")
-set(VX_SCREENSHOT_URL "${VX_HOMEPAGE_URL}/docs" CACHE STRING
-    "Web folder holding settings.png, settings-help.png and adsample.png of docs/")
+# The project has no web page or mail address of its own: what is installed names one only when
+# the packager gives it, and never a made-up one. Without a homepage the metainfo and the packages
+# name none, and without a screenshot folder the metainfo shows no screenshots.
+set(VX_HOMEPAGE_URL "" CACHE STRING "The project's web page (none named when empty)")
+set(VX_SCREENSHOT_URL "" CACHE STRING
+    "Web folder with settings.png, settings-help.png and adsample.png of docs/ (none when empty)")
 set(VX_DEVELOPER_NAME "VX-8212 tools developers" CACHE STRING "Developer named in the metainfo")
-set(VX_PACKAGE_MAINTAINER "VX-8212 tools developers <vx8212-tools@example.org>" CACHE STRING
-    "Maintainer named in the Debian packages")
+# A Debian package names its maintainer, the person or team that builds it and answers for it:
+# outside Debian that is whoever builds the packages here, so it is configured, in Debian's
+# form "Name <address>", and cpack refuses to build them without one. The changelog that the
+# packages carry is signed by the same maintainer.
+set(VX_PACKAGE_MAINTAINER "" CACHE STRING
+    "Maintainer named in the Debian packages, as Name <address>; required to build them")
+if(VX_PACKAGE_MAINTAINER STREQUAL "")
+    set(VX_CHANGELOG_SIGNER "${VX_DEVELOPER_NAME}")
+else()
+    set(VX_CHANGELOG_SIGNER "${VX_PACKAGE_MAINTAINER}")
+endif()
 
 set(VX_PACKAGE_COMPONENTS programs library development cardlibrary carddevelopment)
 set(VX_PACKAGE_NAMES vx8212-tools libdalvex32-1 libdalvex32-dev libvx8212-1 libvx8212-dev)
@@ -26,6 +38,7 @@ set(CPACK_PACKAGE_NAME vx8212-tools)
 set(CPACK_PACKAGE_VENDOR "${VX_DEVELOPER_NAME}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${VX_PACKAGE_MAINTAINER}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/debian/needmaintainer.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -34,7 +47,9 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VX_HOMEPAGE_URL}")
+if(NOT VX_HOMEPAGE_URL STREQUAL "")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VX_HOMEPAGE_URL}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(vx_exact_version "(= ${PROJECT_VERSION})")
@@ -65,10 +80,20 @@ set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 # trigger refreshes the loader cache. The package has no maintainer scripts, so a remove leaves
 # nothing behind; the ones CPack writes for a library are taken out once it has built them.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/shlibs.in ${CMAKE_BINARY_DIR}/debian/shlibs @ONLY)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/shlibs
+    ${CMAKE_CURRENT_LIST_DIR}/debian/libdalvex32-1/symbols
+    ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
 set(CPACK_VX_PACKAGES_WITHOUT_SCRIPTS libdalvex32-1 libvx8212-1)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/dropldconfigscripts.cmake)
+# Before the packages are packed: no comment sections in their ELF files, and each library's
+# symbols checked against its symbols file (dist/debian/<package>/symbols, in dpkg-gensymbols'
+# format; other packages' dpkg-shlibdeps reads it in place of the shlibs file).
+find_program(CMAKE_OBJCOPY objcopy REQUIRED)
+set(CPACK_VX_OBJCOPY ${CMAKE_OBJCOPY})
+set(vx_debian ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(CPACK_VX_SYMBOLS "library|libdalvex32-1|libdalvex32.so.1.0.0|${vx_debian}/libdalvex32-1/symbols"
+    "cardlibrary|libvx8212-1|libvx8212.so.1.0.0|${vx_debian}/libvx8212-1/symbols")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/preparepackages.cmake)
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
     "port I/O library for the VX-8212 PC/104 I/O card
 libdalvex32 gives programs the card's three port operations (OutPortB,
@@ -91,8 +116,8 @@ set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_SECTION libs)
 # dependency on the port library is the one the port library's shlibs file gives.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/vx8212.shlibs.in
                ${CMAKE_BINARY_DIR}/debian/vx8212/shlibs @ONLY)
-set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_BINARY_DIR}/debian/vx8212/shlibs ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/vx8212/shlibs
+    ${CMAKE_CURRENT_LIST_DIR}/debian/libvx8212-1/symbols ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
 set(CPACK_DEBIAN_CARDLIBRARY_PACKAGE_DEPENDS "libdalvex32-1 (>= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_CARDLIBRARY_DESCRIPTION
     "library for the VX-8212 PC/104 analog I/O card

@@ -9,6 +9,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 build=build-package
+# Without a maintainer the packages are refused before anything is built.
+if out=$(env -u VX_PACKAGE_MAINTAINER -u DEBEMAIL scripts/package.sh "$build" 2>&1); then
+    echo "FAIL package.sh built packages without a maintainer" >&2
+    exit 1
+fi
+if [[ $out != *"need a maintainer"* ]]; then
+    echo "FAIL package.sh without a maintainer: $out" >&2
+    exit 1
+fi
+# The packages of this check are signed by the packager's own maintainer when one is given, and
+# else by the check, at an address of the domain kept for names that are not real.
+if [ -z "${VX_PACKAGE_MAINTAINER:-}" ] && [ -z "${DEBEMAIL:-}" ]; then
+    export VX_PACKAGE_MAINTAINER="VX-8212 package check <package-check@vx8212.invalid>"
+fi
 scripts/package.sh "$build" >/dev/null
 mapfile -t debs < <(ls "$build"/*.deb)
 tools_deb=$(ls "$build"/vx8212-tools_*.deb)
@@ -31,6 +45,15 @@ runpaths() {
 # --- Installed to /usr, as the package is.
 root=$work/root
 DESTDIR=$root cmake --install "$build" >/dev/null
+# The install manifest names exactly what is installed: removing its files leaves nothing behind.
+sort "$build/install_manifest.txt" >"$work/manifest.list"
+(cd "$root" && find . ! -type d -printf '/%P\n' | sort) >"$work/destdir.list"
+if diff "$work/manifest.list" "$work/destdir.list" >"$work/manifest.diff"; then
+    ok "install_manifest.txt lists the $(wc -l <"$work/manifest.list") files installed, no other"
+else
+    cat "$work/manifest.diff" >&2
+    fail "install_manifest.txt and the install differ (< in the manifest only, > installed only)"
+fi
 libdir=$(dirname "$(find "$root" -name libdalvex32.so.1)")
 for f in usr/bin/vx8212-settings usr/bin/vx8212-adsample usr/include/dalvex32.h \
     usr/share/applications/org.vx8212.Settings.desktop \
@@ -89,10 +112,39 @@ for f in "$root"/usr/share/applications/*.desktop; do
     desktop-file-validate "$f" || fail "desktop-file-validate $(basename "$f")"
 done
 for f in "$root"/usr/share/metainfo/*.xml; do
-    appstreamcli validate --no-net --explain "$f" >"$work/as.log" 2>&1 ||
+    # Pedantic: the only note is the one on the upper-case letters of the component IDs, which
+    # are the installed files' names.
+    appstreamcli validate --no-net --pedantic --explain "$f" >"$work/as.log" 2>&1 ||
         { cat "$work/as.log" >&2; fail "appstreamcli validate $(basename "$f")"; }
+    if grep -E '^[EWIP]: ' "$work/as.log" | grep -v ' cid-contains-uppercase-letter ' >&2; then
+        fail "appstreamcli validate --pedantic $(basename "$f")"
+    fi
 done
-ok "desktop files and metainfo validate"
+# A menu entry under Electronics names Development or Education as its main category.
+for f in "$root"/usr/share/applications/*.desktop; do
+    categories=$(sed -n 's/^Categories=//p' "$f")
+    [[ ";$categories" == *";Electronics;"* && ";$categories" =~ \;(Development|Education)\; ]] ||
+        fail "$(basename "$f") files Electronics under another main category: $categories"
+done
+ok "desktop files and metainfo validate (appstreamcli --pedantic)"
+
+# No made-up address: the metainfo and the packages name a web page only when one is configured
+# (none here), and the maintainer is the one the packages were built for.
+placeholder='(@|//|\.)example\.(org|com|net)'
+if grep -rlE --binary-files=text "$placeholder" "$root" >"$work/placeholders"; then
+    fail "installed files name a placeholder address: $(tr '\n' ' ' <"$work/placeholders")"
+fi
+! grep -l '<url\|<screenshots>' "$root"/usr/share/metainfo/*.xml ||
+    fail "the metainfo names a web page or screenshots that were not configured"
+for deb in "${debs[@]}"; do
+    [ "$(dpkg-deb -f "$deb" Maintainer)" = "$VX_PACKAGE_MAINTAINER" ] ||
+        fail "$(basename "$deb") names the maintainer $(dpkg-deb -f "$deb" Maintainer)"
+    [ -z "$(dpkg-deb -f "$deb" Homepage)" ] ||
+        fail "$(basename "$deb") names the homepage $(dpkg-deb -f "$deb" Homepage)"
+done
+[[ $(zcat "$root/usr/share/doc/vx8212-tools/changelog.gz") == *" -- $VX_PACKAGE_MAINTAINER  "* ]] ||
+    fail "the changelog is not signed by the packages' maintainer"
+ok "no placeholder address; maintainer $VX_PACKAGE_MAINTAINER, no homepage"
 
 # --- Manual pages: no warnings from man's formatter.
 for f in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/man3/*.3.gz; do
@@ -245,15 +297,43 @@ if [ -d python ]; then
     [ "$(dpkg-deb -f "$(ls "$build"/python3-vx8212_*.deb)" Architecture)" = all ] ||
         fail "python3-vx8212 is not Architecture: all"
 fi
+# lintian at its most particular, its notes for information too: nothing at all on any package.
 for deb in "${debs[@]}"; do
-    if ! lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+    lintian --pedantic --display-info "$deb" >"$work/lintian.raw" 2>&1 || true
+    grep -v 'root privileges' "$work/lintian.raw" >"$work/lintian.log" || true
+    if [ -s "$work/lintian.log" ]; then
         cat "$work/lintian.log" >&2
-        fail "lintian reports errors on $(basename "$deb")"
+        fail "lintian --pedantic --display-info reports on $(basename "$deb")"
     else
-        ok "lintian: no error on $(basename "$deb")"
-        grep -v 'root privileges' "$work/lintian.log" | sed 's/^/     /' || true
+        ok "lintian --pedantic --display-info: nothing on $(basename "$deb")"
     fi
 done
+
+# Each library package has a symbols file, and the packages are not built when a library's
+# symbols differ from it: here with a symbol dropped from the file, and one that was never there.
+for package in libdalvex32-1 libvx8212-1; do
+    dpkg-deb --info "$(ls "$build/$package"_*.deb)" symbols >"$work/$package.symbols" ||
+        fail "$package has no symbols file"
+done
+entries() { grep '^ ' "$1" | cut -d' ' -f2; }
+port_symbols="DalvexDescription@Base DalvexError@Base DalvexSimulated@Base InPort@Base"
+port_symbols+=" InPortB@Base OutPortB@Base "
+[ "$(entries "$work/libdalvex32-1.symbols" | tr '\n' ' ')" = "$port_symbols" ] ||
+    fail "libdalvex32-1's symbols: $(entries "$work/libdalvex32-1.symbols" | tr '\n' ' ')"
+[ "$(entries "$work/libvx8212-1.symbols" | grep -vc '^vx8212_')" = 0 ] &&
+    entries "$work/libvx8212-1.symbols" | grep -qx 'vx8212_open@Base' ||
+    fail "libvx8212-1's symbols: $(entries "$work/libvx8212-1.symbols" | tr '\n' ' ')"
+grep -v ' InPort@Base ' "$work/libdalvex32-1.symbols" >"$work/dropped.symbols"
+sed 's/ OutPortB@Base / OutPortW@Base /' "$work/libdalvex32-1.symbols" >"$work/changed.symbols"
+for tampered in dropped changed; do
+    status=0
+    out=$(cd "$build" && cpack -G DEB -D CPACK_COMPONENTS_ALL=library \
+        -D "CPACK_VX_SYMBOLS=library|libdalvex32-1|libdalvex32.so.1.0.0|$work/$tampered.symbols" \
+        -D CPACK_OUTPUT_FILE_PREFIX="$work/tampered" 2>&1) || status=$?
+    ((status != 0)) && [[ $out == *"symbols of libdalvex32.so.1.0.0 differ"* ]] ||
+        fail "packages built with a symbols file with a symbol $tampered (status $status): $out"
+done
+ok "symbols files of libdalvex32-1 and libvx8212-1; a symbol dropped or changed stops the packages"
 
 # --- Installed by dpkg and removed again, in a dpkg database of its own: each library package
 # leaves nothing behind. Any maintainer script, even an empty postrm, would keep it in state "rc"

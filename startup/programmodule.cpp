@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
+
+#include <dlfcn.h>
 
 namespace startup {
 
@@ -21,24 +23,23 @@ ModuleEntry resolveModuleEntry(const QString &path, const char *entry, const Mod
                     .arg(QDir::toNativeSeparators(path), why);
         return nullptr;
     };
-    // Asked for a file that is not there, QLibrary tries other names for it too and reports the
-    // last of them, a file the program never had.
+    // Asked for a file that is not there, the loader would search its library folders for the
+    // name as well; the module is only ever the file at its path.
     if (!QFileInfo(path).isFile())
         return fail(QCoreApplication::translate("startup", "there is no such file"));
-    // QLibrary leaves the module loaded when it goes out of scope.
-    QLibrary module(path);
-    if (!module.load()) {
-        // Its message names the file twice more around the system's reason:
-        // "Cannot load library <path>: (<path>: <reason>)".
-        QString why = module.errorString();
-        const QString named = QStringLiteral(": (");
-        if (const qsizetype at = why.indexOf(named); at >= 0 && why.endsWith(QLatin1Char(')')))
-            why = why.mid(at + named.size()).chopped(1);
-        if (const QString prefix = path + QStringLiteral(": "); why.startsWith(prefix))
-            why = why.mid(prefix.size());
-        return fail(why);
+    // Loaded with every symbol bound now: a module that lacks one is refused here, with the
+    // symbol named, and not ended by the loader at the call that needs it. It stays loaded to
+    // the end.
+    const QByteArray file = QFile::encodeName(path);
+    void *module = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        // The loader's reason, which begins with the file's name: it is named once.
+        QByteArray why = dlerror();
+        if (const QByteArray named = file + ": "; why.startsWith(named))
+            why = why.mid(named.size());
+        return fail(QString::fromLocal8Bit(why));
     }
-    const auto found = reinterpret_cast<ModuleEntry>(module.resolve(entry));
+    const auto found = reinterpret_cast<ModuleEntry>(dlsym(module, entry));
     if (!found)
         return fail(QCoreApplication::translate("startup", "it has no entry point %1")
                         .arg(QString::fromLatin1(entry)));
