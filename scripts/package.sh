@@ -1,25 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian packages vx8212-tools, libdalvex32-1 and libdalvex32-dev into build-package/
 # (or the folder given as $1), installing what is missing first. They install to /usr.
-# The packages name their maintainer, the person or team that builds them: VX_PACKAGE_MAINTAINER
-# ("Name <address>"), else DEBFULLNAME and DEBEMAIL as Debian's packaging tools read them. The
+# The packages name their maintainer, the person or team that builds them, as
+# scripts/package-maintainer.sh finds it (VX_PACKAGE_MAINTAINER, else as Debian's tools do). The
 # project's web page and screenshot folder are named only when VX_HOMEPAGE_URL and
 # VX_SCREENSHOT_URL give them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-maintainer=${VX_PACKAGE_MAINTAINER:-}
-if [ -z "$maintainer" ] && [ -n "${DEBEMAIL:-}" ]; then
-    if [[ $DEBEMAIL == *"<"* ]]; then
-        maintainer=$DEBEMAIL
-    elif [ -n "${DEBFULLNAME:-}" ]; then
-        maintainer="$DEBFULLNAME <$DEBEMAIL>"
-    fi
-fi
-if [ -z "$maintainer" ]; then
-    echo "package.sh: the packages need a maintainer, the person or team that builds them:" \
-        "set VX_PACKAGE_MAINTAINER=\"Name <address>\", or DEBFULLNAME and DEBEMAIL" >&2
-    exit 2
-fi
+maintainer=$(scripts/package-maintainer.sh)
 scripts/install-deps.sh
 dir=${1:-build-package}
 launcher=()

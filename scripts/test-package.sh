@@ -9,15 +9,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 build=build-package
-# Without a maintainer the packages are refused before anything is built.
-if out=$(env -u VX_PACKAGE_MAINTAINER -u DEBEMAIL scripts/package.sh "$build" 2>&1); then
-    echo "FAIL package.sh built packages without a maintainer" >&2
-    exit 1
-fi
-if [[ $out != *"need a maintainer"* ]]; then
-    echo "FAIL package.sh without a maintainer: $out" >&2
-    exit 1
-fi
+# The maintainer is the one given, else the user who builds, as Debian's tools find them.
+given=$(VX_PACKAGE_MAINTAINER="A Packager <packager@example.net>" scripts/package-maintainer.sh)
+[ "$given" = "A Packager <packager@example.net>" ] || { echo "FAIL maintainer given: $given" >&2; exit 1; }
+given=$(env -u VX_PACKAGE_MAINTAINER DEBFULLNAME="B Builder" DEBEMAIL=b@builder.test \
+    scripts/package-maintainer.sh)
+[ "$given" = "B Builder <b@builder.test>" ] || { echo "FAIL maintainer from DEBEMAIL: $given" >&2; exit 1; }
+own=$(env -u VX_PACKAGE_MAINTAINER -u DEBFULLNAME -u NAME -u DEBEMAIL -u EMAIL \
+    scripts/package-maintainer.sh)
+[[ $own == *" <$(id -un)@"*">" ]] || { echo "FAIL maintainer of the user who builds: $own" >&2; exit 1; }
 # The packages of this check are signed by the packager's own maintainer when one is given, and
 # else by the check, at an address of the domain kept for names that are not real.
 if [ -z "${VX_PACKAGE_MAINTAINER:-}" ] && [ -z "${DEBEMAIL:-}" ]; then
