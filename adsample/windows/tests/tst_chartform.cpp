@@ -477,7 +477,9 @@ void TestChartForm::hiddenLineLeavesTheVoltsAxisToTheOthers()
 
 void TestChartForm::denseSpanKeepsEverySpike()
 {
+    // At its smallest, an hour of readings is more than four a pixel column at any scale.
     TChartForm chart;
+    chart.resize(TChartForm::SmallestSize);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart, WindowWait));
     chart.setSpanSeconds(TChartForm::KeptSeconds);
@@ -488,7 +490,7 @@ void TestChartForm::denseSpanKeepsEverySpike()
     chart.addReadings(readings);
     const QList<QPointF> points = chart.series(0)->points();
     const int columns = qRound(chart.chart()->plotArea().width() * chart.devicePixelRatioF());
-    QVERIFY(columns > 100);
+    QVERIFY(columns > 50);
     QVERIFY(points.size() <= 4 * columns);
     QVERIFY(points.size() < readings.size());
     QCOMPARE(points.first().x(), qreal(start.toMSecsSinceEpoch()));
