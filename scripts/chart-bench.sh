@@ -29,7 +29,7 @@ late=$(figure cpu_per_poll_ms_min55to60 "$work/cpu")
 mb5=$(figure rss_mb_min5 "$work/cpu")
 mb60=$(figure rss_mb_min60 "$work/cpu")
 
-valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/callgrind.%p" \
+valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file="$work/callgrind.%p" \
     "$bench" instructions "$polls" >/dev/null 2>"$work/valgrind.log" ||
     { cat "$work/valgrind.log" >&2; exit 1; }
 # Each dump names its part in its trigger line; its totals are the instructions collected.

@@ -140,9 +140,11 @@ int cpu()
 
 // The instructions of the chart's share of a poll (the reading handed to it) and of painting
 // the window afterwards, each collected on its own, at one minute and at an hour of history.
+// Only these polls run instrumented, so that filling the history does not take valgrind's time.
 void collectPolls(Run &run, int polls, const char *history)
 {
     run.poll();
+    CALLGRIND_START_INSTRUMENTATION;
     const QByteArray update = QByteArray("chart update at ") + history;
     const QByteArray paint = QByteArray("window paint at ") + history;
     CALLGRIND_ZERO_STATS;
@@ -160,6 +162,7 @@ void collectPolls(Run &run, int polls, const char *history)
         CALLGRIND_TOGGLE_COLLECT;
     }
     CALLGRIND_DUMP_STATS_AT(paint.constData());
+    CALLGRIND_STOP_INSTRUMENTATION;
 }
 
 int instructions(int polls)
