@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +33,76 @@ QColor withAlpha(QColor colour, qreal alpha)
     return colour;
 }
 
+// The chart library's rounding of a length to 1, 2 or 5 times a power of ten: upwards for the
+// range, to the nearest for the step.
+double roundNumber(double x, bool upwards)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    const double q = x / power;
+    if (upwards)
+        return (q <= 1.0 ? 1.0 : q <= 2.0 ? 2.0 : q <= 5.0 ? 5.0 : 10.0) * power;
+    return (q < 1.5 ? 1.0 : q < 3.0 ? 2.0 : q < 7.0 ? 5.0 : 10.0) * power;
+}
+
 } // namespace
+
+namespace chartscale {
+
+NiceRange niceRange(double min, double max, int ticks)
+{
+    const double range = roundNumber(max - min, true);
+    const double step = roundNumber(range / (ticks - 1), false);
+    const double low = std::floor(min / step);
+    const double high = std::ceil(max / step);
+    return {low * step, high * step, int(high - low) + 1};
+}
+
+QList<QPointF> columnExtremes(const QList<QPointF> &points, double first, double last, int columns)
+{
+    if (columns <= 0 || points.size() <= 4 * qsizetype(columns) || !(last > first))
+        return points;
+    const double perColumn = columns / (last - first);
+    QList<QPointF> drawn;
+    drawn.reserve(4 * qsizetype(columns) + 2);
+    qsizetype runStart = -1; // the first point of the column being gathered
+    qsizetype low = 0;
+    qsizetype high = 0;
+    int runColumn = -1;
+    const auto endRun = [&](qsizetype runEnd) {
+        if (runStart < 0)
+            return;
+        std::array<qsizetype, 4> kept{runStart, std::min(low, high), std::max(low, high),
+                                      runEnd - 1};
+        for (qsizetype i = 0; i < 4; ++i) {
+            if (i == 0 || kept[i] != kept[i - 1])
+                drawn.append(points[kept[i]]);
+        }
+        runStart = -1;
+    };
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF &p = points[i];
+        if (!(p.x() >= first && p.x() <= last)) {
+            endRun(i);
+            drawn.append(p);
+            continue;
+        }
+        const int column = std::min(int((p.x() - first) * perColumn), columns - 1);
+        if (runStart < 0 || column != runColumn) {
+            endRun(i);
+            runStart = low = high = i;
+            runColumn = column;
+            continue;
+        }
+        if (p.y() < points[low].y())
+            low = i;
+        if (p.y() > points[high].y())
+            high = i;
+    }
+    endRun(points.size());
+    return drawn;
+}
+
+} // namespace chartscale
 
 TChartForm::TChartForm(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -77,6 +147,7 @@ TChartForm::TChartForm(QWidget *parent)
     layout->addLayout(controls);
     layout->addWidget(m_view, 1);
     connect(m_span, &QSpinBox::valueChanged, this, &TChartForm::rescale);
+    connect(m_chart, &QChart::plotAreaChanged, this, &TChartForm::plotAreaChanged);
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(now - DefaultSpan * 1000),
@@ -125,6 +196,9 @@ void TChartForm::setChannels(int channels)
             line->clear();
         }
     }
+    // The legend shows the entries of lines that joined it once it is laid out again: now,
+    // rather than at the next turn of the event loop, so that they can be told what to show.
+    m_chart->layout()->activate();
 }
 
 QLegendMarker *TChartForm::legendMarker(int channel) const
@@ -154,33 +228,42 @@ void TChartForm::addReadings(const QList<cardsession::Reading> &readings)
 {
     if (readings.isEmpty())
         return;
-    const qint64 time = readings.constLast().time.toMSecsSinceEpoch();
-    const qint64 oldest = time - qint64(KeptSeconds) * 1000;
-    for (int k = 0; k < cardsession::MaxChannels; ++k) {
-        QList<QPointF> points;
-        for (const cardsession::Reading &reading : readings) {
-            if (k < reading.channels)
-                points.append({qreal(reading.time.toMSecsSinceEpoch()), reading.volts[k]});
-        }
-        QLineSeries *line = m_series[k];
-        if (!points.isEmpty())
-            line->append(points);
-        int old = 0;
-        while (old < line->count() && line->at(old).x() < qreal(oldest))
-            ++old;
-        if (old > 0)
-            line->removePoints(0, old);
+    for (const cardsession::Reading &reading : readings) {
+        m_times.append(reading.time.toMSecsSinceEpoch());
+        for (int k = 0; k < cardsession::MaxChannels; ++k)
+            m_volts[k].append(k < reading.channels ? reading.volts[k] : qQNaN());
     }
-    if (readings.constLast().channels != m_channels)
-        setChannels(readings.constLast().channels);
+    const qint64 time = m_times.constLast();
+    // An hour before the newest reading, and never more than two readings a second of it, so
+    // that a clock that stands still or goes back cannot make it grow without end.
+    const qint64 oldest = time - qint64(KeptSeconds) * 1000;
+    qsizetype old = std::max<qsizetype>(0, m_times.size() - 2 * qsizetype(KeptSeconds));
+    while (old < m_times.size() && m_times[old] < oldest)
+        ++old;
+    if (old > 0) {
+        m_times.remove(0, old);
+        for (QList<double> &volts : m_volts)
+            volts.remove(0, old);
+    }
     m_latest = time;
+    const int channels = readings.constLast().channels;
+    if (channels == m_channels) {
+        rescale();
+        return;
+    }
+    // A line joins the chart with its points, which its legend entry needs to be shown.
+    m_channels = std::max(m_channels, channels);
     rescale();
+    setChannels(channels);
 }
 
 void TChartForm::clearReadings()
 {
     for (QLineSeries *line : m_series)
         line->clear();
+    m_times.clear();
+    for (QList<double> &volts : m_volts)
+        volts.clear();
     m_latest = 0;
 }
 
@@ -204,31 +287,77 @@ void TChartForm::showMarker(int channel)
     marker->setPen(pen);
 }
 
+int TChartForm::plotColumns() const
+{
+    // Until the window is shown its plot has no width of its own: the window's width is more
+    // than the plot will have, so no point it will draw is dropped meanwhile.
+    const double width = m_view->isVisible() ? m_chart->plotArea().width() : 0;
+    return qRound((width > 0 ? width : DefaultSize.width()) * devicePixelRatioF());
+}
+
+void TChartForm::plotAreaChanged()
+{
+    if (plotColumns() != m_columns)
+        rescale();
+}
+
 void TChartForm::rescale()
 {
     if (m_latest == 0)
         return;
+    m_columns = plotColumns();
     const qint64 first = m_latest - qint64(spanSeconds()) * 1000;
-    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first),
-                         QDateTime::fromMSecsSinceEpoch(m_latest));
+    // The readings within the span, and the one before it, through which the lines enter.
+    qsizetype start = m_times.size();
+    while (start > 0 && m_times[start - 1] >= first)
+        --start;
+    if (start > 0)
+        --start;
 
     // The volts axis covers the visible lines within the span, with a little room around them.
     double low = INFINITY;
     double high = -INFINITY;
-    for (QLineSeries *line : m_series) {
-        if (!line->isVisible())
+    std::array<QList<QPointF>, cardsession::MaxChannels> drawn;
+    for (int k = 0; k < m_channels; ++k) {
+        if (!m_series[k]->isVisible())
             continue;
-        for (const QPointF &p : line->points()) {
-            if (p.x() >= qreal(first)) {
-                low = std::min(low, p.y());
-                high = std::max(high, p.y());
+        const QList<double> &volts = m_volts[k];
+        QList<QPointF> points;
+        points.reserve(m_times.size() - start);
+        for (qsizetype i = start; i < m_times.size(); ++i) {
+            if (std::isnan(volts[i]))
+                continue;
+            points.append({qreal(m_times[i]), volts[i]});
+            if (m_times[i] >= first) {
+                low = std::min(low, volts[i]);
+                high = std::max(high, volts[i]);
             }
         }
+        drawn[k] = chartscale::columnExtremes(points, qreal(first), qreal(m_latest), m_columns);
     }
-    if (!(low <= high))
-        return;
-    const double middle = (low + high) / 2;
-    const double half = std::max((high - low) / 2 * 1.1, 0.5);
-    m_voltsAxis->setRange(middle - half, middle + half);
-    m_voltsAxis->applyNiceNumbers();
+
+    // Both axes are set while the lines are empty, then each line gets its new points in one
+    // step: a line's path is built and stroked once per poll, not again for each axis.
+    for (int k = 0; k < m_channels; ++k) {
+        if (m_series[k]->isVisible())
+            m_series[k]->clear();
+    }
+    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first),
+                         QDateTime::fromMSecsSinceEpoch(m_latest));
+    if (low <= high) {
+        const double middle = (low + high) / 2;
+        const double half = std::max((high - low) / 2 * 1.1, 0.5);
+        const chartscale::NiceRange nice =
+            chartscale::niceRange(middle - half, middle + half, m_voltsAxis->tickCount());
+        if (nice.min != m_voltsAxis->min() || nice.max != m_voltsAxis->max())
+            m_voltsAxis->setRange(nice.min, nice.max);
+        if (nice.ticks != m_voltsAxis->tickCount())
+            m_voltsAxis->setTickCount(nice.ticks);
+    }
+    // A hidden line is handed its points when it is shown again; until then it keeps its
+    // legend entry as it is.
+    for (int k = 0; k < m_channels; ++k) {
+        if (m_series[k]->isVisible())
+            m_series[k]->replace(drawn[k]);
+    }
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -99,6 +100,14 @@ private slots:
     void mainWindowIsKeptOnTheScreen_data();
     void mainWindowIsKeptOnTheScreen();
     void chartOpensOnTheScreenBesideTheWindow();
+    void linesShowExactlyTheReadingsOfTheVisibleSpan();
+    void clearedChartStartsAgainWithTheNextReading();
+    void hiddenLineLeavesTheVoltsAxisToTheOthers();
+    void denseSpanKeepsEverySpike();
+    void columnExtremesKeepEachColumnsExtremesAndEnds_data();
+    void columnExtremesKeepEachColumnsExtremesAndEnds();
+    void niceRangeIsTheValueAxisRounding_data();
+    void niceRangeIsTheValueAxisRounding();
 };
 
 void TestChartForm::chartButtonOpensOneChartWindow()
@@ -228,12 +237,16 @@ void TestChartForm::historyIsKeptForTheLongestSpanOnly()
     for (int s = 0; s <= 4000; s += 100)
         chart.addReading(readingAt(start.addSecs(s), s / 1000.0));
     // Points older than an hour before the newest are gone, the rest are kept.
-    const QList<QPointF> points = chart.series(0)->points();
-    QCOMPARE(points.first().x(), qreal(start.addSecs(400).toMSecsSinceEpoch()));
-    QCOMPARE(points.size(), 37);
+    QCOMPARE(chart.keptTimes().first(), start.addSecs(400).toMSecsSinceEpoch());
+    QCOMPARE(chart.keptTimes().size(), 37);
     // The volts axis covers the lines within the visible minute only.
     QVERIFY(chart.voltsAxis()->min() <= 4.0 && chart.voltsAxis()->max() >= 4.0);
     QVERIFY(chart.voltsAxis()->min() > 2.0);
+    // The longest span shows every point kept.
+    chart.setSpanSeconds(TChartForm::KeptSeconds);
+    const QList<QPointF> points = chart.series(0)->points();
+    QCOMPARE(points.first().x(), qreal(start.addSecs(400).toMSecsSinceEpoch()));
+    QCOMPARE(points.size(), 37);
 }
 
 void TestChartForm::chartShowsThePollsFromBeforeItOpened()
@@ -395,6 +408,191 @@ void TestChartForm::chartOpensOnTheScreenBesideTheWindow()
         QVERIFY(!chart->frameGeometry().intersects(main));
     QVERIFY(chart->width() >= TChartForm::SmallestSize.width());
     QVERIFY(chart->height() >= TChartForm::SmallestSize.height());
+}
+
+void TestChartForm::linesShowExactlyTheReadingsOfTheVisibleSpan()
+{
+    TChartForm chart;
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int s = 0; s < 200; ++s)
+        chart.addReading(readingAt(start.addSecs(s), s));
+    const qint64 latest = start.addSecs(199).toMSecsSinceEpoch();
+    for (int span : {60, 10, 5, 60, 199, 200}) {
+        chart.setSpanSeconds(span);
+        const QList<QPointF> points = chart.series(3)->points();
+        // The readings within the span, and the one before it through which the line enters.
+        const int shown = std::min(span + 1, 200);
+        const int before = span < 199 ? 1 : 0;
+        QCOMPARE(points.size(), shown + before);
+        for (int i = 0; i < points.size(); ++i) {
+            const int second = 199 - (points.size() - 1 - i);
+            QCOMPARE(points[i].x(), qreal(start.addSecs(second).toMSecsSinceEpoch()));
+            QCOMPARE(points[i].y(), qreal(second));
+        }
+        QCOMPARE(chart.timeAxis()->min().toMSecsSinceEpoch(), latest - span * 1000);
+    }
+}
+
+void TestChartForm::clearedChartStartsAgainWithTheNextReading()
+{
+    TChartForm chart;
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int s = 0; s < 30; ++s)
+        chart.addReading(readingAt(start.addSecs(s), 1.0));
+    chart.clearReadings();
+    QVERIFY(chart.keptTimes().isEmpty());
+    QCOMPARE(chart.series(0)->count(), 0);
+    chart.addReading(readingAt(start.addSecs(31), 2.0));
+    QCOMPARE(chart.keptTimes().size(), 1);
+    QCOMPARE(chart.series(0)->points(),
+             QList<QPointF>({{qreal(start.addSecs(31).toMSecsSinceEpoch()), 2.0}}));
+    // Nothing of before the clearing comes back with a longer span.
+    chart.setSpanSeconds(TChartForm::KeptSeconds);
+    QCOMPARE(chart.series(0)->count(), 1);
+}
+
+void TestChartForm::hiddenLineLeavesTheVoltsAxisToTheOthers()
+{
+    ChartWindow c(0x07);
+    TChartForm *chart = c.open();
+    QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
+    pollOps(c);
+    // Channels 8 to 15 read 0 to 4.375 V, the others -5 to -0.625 V.
+    QVERIFY(chart->voltsAxis()->max() >= 4.375);
+    for (int k = 8; k < 16; ++k)
+        emit chart->legendMarker(k)->clicked();
+    QVERIFY(chart->voltsAxis()->min() <= -5.0);
+    QVERIFY(chart->voltsAxis()->max() >= -0.625);
+    QVERIFY(chart->voltsAxis()->max() <= 0.0);
+    // Polls while it is hidden still reach the line once it is shown again.
+    pollOps(c);
+    pollOps(c);
+    for (int k = 8; k < 16; ++k)
+        emit chart->legendMarker(k)->clicked();
+    QCOMPARE(chart->series(15)->count(), 3);
+    QCOMPARE(chart->series(15)->points().last().y(), 4.375);
+    QVERIFY(chart->voltsAxis()->max() >= 4.375);
+    QVERIFY(chart->legendMarker(14)->isVisible());
+}
+
+void TestChartForm::denseSpanKeepsEverySpike()
+{
+    // At its smallest, an hour of readings is more than four a pixel column at any scale.
+    TChartForm chart;
+    chart.resize(TChartForm::SmallestSize);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, WindowWait));
+    chart.setSpanSeconds(TChartForm::KeptSeconds);
+    const QDateTime start = QDateTime::currentDateTime();
+    QList<cardsession::Reading> readings;
+    for (int s = 0; s <= TChartForm::KeptSeconds; ++s)
+        readings.append(readingAt(start.addSecs(s), s % 600 == 301 ? 9.0 : s % 7 * 0.01));
+    chart.addReadings(readings);
+    const QList<QPointF> points = chart.series(0)->points();
+    const int columns = qRound(chart.chart()->plotArea().width() * chart.devicePixelRatioF());
+    QVERIFY(columns > 50);
+    QVERIFY(points.size() <= 4 * columns);
+    QVERIFY(points.size() < readings.size());
+    QCOMPARE(points.first().x(), qreal(start.toMSecsSinceEpoch()));
+    QCOMPARE(points.last().x(), qreal(start.addSecs(TChartForm::KeptSeconds).toMSecsSinceEpoch()));
+    QCOMPARE(std::count_if(points.begin(), points.end(), [](QPointF p) { return p.y() == 9.0; }),
+             6);
+    QVERIFY(chart.voltsAxis()->max() >= 9.0);
+}
+
+void TestChartForm::columnExtremesKeepEachColumnsExtremesAndEnds_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("outside"); // points before the range and after it
+    QTest::newRow("four a column: all kept") << 40 << 10 << 0;
+    QTest::newRow("five a column") << 50 << 10 << 0;
+    QTest::newRow("a hundred a column") << 1000 << 10 << 0;
+    QTest::newRow("with points outside the range") << 1000 << 10 << 2;
+    QTest::newRow("one column") << 100 << 1 << 1;
+    QTest::newRow("no width: all kept") << 100 << 0 << 0;
+}
+
+// Each column's lowest and highest point and the first and last, in time order, nothing more.
+void TestChartForm::columnExtremesKeepEachColumnsExtremesAndEnds()
+{
+    QFETCH(int, count);
+    QFETCH(int, columns);
+    QFETCH(int, outside);
+    const double first = 1000;
+    const double last = first + count - 1;
+    QList<QPointF> points;
+    for (int i = -outside; i < count + outside; ++i)
+        points.append({first + i, std::sin(i * 0.37) + (i % 13 == 5 ? 3.0 : 0.0) - i * 1e-4});
+    const QList<QPointF> kept = chartscale::columnExtremes(points, first, last, columns);
+    if (columns == 0 || count <= 4 * columns) {
+        QCOMPARE(kept, points);
+        return;
+    }
+    QVERIFY(std::is_sorted(kept.begin(), kept.end(),
+                           [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+    QCOMPARE(kept.first(), points.first());
+    QCOMPARE(kept.last(), points.last());
+    QList<QList<QPointF>> perColumn(columns);
+    int outsideKept = 0;
+    for (const QPointF &p : points) {
+        if (p.x() < first || p.x() > last)
+            continue;
+        perColumn[std::min(int((p.x() - first) / (last - first) * columns), columns - 1)].append(p);
+    }
+    for (const QPointF &p : kept)
+        outsideKept += p.x() < first || p.x() > last;
+    QCOMPARE(outsideKept, 2 * outside);
+    qsizetype inside = 0;
+    for (const QList<QPointF> &column : perColumn) {
+        if (column.isEmpty())
+            continue;
+        const auto [low, high] = std::minmax_element(
+            column.begin(), column.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        QList<QPointF> expected{column.first(), *low, *high, column.last()};
+        std::sort(expected.begin(), expected.end(),
+                  [](QPointF a, QPointF b) { return a.x() < b.x(); });
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        for (const QPointF &p : expected)
+            QVERIFY2(kept.contains(p), qPrintable(QString("x %1").arg(p.x())));
+        inside += expected.size();
+    }
+    QCOMPARE(kept.size(), inside + 2 * outside);
+}
+
+void TestChartForm::niceRangeIsTheValueAxisRounding_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("the smallest range about 0 V") << -0.5 << 0.5 << 5;
+    QTest::newRow("a minute of one input") << 1.1825 << 2.3175 << 5;
+    QTest::newRow("all sixteen inputs") << -5.3625 << 4.7375 << 5;
+    QTest::newRow("after a rounding gave six ticks") << -5.3625 << 4.7375 << 6;
+    QTest::newRow("after a rounding gave three ticks") << 0.2 << 0.9 << 3;
+    QTest::newRow("two ticks") << 3.9 << 4.9 << 2;
+    QTest::newRow("the whole 10 V range") << -11.0 << 11.0 << 5;
+    QTest::newRow("negative only") << -9.95 << -8.05 << 5;
+    QTest::newRow("a range of exactly one") << 2.0 << 3.0 << 5;
+    QTest::newRow("a range of exactly two") << -1.0 << 1.0 << 7;
+    QTest::newRow("a range of exactly five") << 0.0 << 5.0 << 4;
+    QTest::newRow("many ticks") << -3.3 << 7.7 << 11;
+    QTest::newRow("small and off zero") << 9.47 << 10.53 << 9;
+}
+
+void TestChartForm::niceRangeIsTheValueAxisRounding()
+{
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, ticks);
+    QValueAxis axis;
+    axis.setTickCount(ticks);
+    axis.setRange(min, max);
+    axis.applyNiceNumbers();
+    const chartscale::NiceRange nice = chartscale::niceRange(min, max, ticks);
+    QCOMPARE(nice.min, axis.min());
+    QCOMPARE(nice.max, axis.max());
+    QCOMPARE(nice.ticks, axis.tickCount());
 }
 
 QTEST_MAIN(TestChartForm)
