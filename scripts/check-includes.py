@@ -35,11 +35,12 @@ LAYERS = {
     "adsample/session": ["adsample/card", "dalvex32", "cardsettings", "fileio"],
     "adsample/windows": ["adsample/session", "adsample/card", "cardsettings", "fileio", "startup"],
     "adsample/commandline": ["adsample/session", "adsample/card", "cardsettings", "fileio", "startup"],
+    "examples": ["adsample/card"],
     "adsample": ["adsample/commandline", "adsample/windows", "adsample/session", "startup"],
 }
 
 # Folders outside the programs' own code: they may include any production folder.
-FREE = ("fuzz", "dist", "settings/tools", "adsample/bench")
+FREE = ("fuzz", "dist", "settings/tools", "adsample/bench", "python/bench")
 
 # Circles that stay, each with its reason; any other circle is a breach.
 ACCEPTED_CIRCLES = {
@@ -47,7 +48,10 @@ ACCEPTED_CIRCLES = {
         "the extension header adds to the port library's header; one source implements both",
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# Quoted includes, and includes in angle brackets, which name a project header as well when the
+# folder is on the include path: <boardview/tboardimage.h> reaches setupctrls/ as surely as a
+# quoted one.
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.MULTILINE)
 SOURCE = re.compile(r"\.(c|cpp|h)$")
 
 
@@ -96,6 +100,14 @@ def main():
                 return path
         return matches[0] if len(matches) == 1 else None
 
+    def resolve_angled(header):
+        """The project file an include in angle brackets names: one whose path ends in it, at a
+        folder's boundary; None for the system's and the toolkit's headers."""
+        matches = [p for p in by_name.get(os.path.basename(header), [])
+                   if p == header or p.endswith("/" + header)]
+        production = [p for p in matches if not is_test(os.path.dirname(p))]
+        return production[0] if len(production) == 1 else (matches[0] if len(matches) == 1 else None)
+
     breaches = []
     edges = {}
     for path in files:
@@ -103,8 +115,8 @@ def main():
             text = source.read()
         folder = os.path.dirname(path)
         layer = owning_layer(folder)
-        for header in INCLUDE.findall(text):
-            target = resolve(path, header)
+        for quoted, angled in INCLUDE.findall(text):
+            target = resolve(path, quoted) if quoted else resolve_angled(angled)
             if target is None:
                 continue
             target_layer = owning_layer(os.path.dirname(target))
