@@ -209,7 +209,9 @@ void TMainFomr::showBegun()
     for (int k = card.channels; k < cardsession::MaxChannels; ++k)
         channelEdit(k)->clear();
     // Polling goes on: a clone of the card might set the bits the card leaves clear.
-    m_ui->NoCardLine->setText(cardsession::noCardMessage(card.base, card.word));
+    // Empty while the card answers: a screen reader walking the window finds no stale warning.
+    m_ui->NoCardLine->setText(card.answers ? QString()
+                                           : cardsession::noCardMessage(card.base, card.word));
     m_ui->NoCardLine->setVisible(!card.answers);
     m_ui->dac0LBL->setText(card.dacFullScale[0] == 5.0 ? tr("DAC 0 output range is 0 to 5 volts")
                                                        : tr("DAC 0 output range is 0 to 10 volts"));

@@ -839,6 +839,8 @@ void TestMainFomr::noCardLineFollowsTheUnusedConfigurationBits()
         QCOMPARE(line->text(), "No VX-8212 seems to answer at address 300: its configuration "
                                "register reads " +
                                    read + ".");
+    else
+        QVERIFY(line->text().isEmpty()); // nothing for a screen reader to find in the hidden line
     QVERIFY(errorBoxes().isEmpty());
     QVERIFY(w.timer()->isActive());
     QCOMPARE(w.channelCount(), (configuration & 1) ? 16 : 8);
