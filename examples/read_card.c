@@ -10,7 +10,8 @@
    closed.
 
    Exit status: 0 when the loopback passes, 1 when it fails, 2 for a wrong command line, 3 when
-   the card cannot be used (port access refused, no card answers, a call failed).
+   the card cannot be used (port access refused, no card answers, a call failed), 4 when the
+   output could not be written (a full disk, a closed pipe): a report that is lost is no result.
 
    Build it against the installed library (package libvx8212-dev):
        cc -std=c99 read_card.c $(pkg-config --cflags --libs vx8212) -o read_card
@@ -25,9 +26,10 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
-enum { EXIT_PASS = 0, EXIT_LOOP_FAILED = 1, EXIT_USAGE = 2, EXIT_CARD = 3 };
+enum { EXIT_PASS = 0, EXIT_LOOP_FAILED = 1, EXIT_USAGE = 2, EXIT_CARD = 3, EXIT_OUTPUT = 4 };
 
 #define TOLERANCE_MV 20.0
 #define LOOP_POINTS 3
@@ -215,5 +217,9 @@ int main(int argc, char **argv)
             printf("both DACs set to 0 V\n");
     }
     vx8212_close(card);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "%s: writing the output failed: %s\n", program, strerror(errno));
+        return EXIT_OUTPUT;
+    }
     return status;
 }

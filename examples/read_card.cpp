@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -67,24 +68,32 @@ int main(int argc, char **argv)
         }
     }
 
-    try {
-        vxcard::Card card(static_cast<unsigned>(base));
-        std::printf("VX-8212 at %X, configuration register %02X\n", card.base(),
-                    card.configuration());
-        if (!card.answers()) {
-            std::cerr << "read_card_cpp: no card answers at that address\n";
+    const int status = [&] {
+        try {
+            vxcard::Card card(static_cast<unsigned>(base));
+            std::printf("VX-8212 at %X, configuration register %02X\n", card.base(),
+                        card.configuration());
+            if (!card.answers()) {
+                std::cerr << "read_card_cpp: no card answers at that address\n";
+                return 3;
+            }
+            const OutputsToZero zero(card);
+            const vxcard::Reading reading = card.read();
+            for (int k = 0; k < reading.channels; ++k)
+                std::printf("input %2d: %8.4f V\n", k, reading.volts[k]);
+            const double written = card.setDac(0, 2.4);
+            std::printf("DAC 0 set to 2.4 V: %.15g V written, input 2 reads %.4f V\n", written,
+                        card.read().volts[2]);
+            return 0;
+        } catch (const vxcard::Error &error) {
+            std::cerr << "read_card_cpp: " << error.what() << '\n';
             return 3;
         }
-        const OutputsToZero zero(card);
-        const vxcard::Reading reading = card.read();
-        for (int k = 0; k < reading.channels; ++k)
-            std::printf("input %2d: %8.4f V\n", k, reading.volts[k]);
-        const double written = card.setDac(0, 2.4);
-        std::printf("DAC 0 set to 2.4 V: %.15g V written, input 2 reads %.4f V\n", written,
-                    card.read().volts[2]);
-        return 0;
-    } catch (const vxcard::Error &error) {
-        std::cerr << "read_card_cpp: " << error.what() << '\n';
-        return 3;
+    }();
+    // A report that did not reach its file (a full disk, a closed pipe) is no result.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "read_card_cpp: writing the output failed: " << std::strerror(errno) << '\n';
+        return 4;
     }
+    return status;
 }

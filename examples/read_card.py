@@ -38,6 +38,7 @@ def main() -> int:
                 print(f"loopback: input 2 reads {seen:.4f} V: is DAC 0 wired to input 2?")
                 return 1
             print(f"loopback: input 2 reads {seen:.4f} V: ok")
+            sys.stdout.flush()  # a full disk shows here, while the outputs are still ours
         # Leaving the block set both DACs to 0 V.
     except vx8212.Error as error:
         print(f"read_card: {error}", file=sys.stderr)
@@ -46,6 +47,11 @@ def main() -> int:
         # The reader of the output left (| head); leaving the block set the DACs to 0 V.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
+    except OSError as error:
+        # A report that did not reach its file (a full disk) is no result.
+        print(f"read_card: writing the output failed: {error.strerror}", file=sys.stderr)
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 4
     return 0
 
 
