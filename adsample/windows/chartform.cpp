@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +11,8 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -20,6 +23,9 @@
 namespace {
 
 constexpr qreal DimmedAlpha = 0.3; // a switched-off channel's legend entry
+// The stacking of the chart's own parts: the lines lie above the grid and the axes, below the
+// legend, where the chart puts the lines of its series.
+constexpr qreal LinesZValue = 4;
 
 // Sixteen colours that tell the lines apart, in the legend's squares too; channels 8 to 15 are
 // also dashed.
@@ -104,6 +110,160 @@ QList<QPointF> columnExtremes(const QList<QPointF> &points, double first, double
 
 } // namespace chartscale
 
+// The lines of the chart, drawn over its plot area by the window itself, the way the chart draws
+// a line series: each point mapped from the axes' ranges to the plot, solid lines segment by
+// segment, dashed ones as one path so that the dashes run on from one segment to the next,
+// clipped to the plot. The series stay in the chart, empty, for the legend; the chart's own
+// line item would also build a stroked outline of each line on every poll, for hit tests
+// that this window does not use.
+class TChartLines : public QGraphicsItem
+{
+public:
+    explicit TChartLines(QGraphicsItem *parent)
+        : QGraphicsItem(parent)
+    {
+        setZValue(LinesZValue);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+
+    const QList<QPointF> &points(int channel) const { return m_lines[channel].points; }
+
+    // The line's pen, and whether it is drawn (its series in the chart and not hidden).
+    void setLook(int channel, const QPen &pen, bool drawn)
+    {
+        Line &line = m_lines[channel];
+        if (line.pen == pen && line.drawn == drawn)
+            return;
+        line.pen = pen;
+        line.drawn = drawn;
+        map(line);
+        update();
+    }
+
+    void setPoints(int channel, QList<QPointF> points)
+    {
+        Line &line = m_lines[channel];
+        line.points = std::move(points);
+        map(line);
+        update();
+    }
+
+    void setPlotArea(const QRectF &area)
+    {
+        if (area.size() != m_size) {
+            prepareGeometryChange();
+            m_size = area.size();
+        }
+        setPos(area.topLeft());
+        ++m_mapping;
+        mapStale();
+    }
+
+    // The axes' ranges. As in the chart's own plot, a range that moves by no more than a
+    // floating-point rounding keeps its former value. The lines are mapped again by the next
+    // setPoints, or by mapStale for those that get no new points.
+    void setRanges(qreal minX, qreal maxX, qreal minY, qreal maxY)
+    {
+        bool changed = false;
+        if (!qFuzzyCompare(m_minX, minX) || !qFuzzyCompare(m_maxX, maxX)) {
+            m_minX = minX;
+            m_maxX = maxX;
+            changed = true;
+        }
+        if (!qFuzzyCompare(m_minY, minY) || !qFuzzyCompare(m_maxY, maxY)) {
+            m_minY = minY;
+            m_maxY = maxY;
+            changed = true;
+        }
+        if (changed)
+            ++m_mapping;
+    }
+
+    void mapStale()
+    {
+        for (Line &line : m_lines) {
+            if (line.mapping != m_mapping)
+                map(line);
+        }
+        update();
+    }
+
+    QRectF boundingRect() const override
+    {
+        // The plot and the half pixel around it that the clip below may take in.
+        return QRectF(QPointF(-1, -1), m_size + QSizeF(2, 2));
+    }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        // Lines along the plot's edges are taken in by half a pixel where the plot does not
+        // start or end on a whole pixel, but never further than the plot.
+        QRectF clip(QPointF(0, 0), m_size);
+        const qreal x1 = pos().x() - int(pos().x());
+        const qreal y1 = pos().y() - int(pos().y());
+        const qreal x2 = (clip.width() + 0.5) - int(clip.width() + 0.5);
+        const qreal y2 = (clip.height() + 0.5) - int(clip.height() + 0.5);
+        clip.adjust(-x1, -y1, qMax(x1, x2), qMax(y1, y2));
+        for (const Line &line : m_lines) {
+            if (!line.drawn || line.mapped.isEmpty())
+                continue;
+            painter->save();
+            painter->setPen(line.pen);
+            painter->setClipRect(clip);
+            if (line.pen.style() != Qt::SolidLine) {
+                painter->drawPath(line.path);
+            } else {
+                for (qsizetype i = 1; i < line.mapped.size(); ++i)
+                    painter->drawLine(line.mapped[i - 1], line.mapped[i]);
+            }
+            painter->restore();
+        }
+    }
+
+private:
+    struct Line
+    {
+        QPen pen;
+        bool drawn = false;
+        QList<QPointF> points; // ms since the epoch and volts
+        QList<QPointF> mapped; // in the plot, from its top left corner
+        QPainterPath path;     // through the mapped points, for a dashed pen
+        quint64 mapping = 0;   // the plot and ranges it was mapped to
+    };
+
+    void map(Line &line) const
+    {
+        line.mapping = m_mapping;
+        line.mapped.clear();
+        line.path = QPainterPath();
+        const qreal xd = m_maxX - m_minX;
+        const qreal yd = m_maxY - m_minY;
+        if (!line.drawn || qFuzzyIsNull(xd) || qFuzzyIsNull(yd))
+            return;
+        const qreal deltaX = m_size.width() / xd;
+        const qreal deltaY = m_size.height() / yd;
+        line.mapped.resize(line.points.size());
+        for (qsizetype i = 0; i < line.points.size(); ++i) {
+            const qreal x = (line.points[i].x() - m_minX) * deltaX;
+            const qreal y = m_size.height() - (line.points[i].y() - m_minY) * deltaY;
+            line.mapped[i] = QPointF(x, y);
+        }
+        if (line.pen.style() != Qt::SolidLine && !line.mapped.isEmpty()) {
+            line.path.moveTo(line.mapped[0]);
+            for (qsizetype i = 1; i < line.mapped.size(); ++i)
+                line.path.lineTo(line.mapped[i]);
+        }
+    }
+
+    std::array<Line, cardsession::MaxChannels> m_lines;
+    QSizeF m_size;
+    qreal m_minX = 0;
+    qreal m_maxX = 0;
+    qreal m_minY = 0;
+    qreal m_maxY = 0;
+    quint64 m_mapping = 1; // counts the changes of the plot's place and the axes' ranges
+};
+
 TChartForm::TChartForm(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_chart(new QChart)
@@ -111,6 +271,7 @@ TChartForm::TChartForm(QWidget *parent)
     , m_timeAxis(new QDateTimeAxis(m_chart))
     , m_voltsAxis(new QValueAxis(m_chart))
     , m_span(new QSpinBox(this))
+    , m_lines(new TChartLines(m_chart))
 {
     setObjectName(QStringLiteral("ChartForm"));
     setWindowTitle(tr("Analog Inputs - Easy A/D And D/A Sample"));
@@ -187,18 +348,25 @@ void TChartForm::setChannels(int channels)
             QPen pen(QColor::fromRgb(LineColours[k]), 2);
             pen.setStyle(k < 8 ? Qt::SolidLine : Qt::DashLine);
             line->setPen(pen);
+            m_lines->setLook(k, line->pen(), line->isVisible());
             connect(legendMarker(k), &QLegendMarker::clicked, this,
                     [this, k] { toggleChannel(k); });
             showMarker(k);
         } else if (k >= channels && charted) {
             m_chart->removeSeries(line);
             line->setParent(this);
-            line->clear();
+            m_lines->setLook(k, line->pen(), false);
+            m_lines->setPoints(k, {});
         }
     }
     // The legend shows the entries of lines that joined it once it is laid out again: now,
     // rather than at the next turn of the event loop, so that they can be told what to show.
     m_chart->layout()->activate();
+}
+
+const QList<QPointF> &TChartForm::linePoints(int channel) const
+{
+    return m_lines->points(channel);
 }
 
 QLegendMarker *TChartForm::legendMarker(int channel) const
@@ -259,8 +427,8 @@ void TChartForm::addReadings(const QList<cardsession::Reading> &readings)
 
 void TChartForm::clearReadings()
 {
-    for (QLineSeries *line : m_series)
-        line->clear();
+    for (int k = 0; k < cardsession::MaxChannels; ++k)
+        m_lines->setPoints(k, {});
     m_times.clear();
     for (QList<double> &volts : m_volts)
         volts.clear();
@@ -269,7 +437,9 @@ void TChartForm::clearReadings()
 
 void TChartForm::toggleChannel(int channel)
 {
-    m_series[channel]->setVisible(!m_series[channel]->isVisible());
+    QLineSeries *line = m_series[channel];
+    line->setVisible(!line->isVisible());
+    m_lines->setLook(channel, line->pen(), line->isVisible());
     showMarker(channel);
     rescale();
 }
@@ -297,6 +467,7 @@ int TChartForm::plotColumns() const
 
 void TChartForm::plotAreaChanged()
 {
+    m_lines->setPlotArea(m_chart->plotArea());
     if (plotColumns() != m_columns)
         rescale();
 }
@@ -336,12 +507,8 @@ void TChartForm::rescale()
         drawn[k] = chartscale::columnExtremes(points, qreal(first), qreal(m_latest), m_columns);
     }
 
-    // Both axes are set while the lines are empty, then each line gets its new points in one
-    // step: a line's path is built and stroked once per poll, not again for each axis.
-    for (int k = 0; k < m_channels; ++k) {
-        if (m_series[k]->isVisible())
-            m_series[k]->clear();
-    }
+    // Both axes are set, then each line gets its new points in one step: a line is mapped to
+    // the plot once per poll.
     m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first),
                          QDateTime::fromMSecsSinceEpoch(m_latest));
     if (low <= high) {
@@ -354,10 +521,11 @@ void TChartForm::rescale()
         if (nice.ticks != m_voltsAxis->tickCount())
             m_voltsAxis->setTickCount(nice.ticks);
     }
-    // A hidden line is handed its points when it is shown again; until then it keeps its
-    // legend entry as it is.
+    m_lines->setRanges(qreal(first), qreal(m_latest), m_voltsAxis->min(), m_voltsAxis->max());
+    // A hidden line is handed its points when it is shown again.
     for (int k = 0; k < m_channels; ++k) {
         if (m_series[k]->isVisible())
-            m_series[k]->replace(drawn[k]);
+            m_lines->setPoints(k, std::move(drawn[k]));
     }
+    m_lines->mapStale();
 }

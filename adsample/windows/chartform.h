@@ -15,6 +15,7 @@ class QLegendMarker;
 class QLineSeries;
 class QSpinBox;
 class QValueAxis;
+class TChartLines;
 
 namespace chartscale {
 
@@ -67,9 +68,12 @@ public:
     void setSpanSeconds(int seconds);
 
     QChart *chart() const { return m_chart; }
-    // The channel's line: the points of the visible span (with the one before it), at most four
-    // per pixel column of the plot.
+    // The channel's series: its name, pen and legend entry. It holds no points: the window draws
+    // the lines over the plot itself (linePoints).
     QLineSeries *series(int channel) const { return m_series[channel]; }
+    // The channel's line: the points of the visible span (with the one before it), at most four
+    // per pixel column of the plot, in ms since the epoch and volts.
+    const QList<QPointF> &linePoints(int channel) const;
     // The times of the readings kept, oldest first, in ms since the epoch.
     const QList<qint64> &keptTimes() const { return m_times; }
     // The channel's legend entry; null while the card has not shown to have the channel.
@@ -96,6 +100,7 @@ private:
     QValueAxis *m_voltsAxis;
     QSpinBox *m_span;
     std::array<QLineSeries *, cardsession::MaxChannels> m_series{};
+    TChartLines *m_lines;
     // The readings kept: their times, and per channel its volts (NaN where a reading had
     // fewer channels).
     QList<qint64> m_times;

@@ -6,6 +6,7 @@
 #include "windowplacement.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QDateTimeAxis>
 #include <QLegendMarker>
 #include <QLineEdit>
@@ -77,6 +78,35 @@ cardsession::Reading readingAt(const QDateTime &time, double volts)
     return r;
 }
 
+// How far a pixel's colour is from the colour of a line: the largest of the three differences.
+int colourDistance(QRgb pixel, QRgb line)
+{
+    return std::max({std::abs(qRed(pixel) - qRed(line)), std::abs(qGreen(pixel) - qGreen(line)),
+                     std::abs(qBlue(pixel) - qBlue(line))});
+}
+
+// What the chart's view shows along 40 pixels of the given height around a point in ms and
+// volts, per device pixel column: whether the column has the line's colour within 3 pixels up
+// or down.
+QList<bool> lineColourAround(TChartForm &form, QPointF value, QRgb colour)
+{
+    auto *view = form.findChild<QChartView *>(QStringLiteral("ChartView"));
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QPointF inChart = form.chart()->mapToPosition(value, form.series(0));
+    const QPointF at = QPointF(view->mapFromScene(form.chart()->mapToScene(inChart))) * ratio;
+    QList<bool> columns;
+    for (int x = int(at.x() - 20 * ratio); x <= int(at.x() + 20 * ratio); ++x) {
+        bool found = false;
+        for (int y = int(at.y() - 3 * ratio); y <= int(at.y() + 3 * ratio); ++y) {
+            if (image.valid(x, y) && colourDistance(image.pixel(x, y), colour) <= 24)
+                found = true;
+        }
+        columns.append(found);
+    }
+    return columns;
+}
+
 } // namespace
 
 class TestChartForm : public QObject
@@ -104,6 +134,8 @@ private slots:
     void clearedChartStartsAgainWithTheNextReading();
     void hiddenLineLeavesTheVoltsAxisToTheOthers();
     void denseSpanKeepsEverySpike();
+    void linesAreDrawnWhereTheAxesPlaceThem_data();
+    void linesAreDrawnWhereTheAxesPlaceThem();
     void columnExtremesKeepEachColumnsExtremesAndEnds_data();
     void columnExtremesKeepEachColumnsExtremesAndEnds();
     void niceRangeIsTheValueAxisRounding_data();
@@ -149,7 +181,7 @@ void TestChartForm::linesFollowThePollsWithoutPortOperations()
     QCOMPARE(pollOps(c), withoutChart);
 
     for (int k = 0; k < 16; ++k) {
-        const QList<QPointF> points = chart->series(k)->points();
+        const QList<QPointF> points = chart->linePoints(k);
         QCOMPARE(points.size(), 3); // the poll before it opened too
         QCOMPARE(points[2].y(), c.window.channelEdit(k)->text().toDouble());
         QCOMPARE(points[2].y(), (k - 8) * 0.625);
@@ -160,7 +192,7 @@ void TestChartForm::linesFollowThePollsWithoutPortOperations()
     // Hidden, it still follows the polls, so opening it again shows the time in between.
     chart->hide();
     pollOps(c);
-    QCOMPARE(chart->series(0)->count(), 4);
+    QCOMPARE(chart->linePoints(0).size(), 4);
 }
 
 void TestChartForm::legendEntriesSwitchChannelsOffAndOn()
@@ -210,7 +242,7 @@ void TestChartForm::eightChannelCardShowsEightEntries()
     pollOps(c);
     for (int k = 0; k < 16; ++k) {
         QCOMPARE(chart->legendMarker(k) != nullptr, k < 8);
-        QCOMPARE(chart->series(k)->count(), k < 8 ? 1 : 0);
+        QCOMPARE(chart->linePoints(k).size(), k < 8 ? 1 : 0);
     }
     QCOMPARE(chart->chart()->series().size(), 8);
 }
@@ -220,7 +252,7 @@ void TestChartForm::timeAxisShowsTheLastMinuteByDefault()
     ChartWindow c(0x07);
     TChartForm *chart = c.open();
     pollOps(c);
-    const qint64 latest = qint64(chart->series(0)->points().last().x());
+    const qint64 latest = qint64(chart->linePoints(0).last().x());
     QCOMPARE(chart->spanSeconds(), 60);
     QCOMPARE(chart->timeAxis()->max().toMSecsSinceEpoch(), latest);
     QCOMPARE(chart->timeAxis()->min().toMSecsSinceEpoch(), latest - 60000);
@@ -244,7 +276,7 @@ void TestChartForm::historyIsKeptForTheLongestSpanOnly()
     QVERIFY(chart.voltsAxis()->min() > 2.0);
     // The longest span shows every point kept.
     chart.setSpanSeconds(TChartForm::KeptSeconds);
-    const QList<QPointF> points = chart.series(0)->points();
+    const QList<QPointF> points = chart.linePoints(0);
     QCOMPARE(points.first().x(), qreal(start.addSecs(400).toMSecsSinceEpoch()));
     QCOMPARE(points.size(), 37);
 }
@@ -257,17 +289,17 @@ void TestChartForm::chartShowsThePollsFromBeforeItOpened()
     TChartForm *chart = c.open();
     QVERIFY(QTest::qWaitForWindowExposed(chart, WindowWait));
     for (int k = 0; k < 16; ++k) {
-        const QList<QPointF> points = chart->series(k)->points();
+        const QList<QPointF> points = chart->linePoints(k);
         QCOMPARE(points.size(), 3);
         QCOMPARE(points[2].y(), (k - 8) * 0.625);
         QVERIFY(chart->legendMarker(k)->isVisible());
     }
-    const qint64 latest = qint64(chart->series(0)->points().last().x());
+    const qint64 latest = qint64(chart->linePoints(0).last().x());
     QCOMPARE(chart->timeAxis()->max().toMSecsSinceEpoch(), latest);
     QCOMPARE(chart->timeAxis()->min().toMSecsSinceEpoch(), latest - 60000);
-    QVERIFY(chart->series(0)->points().first().x() >= latest - 60000);
+    QVERIFY(chart->linePoints(0).first().x() >= latest - 60000);
     pollOps(c); // and it goes on from there
-    QCOMPARE(chart->series(0)->count(), 4);
+    QCOMPARE(chart->linePoints(0).size(), 4);
 }
 
 void TestChartForm::beginAtAnotherAddressStartsTheLinesAgain()
@@ -281,23 +313,23 @@ void TestChartForm::beginAtAnotherAddressStartsTheLinesAgain()
         pollOps(c);
         pollOps(c);
         TChartForm *chart = c.open();
-        QCOMPARE(chart->series(0)->count(), 2);
+        QCOMPARE(chart->linePoints(0).size(), 2);
         // Begin again at the same address: the same card, its lines go on.
         beginAt(c, "300");
         pollOps(c);
-        QCOMPARE(chart->series(0)->count(), 3);
+        QCOMPARE(chart->linePoints(0).size(), 3);
         // Another address is another card (here none): its readings start new lines.
         beginAt(c, "200");
-        QCOMPARE(chart->series(0)->count(), 0);
+        QCOMPARE(chart->linePoints(0).size(), 0);
         pollOps(c);
-        QCOMPARE(chart->series(0)->count(), 1);
+        QCOMPARE(chart->linePoints(0).size(), 1);
     }
     // The same for a chart opened afterwards.
     ChartWindow c(0x07);
     pollOps(c);
     beginAt(c, "200");
     pollOps(c);
-    QCOMPARE(c.open()->series(0)->count(), 1);
+    QCOMPARE(c.open()->linePoints(0).size(), 1);
 }
 
 void TestChartForm::windowKeepsTheReadingsForTheLongestSpanOnly()
@@ -419,7 +451,7 @@ void TestChartForm::linesShowExactlyTheReadingsOfTheVisibleSpan()
     const qint64 latest = start.addSecs(199).toMSecsSinceEpoch();
     for (int span : {60, 10, 5, 60, 199, 200}) {
         chart.setSpanSeconds(span);
-        const QList<QPointF> points = chart.series(3)->points();
+        const QList<QPointF> points = chart.linePoints(3);
         // The readings within the span, and the one before it through which the line enters.
         const int shown = std::min(span + 1, 200);
         const int before = span < 199 ? 1 : 0;
@@ -441,14 +473,14 @@ void TestChartForm::clearedChartStartsAgainWithTheNextReading()
         chart.addReading(readingAt(start.addSecs(s), 1.0));
     chart.clearReadings();
     QVERIFY(chart.keptTimes().isEmpty());
-    QCOMPARE(chart.series(0)->count(), 0);
+    QCOMPARE(chart.linePoints(0).size(), 0);
     chart.addReading(readingAt(start.addSecs(31), 2.0));
     QCOMPARE(chart.keptTimes().size(), 1);
-    QCOMPARE(chart.series(0)->points(),
+    QCOMPARE(chart.linePoints(0),
              QList<QPointF>({{qreal(start.addSecs(31).toMSecsSinceEpoch()), 2.0}}));
     // Nothing of before the clearing comes back with a longer span.
     chart.setSpanSeconds(TChartForm::KeptSeconds);
-    QCOMPARE(chart.series(0)->count(), 1);
+    QCOMPARE(chart.linePoints(0).size(), 1);
 }
 
 void TestChartForm::hiddenLineLeavesTheVoltsAxisToTheOthers()
@@ -469,8 +501,8 @@ void TestChartForm::hiddenLineLeavesTheVoltsAxisToTheOthers()
     pollOps(c);
     for (int k = 8; k < 16; ++k)
         emit chart->legendMarker(k)->clicked();
-    QCOMPARE(chart->series(15)->count(), 3);
-    QCOMPARE(chart->series(15)->points().last().y(), 4.375);
+    QCOMPARE(chart->linePoints(15).size(), 3);
+    QCOMPARE(chart->linePoints(15).last().y(), 4.375);
     QVERIFY(chart->voltsAxis()->max() >= 4.375);
     QVERIFY(chart->legendMarker(14)->isVisible());
 }
@@ -488,7 +520,7 @@ void TestChartForm::denseSpanKeepsEverySpike()
     for (int s = 0; s <= TChartForm::KeptSeconds; ++s)
         readings.append(readingAt(start.addSecs(s), s % 600 == 301 ? 9.0 : s % 7 * 0.01));
     chart.addReadings(readings);
-    const QList<QPointF> points = chart.series(0)->points();
+    const QList<QPointF> points = chart.linePoints(0);
     const int columns = qRound(chart.chart()->plotArea().width() * chart.devicePixelRatioF());
     QVERIFY(columns > 50);
     QVERIFY(points.size() <= 4 * columns);
@@ -498,6 +530,61 @@ void TestChartForm::denseSpanKeepsEverySpike()
     QCOMPARE(std::count_if(points.begin(), points.end(), [](QPointF p) { return p.y() == 9.0; }),
              6);
     QVERIFY(chart.voltsAxis()->max() >= 9.0);
+}
+
+void TestChartForm::linesAreDrawnWhereTheAxesPlaceThem_data()
+{
+    QTest::addColumn<QString>("change"); // made after the readings, before the picture
+    QTest::newRow("as drawn") << QString();
+    QTest::newRow("a line hidden from the legend") << QStringLiteral("hide");
+    QTest::newRow("a shorter span") << QStringLiteral("span");
+    QTest::newRow("a smaller window") << QStringLiteral("resize");
+}
+
+// Each line is drawn in its colour where the axes place its readings: solid channels whole,
+// dashed ones with gaps, nothing beyond the plot's left edge, and nothing of a hidden line.
+void TestChartForm::linesAreDrawnWhereTheAxesPlaceThem()
+{
+    QFETCH(QString, change);
+    TChartForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, WindowWait));
+    const QDateTime start = QDateTime::currentDateTime();
+    QList<cardsession::Reading> readings;
+    for (int s = 0; s <= 600; s += 10) {
+        cardsession::Reading r = readingAt(start.addSecs(s), 0);
+        for (int k = 0; k < 16; ++k)
+            r.volts[k] = (k - 8) * 0.625 + 0.3; // between the ticks, apart from each other
+        readings.append(r);
+    }
+    form.addReadings(readings);
+    if (change == QLatin1String("hide"))
+        emit form.legendMarker(3)->clicked();
+    if (change == QLatin1String("span"))
+        form.setSpanSeconds(30);
+    if (change == QLatin1String("resize"))
+        form.resize(TChartForm::SmallestSize);
+    // The chart follows the window's size, and lays its plot out again at the next turn.
+    QTRY_VERIFY(form.chart()->size().width() < form.width());
+    QCoreApplication::processEvents();
+
+    const qint64 latest = start.addSecs(600).toMSecsSinceEpoch();
+    const qreal middle = latest - form.spanSeconds() * 500.0;
+    const QList<bool> solid = lineColourAround(form, {middle, -5 * 0.625 + 0.3}, 0xd62728);
+    if (change == QLatin1String("hide")) {
+        QVERIFY(!solid.contains(true));
+    } else {
+        QVERIFY(!solid.contains(false));
+    }
+    const QList<bool> dashed = lineColourAround(form, {middle, 3 * 0.625 + 0.3}, 0xe7ba52);
+    QVERIFY(dashed.count(true) > dashed.size() / 4);
+    QVERIFY(dashed.contains(false));
+    // The line comes in from the reading before the span, 10 s before it, cut off at the plot's
+    // edge: nothing of it from 2 to 42 pixels left of the edge.
+    const qreal msPerPixel = form.spanSeconds() * 1000.0 / form.chart()->plotArea().width();
+    const qreal left = latest - form.spanSeconds() * 1000.0 - 22 * msPerPixel;
+    QVERIFY(!lineColourAround(form, {left, -8 * 0.625 + 0.3}, 0x1f77b4).contains(true));
+    QVERIFY(lineColourAround(form, {middle, -8 * 0.625 + 0.3}, 0x1f77b4).contains(true));
 }
 
 void TestChartForm::columnExtremesKeepEachColumnsExtremesAndEnds_data()
