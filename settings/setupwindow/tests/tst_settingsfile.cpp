@@ -164,10 +164,11 @@ void tst_SettingsFile::goodTextsGiveTheirSettings()
 {
     QFETCH(QByteArray, text);
     QFETCH(CardSettings, expected);
-    SettingsTextError error;
-    const std::optional<CardSettings> parsed = parseSettingsText(text, error);
+    int line = 0;
+    QString error;
+    const std::optional<CardSettings> parsed = parseSettingsText(text, line, error);
     if (!parsed)
-        QFAIL(qPrintable(QString("line %1: %2").arg(error.line).arg(error.message)));
+        QFAIL(qPrintable(QString("line %1: %2").arg(line).arg(error)));
     QVERIFY(*parsed == expected);
 }
 
@@ -208,10 +209,11 @@ void tst_SettingsFile::damagedTextsNameTheirLine()
     QFETCH(QByteArray, text);
     QFETCH(int, line);
     QFETCH(QString, says);
-    SettingsTextError error;
-    QVERIFY(!parseSettingsText(text, error));
-    QCOMPARE(error.line, line);
-    QVERIFY2(error.message.contains(says), qPrintable(error.message));
+    int wrongLine = 0;
+    QString error;
+    QVERIFY(!parseSettingsText(text, wrongLine, error));
+    QCOMPARE(wrongLine, line);
+    QVERIFY2(error.contains(says), qPrintable(error));
 }
 
 void tst_SettingsFile::writtenTextIsReadBackForEveryValue()
@@ -227,8 +229,10 @@ void tst_SettingsFile::writtenTextIsReadBackForEveryValue()
             s.inputModeItem = item / 6;
             s.adRangeItem = item % 4;
             s.powerItem = item % 3;
-            SettingsTextError error;
-            const std::optional<CardSettings> parsed = parseSettingsText(settingsText(s), error);
+            int line = 0;
+            QString error;
+            const std::optional<CardSettings> parsed =
+                parseSettingsText(settingsText(s), line, error);
             QVERIFY(parsed);
             QVERIFY(*parsed == s);
         }
