@@ -159,11 +159,12 @@ void TMainFomr::FormActivate()
 
 void TMainFomr::showPortState()
 {
-    const QString refused = portlayer::error();
+    QString reason;
+    const bool refused = portlayer::refused(reason);
     if (portlayer::simulated()) {
-        m_ui->PortBadge->setText(tr("SIMULATED CARD - no hardware is used\n%1")
-                                     .arg(refused.isEmpty() ? portlayer::description()
-                                                            : tr("not available: see the error")));
+        m_ui->PortBadge->setText(
+            tr("SIMULATED CARD - no hardware is used\n%1")
+                .arg(refused ? tr("not available: see the error") : portlayer::description()));
         paintBadge(m_ui->PortBadge, QColor(0xff, 0xe6, 0x80), QColor(0x5a, 0x45, 0x00),
                    QColor(0xb3, 0x8f, 0x00));
         m_ui->PortBadge->show();
