@@ -24,12 +24,14 @@ int main(int argc, char *argv[])
     // The command line is read before anything reaches for a display, so that a wrong one is
     // told on a text console too, and the reader and the card check run without any windowing
     // system.
-    const adsample::CommandLine command =
-        adsample::readCommandLine(startup::ownArguments(argc, argv),
-                                  startup::programName(argc, argv, QStringLiteral("adsample")));
+    const QString program = startup::programName(argc, argv, QStringLiteral("adsample"));
+    QString wrong;
+    const std::optional<adsample::CommandLine> read =
+        adsample::readCommandLine(startup::ownArguments(argc, argv), program, wrong);
+    if (!read)
+        return adsample::reportWrongCommandLine(program, wrong);
+    const adsample::CommandLine &command = *read;
     switch (command.mode) {
-    case adsample::Mode::Wrong:
-        return adsample::reportWrongCommandLine(command);
     case adsample::Mode::Help:
         return startup::printToStandardOutput(command.program, command.text) ? 0 : 1;
     case adsample::Mode::Version:

@@ -117,7 +117,8 @@ QByteArray settingsText(const CardSettings &settings)
     return text.toUtf8();
 }
 
-std::optional<CardSettings> parseSettingsText(const QByteArray &text, SettingsTextError &error)
+std::optional<CardSettings> parseSettingsText(const QByteArray &text, int &errorLine,
+                                              QString &error)
 {
     QByteArray data = text;
     if (data.startsWith("\xEF\xBB\xBF"))
@@ -128,8 +129,9 @@ std::optional<CardSettings> parseSettingsText(const QByteArray &text, SettingsTe
     bool magicSeen = false;
     int baseLine = 0;
     std::array<int, 6> choiceLine{}; // line of each choice setting, 0 while not seen
-    const auto fail = [&error](int line, const QString &message) {
-        error = SettingsTextError{line, message};
+    const auto fail = [&errorLine, &error](int line, const QString &message) {
+        errorLine = line;
+        error = message;
         return std::nullopt;
     };
 
@@ -240,13 +242,14 @@ std::optional<CardSettings> readSettingsFile(const QString &fileName, QString &e
         return fail(tr("Cannot read the settings file \"%1\": %2.").arg(shown, file.errorString()));
     if (data.size() > kMaxSettingsFileSize) // a file that reports no size, as in /proc
         return fail(tr("\"%1\" is not a settings file: it is far too large.").arg(shown));
-    SettingsTextError textError;
-    const std::optional<CardSettings> parsed = parseSettingsText(data, textError);
+    int wrongLine = 0;
+    QString wrong;
+    const std::optional<CardSettings> parsed = parseSettingsText(data, wrongLine, wrong);
     if (!parsed)
         return fail(tr("The settings file \"%1\" cannot be used: line %2: %3.")
                         .arg(shown)
-                        .arg(textError.line)
-                        .arg(textError.message));
+                        .arg(wrongLine)
+                        .arg(wrong));
     return parsed;
 }
 

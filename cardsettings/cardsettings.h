@@ -20,19 +20,13 @@ struct CardSettings
     friend bool operator==(const CardSettings &, const CardSettings &) = default;
 };
 
-// Where a settings text is wrong: its line (1 for the first) and what is wrong there. Line 0
-// stands for the file as a whole.
-struct SettingsTextError
-{
-    int line = 0;
-    QString message;
-};
-
 // The settings file: UTF-8 text, one "name = value" line per option group after the line
 // "vx8212-settings = 1"; blank lines are ignored and a '#' starts a comment to the line's end.
 QByteArray settingsText(const CardSettings &settings);
-// Nothing when the text is no settings file, with where and why in error.
-std::optional<CardSettings> parseSettingsText(const QByteArray &text, SettingsTextError &error);
+// Nothing when the text is no settings file: the line that is wrong (1 for the first) in
+// errorLine, what is wrong there in error.
+std::optional<CardSettings> parseSettingsText(const QByteArray &text, int &errorLine,
+                                              QString &error);
 
 // Files larger than this are refused unread: no settings file comes near it.
 constexpr qint64 kMaxSettingsFileSize = 64 * 1024;

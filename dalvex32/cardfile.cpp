@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace dalvex {
@@ -88,82 +89,96 @@ std::vector<std::string> words(const std::string &line)
     return result;
 }
 
-// Applies one line to the card; returns an empty string or what is wrong with it.
-std::string applyLine(const std::vector<std::string> &w, CardConfig &card)
+// Sets error to what is wrong with a line, for a return from applyLine.
+bool wrong(std::string &error, std::string text)
+{
+    error = std::move(text);
+    return false;
+}
+
+// Applies one line to the card; false, with what is wrong with it in error, when it cannot.
+bool applyLine(const std::vector<std::string> &w, CardConfig &card, std::string &error)
 {
     const std::string &key = w[0];
     if (key == "base") {
         uint32_t v;
         if (w.size() != 2 || !parseHex(w[1], 0xFFF0, v))
-            return "'base' needs one hexadecimal address from 0 to FFF0";
+            return wrong(error, "'base' needs one hexadecimal address from 0 to FFF0");
         card.base = static_cast<uint16_t>(v);
-        return {};
+        return true;
     }
     if (key == "config") {
         uint32_t v;
         if (w.size() != 2 || !parseHex(w[1], 0xFF, v))
-            return "'config' needs one hexadecimal byte from 00 to FF";
+            return wrong(error, "'config' needs one hexadecimal byte from 00 to FF");
         card.configuration = static_cast<uint8_t>(v);
-        return {};
+        return true;
     }
     if (key == "eeprom") {
         int address;
         if (w.size() < 3 || !parseInt(w[1], 0, 63, address))
-            return "'eeprom' needs a word address from 0 to 63 and at least one hexadecimal word";
+            return wrong(
+                error,
+                "'eeprom' needs a word address from 0 to 63 and at least one hexadecimal word");
         if (address + static_cast<int>(w.size()) - 2 > 64)
-            return "'eeprom' words run past word 63";
+            return wrong(error, "'eeprom' words run past word 63");
         std::array<uint16_t, 64> eeprom = card.eeprom;
         for (size_t i = 2; i < w.size(); ++i) {
             uint32_t v;
             if (!parseHex(w[i], 0xFFFF, v))
-                return "'" + w[i] + "' is not a hexadecimal word from 0 to FFFF";
+                return wrong(error, "'" + w[i] + "' is not a hexadecimal word from 0 to FFFF");
             eeprom[address + i - 2] = static_cast<uint16_t>(v);
         }
         card.eeprom = eeprom;
-        return {};
+        return true;
     }
     if (key == "channel") {
         int ch;
         if (w.size() < 3 || !parseInt(w[1], 0, 15, ch))
-            return "'channel' needs a channel number from 0 to 15 and at least one term "
-                   "(dc, sine, loop, gain, offset, noise)";
+            return wrong(error,
+                         "'channel' needs a channel number from 0 to 15 and at least one term "
+                         "(dc, sine, loop, gain, offset, noise)");
         InputSignal s;
         for (size_t i = 2; i < w.size();) {
             const std::string &term = w[i];
             if (term == "dc") {
                 if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.dc))
-                    return "'dc' needs a level in volts from -100 to 100";
+                    return wrong(error, "'dc' needs a level in volts from -100 to 100");
                 i += 2;
             } else if (term == "sine") {
                 if (i + 2 >= w.size() || !parseVolts(w[i + 1], 100, s.amplitude) ||
                     !parseVolts(w[i + 2], 1e6, s.period) || s.period <= 0)
-                    return "'sine' needs an amplitude in volts and a period in seconds above 0";
+                    return wrong(
+                        error,
+                        "'sine' needs an amplitude in volts and a period in seconds above 0");
                 i += 3;
             } else if (term == "loop") {
                 if (i + 1 >= w.size() || (w[i + 1] != "dac0" && w[i + 1] != "dac1"))
-                    return "'loop' needs dac0 or dac1";
+                    return wrong(error, "'loop' needs dac0 or dac1");
                 s.loopDac = w[i + 1] == "dac0" ? 0 : 1;
                 i += 2;
             } else if (term == "gain") {
                 if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.gain))
-                    return "'gain' needs a factor from -100 to 100";
+                    return wrong(error, "'gain' needs a factor from -100 to 100");
                 i += 2;
             } else if (term == "offset") {
                 if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.offset))
-                    return "'offset' needs volts from -100 to 100";
+                    return wrong(error, "'offset' needs volts from -100 to 100");
                 i += 2;
             } else if (term == "noise") {
                 if (i + 1 >= w.size() || !parseVolts(w[i + 1], 100, s.noise) || s.noise < 0)
-                    return "'noise' needs a standard deviation in volts from 0 to 100";
+                    return wrong(error,
+                                 "'noise' needs a standard deviation in volts from 0 to 100");
                 i += 2;
             } else {
-                return "unknown term '" + term + "' (use dc, sine, loop, gain, offset or noise)";
+                return wrong(error, "unknown term '" + term +
+                                        "' (use dc, sine, loop, gain, offset or noise)");
             }
         }
         card.inputs[ch] = s;
-        return {};
+        return true;
     }
-    return "unknown keyword '" + key + "' (use base, config, eeprom or channel)";
+    return wrong(error, "unknown keyword '" + key + "' (use base, config, eeprom or channel)");
 }
 
 } // namespace
@@ -179,8 +194,7 @@ bool readCardFile(std::istream &in, const std::string &source, CardConfig &card,
         const auto w = words(line);
         if (w.empty())
             continue;
-        const std::string problem = applyLine(w, result);
-        if (!problem.empty()) {
+        if (std::string problem; !applyLine(w, result, problem)) {
             error = source + ", line " + std::to_string(number) + ": " + problem + ".";
             return false;
         }

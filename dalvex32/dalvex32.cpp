@@ -127,8 +127,8 @@ int DalvexSimulated(void)
 const char *DalvexError(void)
 {
     const std::lock_guard lock(dalvex::portLock());
-    const std::string &error = dalvex::activeBackend().error();
-    return error.empty() ? nullptr : error.c_str();
+    const dalvex::PortBackend &backend = dalvex::activeBackend();
+    return backend.refused() ? backend.errorString().c_str() : nullptr;
 }
 
 const char *DalvexDescription(void)

@@ -20,7 +20,8 @@ public:
     uint8_t inByte(uint32_t port) override;
     uint16_t inWord(uint32_t port) override;
 
-    const std::string &error() const override { return m_error; }
+    bool refused() const override { return !m_error.empty(); }
+    const std::string &errorString() const override { return m_error; }
     bool simulated() const override { return false; }
     std::string description() const override;
     uint64_t refusals() const override { return m_refusals; }

@@ -16,8 +16,10 @@ public:
     virtual uint8_t inByte(uint32_t port) = 0;
     virtual uint16_t inWord(uint32_t port) = 0;
 
-    // Empty while the ports work; the reason once access has been refused. Stays set.
-    virtual const std::string &error() const = 0;
+    // Whether access to the ports has been refused; once it has, it stays refused, and
+    // errorString() says why and what helps.
+    virtual bool refused() const = 0;
+    virtual const std::string &errorString() const = 0;
     virtual bool simulated() const = 0;
     virtual std::string description() const = 0;
     // Operations refused so far: nothing was written, and a read gave what an empty bus reads.
@@ -45,7 +47,8 @@ public:
         ++m_refusals;
         return 0xFFFF;
     }
-    const std::string &error() const override { return m_reason; }
+    bool refused() const override { return true; }
+    const std::string &errorString() const override { return m_reason; }
     bool simulated() const override { return m_simulated; }
     std::string description() const override
     {

@@ -34,7 +34,8 @@ public:
     uint8_t inByte(uint32_t port) override;
     uint16_t inWord(uint32_t port) override;
 
-    const std::string &error() const override { return m_inner->error(); }
+    bool refused() const override { return m_inner->refused(); }
+    const std::string &errorString() const override { return m_inner->errorString(); }
     bool simulated() const override { return m_inner->simulated(); }
     std::string description() const override { return m_inner->description(); }
     uint64_t refusals() const override { return m_inner->refusals(); }

@@ -35,7 +35,7 @@ SimulatedCard::SimulatedCard(CardConfig card, std::function<double()> clock)
     m_eeprom.setWords(m_card.eeprom);
 }
 
-const std::string &SimulatedCard::error() const
+const std::string &SimulatedCard::errorString() const
 {
     static const std::string none;
     return none;

@@ -47,7 +47,8 @@ public:
     uint8_t inByte(uint32_t port) override;
     uint16_t inWord(uint32_t port) override;
 
-    const std::string &error() const override;
+    bool refused() const override { return false; }
+    const std::string &errorString() const override;
     bool simulated() const override { return true; }
     std::string description() const override;
 

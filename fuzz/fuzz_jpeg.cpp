@@ -9,18 +9,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    QString error = QStringLiteral("not cleared");
-    const QImage image = decodeJpeg(bytes, &error);
-    if (image.isNull()) {
+    QString error;
+    const std::optional<QImage> image = decodeJpeg(bytes, error);
+    if (!image) {
         if (error.isEmpty())
             std::abort(); // refused without a reason
-    } else if (!error.isEmpty() || image.width() <= 0 || image.height() <= 0 ||
-               image.format() != QImage::Format_RGB32) {
+    } else if (!error.isEmpty() || image->isNull() || image->width() <= 0 || image->height() <= 0 ||
+               image->format() != QImage::Format_RGB32) {
         std::abort();
     }
     return 0;

@@ -29,7 +29,8 @@ public:
         ++wordReads;
         return 0x8000;
     }
-    const std::string &error() const override { return m_none; }
+    bool refused() const override { return false; }
+    const std::string &errorString() const override { return m_none; }
     bool simulated() const override { return false; }
     std::string description() const override { return "counting ports"; }
 

@@ -33,13 +33,14 @@ namespace {
 // keep it in.
 thread_local std::string openError;
 
-// The port library's refusal, once it refuses access; empty while the ports work.
-std::string portRefusal()
+// Whether the port library has refused access; if it has, why in refusal.
+bool portsRefused(std::string &refusal)
 {
-    if (!DalvexError)
-        return {};
-    const char *text = DalvexError();
-    return text ? std::string(text) : std::string();
+    const char *text = DalvexError ? DalvexError() : nullptr;
+    if (!text || !*text)
+        return false;
+    refusal = text;
+    return true;
 }
 
 int fail(std::string &where, int code, std::string text)
@@ -51,8 +52,8 @@ int fail(std::string &where, int code, std::string text)
 // VX8212_E_PORT_ACCESS with the refusal once the ports are refused; 0 while they work.
 int portsChecked(std::string &where)
 {
-    std::string refusal = portRefusal();
-    if (refusal.empty())
+    std::string refusal;
+    if (!portsRefused(refusal))
         return 0;
     return fail(where, VX8212_E_PORT_ACCESS, std::move(refusal));
 }

@@ -50,11 +50,11 @@ const QList<ModeOption> &modeOptions()
     return modes;
 }
 
-CommandLine wrong(CommandLine command, const QString &message)
+// Sets error to what is wrong with the command line, for a return of no command line.
+std::nullopt_t wrong(QString &error, const QString &message)
 {
-    command.mode = Mode::Wrong;
-    command.text = message;
-    return command;
+    error = message;
+    return std::nullopt;
 }
 
 // One rule for every number of the command line, as for an address: the digits as written,
@@ -138,45 +138,45 @@ bool csvOption(const QCommandLineParser &parser, QString &path, QString &error)
 }
 
 // The options of --read, checked before any port is used.
-CommandLine readOptions(CommandLine command, const QCommandLineParser &parser)
+std::optional<CommandLine> readOptions(CommandLine command, const QCommandLineParser &parser,
+                                       QString &error)
 {
     ReadOptions &read = command.read;
-    QString error;
     if (!addressOption(parser, read.base, error))
-        return wrong(command, error);
+        return std::nullopt;
     const QString count = parser.value(QStringLiteral("count"));
     if (parser.isSet(QStringLiteral("count")) && !parseWhole(count, 1, MaxPolls, read.polls))
-        return wrong(command, tr("--count needs a whole number of polls from 1 to %1, not '%2'.")
-                                  .arg(MaxPolls)
-                                  .arg(count));
+        return wrong(error, tr("--count needs a whole number of polls from 1 to %1, not '%2'.")
+                                .arg(MaxPolls)
+                                .arg(count));
     const QString interval = parser.value(QStringLiteral("interval-ms"));
     if (parser.isSet(QStringLiteral("interval-ms")) &&
         !parseWhole(interval, 0, MaxIntervalMs, read.pauseMs))
-        return wrong(command, tr("--interval-ms needs a whole number of milliseconds from 0 to "
-                                 "%1, not '%2'.")
-                                  .arg(MaxIntervalMs)
-                                  .arg(interval));
+        return wrong(error, tr("--interval-ms needs a whole number of milliseconds from 0 to "
+                               "%1, not '%2'.")
+                                .arg(MaxIntervalMs)
+                                .arg(interval));
     if (!csvOption(parser, read.csvPath, error) || !outputOptions(parser, read, error))
-        return wrong(command, error);
+        return std::nullopt;
     return command;
 }
 
 // The options of --selftest; an input is checked against the card's input mode once it is read.
-CommandLine selfTestOptions(CommandLine command, const QCommandLineParser &parser)
+std::optional<CommandLine> selfTestOptions(CommandLine command, const QCommandLineParser &parser,
+                                           QString &error)
 {
     SelfTestOptions &test = command.selfTest;
-    QString error;
     if (!addressOption(parser, test.base, error))
-        return wrong(command, error);
+        return std::nullopt;
     for (const QString &loop : parser.values(QStringLiteral("loop"))) {
         const QStringList parts = loop.split(QLatin1Char(':'));
         int dac = -1;
         int input = -1;
         if (parts.size() != 2 || !parseWhole(parts[0], 0, 1, dac) ||
             !parseWhole(parts[1], 0, 15, input))
-            return wrong(command, tr("--loop needs DAC:INPUT, a DAC 0 or 1 and an input from 0 "
-                                     "to 15 (0 to 7 with differential inputs), not '%1'.")
-                                      .arg(loop));
+            return wrong(error, tr("--loop needs DAC:INPUT, a DAC 0 or 1 and an input from 0 "
+                                   "to 15 (0 to 7 with differential inputs), not '%1'.")
+                                    .arg(loop));
         test.loops.append({dac, input});
     }
     const QString tolerance = parser.value(QStringLiteral("tolerance-mv"));
@@ -184,30 +184,30 @@ CommandLine selfTestOptions(CommandLine command, const QCommandLineParser &parse
         const std::optional<double> millivolts = parseReal(tolerance);
         test.toleranceMv = millivolts.value_or(0);
         if (!millivolts || test.toleranceMv <= 0 || test.toleranceMv > MaxToleranceMv)
-            return wrong(command, tr("--tolerance-mv needs a number of millivolts above 0 and at "
-                                     "most %1, not '%2'.")
-                                      .arg(MaxToleranceMv)
-                                      .arg(tolerance));
+            return wrong(error, tr("--tolerance-mv needs a number of millivolts above 0 and at "
+                                   "most %1, not '%2'.")
+                                    .arg(MaxToleranceMv)
+                                    .arg(tolerance));
     }
     if (!csvOption(parser, test.csvPath, error))
-        return wrong(command, error);
+        return std::nullopt;
     return command;
 }
 
 // The options of --check; the settings file itself is read when the check runs.
-CommandLine checkOptions(CommandLine command, const QCommandLineParser &parser)
+std::optional<CommandLine> checkOptions(CommandLine command, const QCommandLineParser &parser,
+                                        QString &error)
 {
     CheckOptions &check = command.check;
     check.planFile = parser.value(QStringLiteral("check"));
     if (check.planFile.isEmpty())
-        return wrong(command, tr("--check needs the name of a settings file."));
-    if (QString problem; !startup::fileNameUsable(QStringLiteral("check"), check.planFile, problem))
-        return wrong(command, problem);
+        return wrong(error, tr("--check needs the name of a settings file."));
+    if (!startup::fileNameUsable(QStringLiteral("check"), check.planFile, error))
+        return std::nullopt;
     if (parser.isSet(QStringLiteral("address"))) {
-        QString error;
         check.base = addressArgument(parser.value(QStringLiteral("address")), error);
         if (!check.base)
-            return wrong(command, error);
+            return std::nullopt;
     }
     return command;
 }
@@ -229,7 +229,8 @@ std::optional<uint16_t> addressArgument(const QString &text, QString &error)
     return cardsession::baseAddress(digits, error);
 }
 
-CommandLine readCommandLine(const QStringList &arguments, const QString &program)
+std::optional<CommandLine> readCommandLine(const QStringList &arguments, const QString &program,
+                                           QString &error)
 {
     CommandLine command;
     command.program = program;
@@ -280,10 +281,10 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
     });
 
     if (!parser.parse(arguments))
-        return wrong(command, startup::parseErrorText(parser, arguments));
+        return wrong(error, startup::parseErrorText(parser, arguments));
     // Each --loop names one more wiring to sweep.
-    if (QString repeated; !startup::optionsGivenOnce(parser, repeated, {QStringLiteral("loop")}))
-        return wrong(command, repeated);
+    if (!startup::optionsGivenOnce(parser, error, {QStringLiteral("loop")}))
+        return std::nullopt;
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         command.mode = Mode::Help;
         // Read before any application object exists, Qt cannot name the program itself.
@@ -296,16 +297,15 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
     }
     if (!parser.positionalArguments().isEmpty())
         return wrong(
-            command,
-            tr("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+            error, tr("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
 
     const ModeOption *chosen = nullptr;
     for (const ModeOption &mode : modeOptions()) {
         if (!parser.isSet(QLatin1String(mode.name)))
             continue;
         if (chosen)
-            return wrong(command, tr("--%1 and --%2 cannot be given together.")
-                                      .arg(QLatin1String(chosen->name), QLatin1String(mode.name)));
+            return wrong(error, tr("--%1 and --%2 cannot be given together.")
+                                    .arg(QLatin1String(chosen->name), QLatin1String(mode.name)));
         chosen = &mode;
     }
     // An option of a mode without that mode would otherwise open the window, doing nothing of
@@ -317,26 +317,25 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &program
                 modesOfOption << QStringLiteral("--") + QLatin1String(mode.name);
         if (!modesOfOption.isEmpty() && !(chosen && chosen->options.contains(option)))
             return wrong(
-                command,
-                tr("the option --%1 needs %2.").arg(option, modesOfOption.join(tr(" or "))));
+                error, tr("the option --%1 needs %2.").arg(option, modesOfOption.join(tr(" or "))));
     }
 
     command.mode = chosen ? chosen->mode : Mode::Window;
     if (command.mode == Mode::Read)
-        return readOptions(command, parser);
+        return readOptions(command, parser, error);
     if (command.mode == Mode::Check)
-        return checkOptions(command, parser);
+        return checkOptions(command, parser, error);
     if (command.mode == Mode::SelfTest)
-        return selfTestOptions(command, parser);
+        return selfTestOptions(command, parser, error);
     return command;
 }
 
-int reportWrongCommandLine(const CommandLine &command)
+int reportWrongCommandLine(const QString &program, const QString &error)
 {
-    QString message = command.text;
+    QString message = error;
     message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(command.program), qPrintable(message),
-                 qPrintable(tr("Try '%1 --help' for more information.").arg(command.program)));
+    std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(program), qPrintable(message),
+                 qPrintable(tr("Try '%1 --help' for more information.").arg(program)));
     return WrongCommandLine;
 }
 

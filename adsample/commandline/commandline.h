@@ -17,7 +17,7 @@ namespace adsample {
 
 inline constexpr int WrongCommandLine = 2; // exit status of a wrong command line
 
-enum class Mode { Window, Read, Check, SelfTest, Help, Version, Wrong };
+enum class Mode { Window, Read, Check, SelfTest, Help, Version };
 
 // What --read does: Begin at the base address, then the polls, one row each.
 struct ReadOptions
@@ -50,7 +50,7 @@ struct CommandLine
 {
     Mode mode = Mode::Window;
     QString program; // the name the program was started by, which every message starts with
-    QString text;    // Help: the help text; Wrong: what is wrong, without the program's name
+    QString text;    // Help: the help text
     ReadOptions read;
     CheckOptions check;
     SelfTestOptions selfTest;
@@ -62,11 +62,13 @@ struct CommandLine
 std::optional<uint16_t> addressArgument(const QString &text, QString &error);
 
 // Reads the program's own arguments (argv[0] first, without the toolkit's options). program is
-// the name the user started the program by.
-CommandLine readCommandLine(const QStringList &arguments, const QString &program);
+// the name the user started the program by. Nothing when the command line is wrong, with what
+// is wrong, without the program's name, in error.
+std::optional<CommandLine> readCommandLine(const QStringList &arguments, const QString &program,
+                                           QString &error);
 
-// Prints the message of a wrong command line, with a hint to --help, on standard error; gives
-// its exit status.
-int reportWrongCommandLine(const CommandLine &command);
+// Prints the message of a wrong command line, with the program's name first and a hint to
+// --help, on standard error; gives its exit status.
+int reportWrongCommandLine(const QString &program, const QString &error);
 
 } // namespace adsample

@@ -64,14 +64,14 @@ int runReader(int argc, char *argv[], const adsample::CommandLine &command)
     for (int dac : {0, 1}) {
         const double fullScale = card.dacFullScale(dac);
         if (written[dac] < 0 || written[dac] > fullScale) {
-            adsample::CommandLine wrong = command;
-            wrong.text = tr("--dac%1 %2 is outside DAC %1's range of 0 to %3 volts that the card "
-                            "at %4 reports.")
-                             .arg(dac)
-                             .arg(floatToText(written[dac], QLocale::c()))
-                             .arg(fullScale)
-                             .arg(QString::number(options.base, 16).toUpper());
-            return adsample::reportWrongCommandLine(wrong);
+            return adsample::reportWrongCommandLine(
+                command.program,
+                tr("--dac%1 %2 is outside DAC %1's range of 0 to %3 volts that the card at %4 "
+                   "reports.")
+                    .arg(dac)
+                    .arg(floatToText(written[dac], QLocale::c()))
+                    .arg(fullScale)
+                    .arg(QString::number(options.base, 16).toUpper()));
         }
         // The full scale itself has no code of its own: the highest code is as near as it gets.
         written[dac] = std::min(written[dac], card.dacTop(dac));

@@ -130,9 +130,8 @@ int runSelfTest(int argc, char *argv[], const adsample::CommandLine &command)
 
     const selftest::Report &report = test.report();
     if (report.outcome == selftest::Outcome::BadLoop) {
-        adsample::CommandLine wrong = command;
-        wrong.text = tr("--loop: %1").arg(report.problem);
-        return adsample::reportWrongCommandLine(wrong);
+        return adsample::reportWrongCommandLine(command.program,
+                                                tr("--loop: %1").arg(report.problem));
     }
     // The verdict is what the run is for: a report not written whole is a failure.
     if (!printReport(report, roomWait)) {

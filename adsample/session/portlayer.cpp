@@ -14,12 +14,13 @@ bool simulated()
     return DalvexSimulated && DalvexSimulated() != 0;
 }
 
-QString error()
+bool refused(QString &reason)
 {
-    if (!DalvexError)
-        return {};
-    const char *text = DalvexError();
-    return text ? QString::fromUtf8(text) : QString();
+    const char *text = DalvexError ? DalvexError() : nullptr;
+    if (!text || !*text)
+        return false;
+    reason = QString::fromUtf8(text);
+    return true;
 }
 
 QString description()

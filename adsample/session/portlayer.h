@@ -7,8 +7,8 @@
 namespace portlayer {
 
 bool simulated();
-// Empty while the ports work; why access was refused, and what helps.
-QString error();
+// Whether access to the ports has been refused; if it has, reason says why and what helps.
+bool refused(QString &reason);
 QString description();
 
 } // namespace portlayer

@@ -45,19 +45,17 @@ void TLogButton::askForFile()
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(QStringLiteral("adsample-readings.csv"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString &selected) { startLogging(fileio::savedAs(selected, "csv")); });
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &selected) {
+        QString error;
+        if (!startLogging(fileio::savedAs(selected, "csv"), error))
+            startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
+    });
     dialog->open();
 }
 
-bool TLogButton::startLogging(const QString &path)
+bool TLogButton::startLogging(const QString &path, QString &error)
 {
-    QString error;
-    if (!m_session->startLogging(path, error)) {
-        startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
-        return false;
-    }
-    return true;
+    return m_session->startLogging(path, error);
 }
 
 void TLogButton::stopLogging()

@@ -20,9 +20,9 @@ public:
     // stays.
     void setSession(SampleSession *session, QLabel *statusLine);
 
-    // Starts logging to the file given, replacing it. False, with the reason shown, when it
-    // cannot.
-    bool startLogging(const QString &path);
+    // Starts logging to the file given, replacing it. False, with the reason in error, when it
+    // cannot; the button's own choice of a file shows that in the error box.
+    bool startLogging(const QString &path, QString &error);
     void stopLogging();
     bool isLogging() const;
 

@@ -159,11 +159,12 @@ void TMainFomr::FormActivate()
 
 void TMainFomr::showPortState()
 {
-    const QString refused = portlayer::error();
+    QString reason;
+    const bool refused = portlayer::refused(reason);
     if (portlayer::simulated()) {
-        m_ui->PortBadge->setText(tr("SIMULATED CARD - no hardware is used\n%1")
-                                     .arg(refused.isEmpty() ? portlayer::description()
-                                                            : tr("not available: see the error")));
+        m_ui->PortBadge->setText(
+            tr("SIMULATED CARD - no hardware is used\n%1")
+                .arg(refused ? tr("not available: see the error") : portlayer::description()));
         paintBadge(m_ui->PortBadge, QColor(0xff, 0xe6, 0x80), QColor(0x5a, 0x45, 0x00),
                    QColor(0xb3, 0x8f, 0x00));
         m_ui->PortBadge->show();
@@ -184,21 +185,20 @@ void TMainFomr::reportRefusal(const QString &refusal)
     startup::showErrorBox(this, refusal, startup::ErrorBoxWait::No);
 }
 
-std::optional<uint16_t> TMainFomr::typedBase()
+std::optional<uint16_t> TMainFomr::typedBase(QString &error) const
 {
-    QString error;
-    const std::optional<uint16_t> base = cardsession::baseAddress(m_ui->Addr->text(), error);
-    if (!base)
-        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
-    return base;
+    return cardsession::baseAddress(m_ui->Addr->text(), error);
 }
 
 void TMainFomr::BeginBTNClick()
 {
     // A base that is no number, or one past the I/O space, is refused before any port is used.
     // A refusal of the ports is reported at every Begin: the user must never press it in vain.
-    if (const std::optional<uint16_t> base = typedBase())
+    QString error;
+    if (const std::optional<uint16_t> base = typedBase(error))
         m_session->begin(*base);
+    else
+        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
 }
 
 void TMainFomr::showBegun()
@@ -293,10 +293,12 @@ TPlanCheckForm *TMainFomr::planCheckForm() const
 
 void TMainFomr::checkAgainstPlan(const QString &planFile)
 {
-    const std::optional<uint16_t> base = typedBase();
-    if (!base)
-        return;
     QString error;
+    const std::optional<uint16_t> base = typedBase(error);
+    if (!base) {
+        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
+        return;
+    }
     const std::optional<CardSettings> plan = readSettingsFile(planFile, error);
     if (!plan) {
         startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
@@ -334,9 +336,9 @@ void TMainFomr::placeBeside(QWidget *second, const QSize &wanted, const QSize &s
     second->move(placed.topLeft());
 }
 
-bool TMainFomr::startLogging(const QString &path)
+bool TMainFomr::startLogging(const QString &path, QString &error)
 {
-    return m_ui->LogButton->startLogging(path);
+    return m_ui->LogButton->startLogging(path, error);
 }
 
 void TMainFomr::stopLogging()
@@ -371,9 +373,12 @@ void TMainFomr::openSelfTest()
         m_selfTestForm->activateWindow();
         return;
     }
-    const std::optional<uint16_t> base = typedBase();
-    if (!base)
+    QString error;
+    const std::optional<uint16_t> base = typedBase(error);
+    if (!base) {
+        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
         return;
+    }
     ChartWindows *windows = chartWindows();
     if (!windows)
         return;

@@ -49,8 +49,8 @@ public:
     QLineEdit *channelEdit(int channel) const;
 
     // Logging of every poll to a CSV file. The Log button asks for the file; this starts
-    // logging to the one given, replacing it. False, with the reason shown, when it cannot.
-    bool startLogging(const QString &path);
+    // logging to the one given, replacing it. False, with the reason in error, when it cannot.
+    bool startLogging(const QString &path, QString &error);
     void stopLogging();
     bool isLogging() const;
 
@@ -99,8 +99,8 @@ private:
     void showBegun();
     void showReading(const cardsession::Reading &reading);
     void showPortState();
-    // The base address typed into the address edit, or none, with the reason shown.
-    std::optional<uint16_t> typedBase();
+    // The base address typed into the address edit, or none, with the reason in error.
+    std::optional<uint16_t> typedBase(QString &error) const;
 
     std::unique_ptr<Ui::TMainFomr> m_ui;
     SampleSession *m_session;

@@ -20,7 +20,9 @@ QString checkRefusal(int expectedErrno)
 {
     HardwarePorts ports;
     ports.outByte(0x309, 0x81);
-    const QString text = QString::fromStdString(ports.error());
+    if (!ports.refused())
+        return QStringLiteral("the refused ports do not say so");
+    const QString text = QString::fromStdString(ports.errorString());
     for (const QString &part :
          {QStringLiteral("ioperm(0x300, 16, 1)"), QStringLiteral("ports 0x300 to 0x30F"),
           QString::fromLocal8Bit(std::strerror(expectedErrno)),
@@ -34,7 +36,7 @@ QString checkRefusal(int expectedErrno)
         return QStringLiteral("refused ports did not read as an empty bus");
     if (ports.bytesWritten() != 0)
         return QStringLiteral("a byte was written after the refusal");
-    if (QString::fromStdString(ports.error()) != text)
+    if (!ports.refused() || QString::fromStdString(ports.errorString()) != text)
         return QStringLiteral("the first refusal's text was replaced");
     return {};
 }
@@ -87,16 +89,17 @@ void TestHardwarePorts::portPastTheIoSpaceRefusesOnlyThatOperation()
     ports.outByte(0x10003, 0x81);
     QCOMPARE(ports.refusals(), uint64_t(3));
     QCOMPARE(ports.bytesWritten(), uint64_t(0));
-    QVERIFY2(ports.error().empty(), ports.error().c_str());
+    QVERIFY2(!ports.refused(), ports.errorString().c_str());
 
     // The ports that exist are still asked for: a wrong address does not end port access.
     const int answer = portAccessAnswer();
     (void)ports.inByte(0x308);
     if (answer == 0) {
-        QVERIFY2(ports.error().empty(), ports.error().c_str());
+        QVERIFY2(!ports.refused(), ports.errorString().c_str());
         QCOMPARE(ports.refusals(), uint64_t(3));
     } else {
-        const QString text = QString::fromStdString(ports.error());
+        QVERIFY(ports.refused());
+        const QString text = QString::fromStdString(ports.errorString());
         QVERIFY2(text.contains("ioperm(0x300, 16, 1)"), qPrintable(text));
         QCOMPARE(ports.refusals(), uint64_t(4));
     }

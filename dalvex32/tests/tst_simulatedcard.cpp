@@ -322,7 +322,8 @@ void TestSimulatedCard::environmentChoosesTheBackend()
 
     auto backend = backendFromEnvironment(fakeGetenv);
     QCOMPARE(backend->simulated(), simulated);
-    const QString text = QString::fromStdString(backend->error());
+    const QString text = QString::fromStdString(backend->errorString());
+    QCOMPARE(backend->refused(), !error.isEmpty());
     if (error.isEmpty()) {
         QVERIFY2(text.isEmpty(), qPrintable(text));
     } else {
@@ -354,7 +355,8 @@ void TestSimulatedCard::traceFileRecordsOperationsAndIgnoredFrames()
 
     fakeEnvironment[TraceFileVariable] = dir.filePath("missing/trace.txt").toStdString();
     auto refused = backendFromEnvironment(fakeGetenv);
-    QVERIFY(QString::fromStdString(refused->error()).contains("DALVEX32_TRACE"));
+    QVERIFY(refused->refused());
+    QVERIFY(QString::fromStdString(refused->errorString()).contains("DALVEX32_TRACE"));
 }
 
 void TestSimulatedCard::traceFileMarksRefusedOperations()
@@ -390,7 +392,8 @@ void TestSimulatedCard::failedSettingLeavesNoTraceFile()
                        {CardFileVariable, cardPath.toStdString()},
                        {TraceFileVariable, tracePath.toStdString()}};
     auto backend = backendFromEnvironment(fakeGetenv);
-    QVERIFY(QString::fromStdString(backend->error()).contains("card.txt, line 1"));
+    QVERIFY(backend->refused());
+    QVERIFY(QString::fromStdString(backend->errorString()).contains("card.txt, line 1"));
     backend->outByte(0x309, 0x81);
     QCOMPARE(backend->refusals(), uint64_t(1));
     QVERIFY(!QFile::exists(tracePath));

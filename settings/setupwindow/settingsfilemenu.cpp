@@ -38,16 +38,6 @@ SettingsFileMenu::SettingsFileMenu(QWidget *window, SettingsView &view)
         connect(print, &QAction::triggered, this, [this, print] { PrintJumperSheet1Click(print); });
 }
 
-bool SettingsFileMenu::openSettings(const QString &fileName)
-{
-    QString message;
-    if (!openSettings(fileName, message)) {
-        tellFailure(message);
-        return false;
-    }
-    return true;
-}
-
 bool SettingsFileMenu::openSettings(const QString &fileName, QString &error)
 {
     // The whole file is read and checked before the window is touched.
@@ -61,15 +51,13 @@ bool SettingsFileMenu::openSettings(const QString &fileName, QString &error)
     return true;
 }
 
-bool SettingsFileMenu::saveSettings(const QString &fileName)
+bool SettingsFileMenu::saveSettings(const QString &fileName, QString &error)
 {
-    if (refusesTypedAddress())
+    if (!typedAddressUsable(error))
         return false;
     const CardSettings settings = m_view.settingsShown();
-    if (QString message; !writeSettingsFile(fileName, settings, message)) {
-        tellFailure(message);
+    if (!writeSettingsFile(fileName, settings, error))
         return false;
-    }
     remember(fileName);
     m_settingsFile = fileName;
     m_settingsFileHolds = settings;
@@ -127,8 +115,10 @@ void SettingsFileMenu::OpenSettings1Click(QObject *)
 {
     startup::FileDialog dialog(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        openSettings(dialog.selectedFiles().constFirst());
+    QString error;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
+        !openSettings(dialog.selectedFiles().constFirst(), error))
+        tellFailure(error);
 }
 
 void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
@@ -140,47 +130,58 @@ void SettingsFileMenu::SaveSettingsAs1Click(QObject *)
 // name. True once the settings are saved.
 bool SettingsFileMenu::saveSettingsAsChosen()
 {
-    if (refusesTypedAddress())
+    QString error;
+    if (!typedAddressUsable(error)) {
+        tellFailure(error);
         return false;
+    }
     const QString proposed = m_settingsFile.isEmpty()
                                  ? QStringLiteral("settings.%1").arg(QLatin1String(kSuffix))
                                  : QFileInfo(m_settingsFile).absoluteFilePath();
     const QString fileName =
         chooseFileToWrite(tr("Save Settings As"), tr(kFileFilter), kSuffix, proposed);
-    return !fileName.isEmpty() && saveSettings(fileName);
+    if (fileName.isEmpty())
+        return false;
+    if (!saveSettings(fileName, error)) {
+        tellFailure(error);
+        return false;
+    }
+    return true;
 }
 
-bool SettingsFileMenu::exportJumperSheet(const QString &fileName)
+bool SettingsFileMenu::exportJumperSheet(const QString &fileName, QString &error)
 {
-    if (refusesTypedAddress())
+    if (!typedAddressUsable(error))
         return false;
     const JumperSheet sheet =
         jumperSheetOf(m_view.settingsShown(), QDate::currentDate(), settingsFileShown());
-    QString message;
-    if (!writeJumperSheetPdf(fileName, sheet, message)) {
-        tellFailure(message);
+    if (!writeJumperSheetPdf(fileName, sheet, error))
         return false;
-    }
     remember(fileName);
     return true;
 }
 
 void SettingsFileMenu::ExportJumperSheet1Click(QObject *)
 {
-    if (refusesTypedAddress())
+    QString error;
+    if (!typedAddressUsable(error)) {
+        tellFailure(error);
         return;
+    }
     const QString fileName = chooseFileToWrite(tr("Export Jumper Sheet"), tr(kPdfFilter), "pdf",
                                                QStringLiteral("jumper-sheet.pdf"));
-    if (!fileName.isEmpty())
-        exportJumperSheet(fileName);
+    if (!fileName.isEmpty() && !exportJumperSheet(fileName, error))
+        tellFailure(error);
 }
 
 void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
 {
     const QString title = tr("Print Jumper Sheet");
-    if (refusesTypedAddress())
-        return;
     QString message;
+    if (!typedAddressUsable(message)) {
+        tellFailure(message);
+        return;
+    }
     SheetPrinting *printing = sheetprinting::load(message);
     if (!printing) {
         startup::showErrorBox(m_window, message, startup::ErrorBoxWait::UntilClosed);
@@ -208,27 +209,27 @@ QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString 
 // The entry only changes colour while its text is no address, and the jumpers keep the address
 // they showed before: writing that one would give the user an address they did not type. Asked
 // before any dialog opens, so a refused save or print costs no choice of file or printer.
-bool SettingsFileMenu::refusesTypedAddress()
+bool SettingsFileMenu::typedAddressUsable(QString &error) const
 {
     const QString typed = m_view.baseAddressTyped();
     if (parseHexAddress(typed))
-        return false;
+        return true;
     const QString afterZero = m_view.baseAddressTypedAfterZero();
     if (isHexDigits(typed)) {
-        tellFailure(tr("The base address \"%1\" is too large: a hexadecimal address goes "
-                       "up to FFFFFFFF. Type one such as 300.")
-                        .arg(typed));
+        error = tr("The base address \"%1\" is too large: a hexadecimal address goes "
+                   "up to FFFFFFFF. Type one such as 300.")
+                    .arg(typed);
     } else if (!afterZero.isEmpty()) {
-        tellFailure(tr("The base address \"%1\" is not a hexadecimal address: the entry "
-                       "put \"0\" back when it was emptied, and \"%2\" was typed after "
-                       "it. Type a hexadecimal address such as 300.")
-                        .arg(typed, afterZero));
+        error = tr("The base address \"%1\" is not a hexadecimal address: the entry "
+                   "put \"0\" back when it was emptied, and \"%2\" was typed after "
+                   "it. Type a hexadecimal address such as 300.")
+                    .arg(typed, afterZero);
     } else {
-        tellFailure(tr("The base address \"%1\" is not a hexadecimal address: type a "
-                       "hexadecimal address such as 300.")
-                        .arg(typed));
+        error = tr("The base address \"%1\" is not a hexadecimal address: type a "
+                   "hexadecimal address such as 300.")
+                    .arg(typed);
     }
-    return true;
+    return false;
 }
 
 void SettingsFileMenu::remember(const QString &fileName)

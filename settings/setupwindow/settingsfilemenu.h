@@ -9,9 +9,10 @@ class QWidget;
 class SettingsView;
 
 // The File menu's additions: open a settings file into the window, save the window's settings
-// to one, export or print the jumper sheet of those settings. Failures are told in a message box
-// over the window and change nothing. Nothing is saved, exported or printed while the base
-// address entry holds a text that is no address: the jumpers would show an older address.
+// to one, export or print the jumper sheet of those settings. Failures change nothing; the
+// entries tell them in a message box over the window. Nothing is saved, exported or printed
+// while the base address entry holds a text that is no address: the jumpers would show an older
+// address.
 // Closing the window (File > Exit, the close box) while it shows settings that no file holds
 // asks first whether to save them, discard them or keep the window open.
 class SettingsFileMenu : public QObject
@@ -23,12 +24,11 @@ public:
     // window's side of the settings.
     SettingsFileMenu(QWidget *window, SettingsView &view);
 
-    // What the entries do once a file is chosen; true on success.
-    bool openSettings(const QString &fileName);
-    // The same without a message box: why the file cannot be used is in error.
+    // What the entries do once a file is chosen, without a message box: true on success, else
+    // false with the message the entry shows in error.
     bool openSettings(const QString &fileName, QString &error);
-    bool saveSettings(const QString &fileName);
-    bool exportJumperSheet(const QString &fileName);
+    bool saveSettings(const QString &fileName, QString &error);
+    bool exportJumperSheet(const QString &fileName, QString &error);
 
     void OpenSettings1Click(QObject *Sender);
     void SaveSettingsAs1Click(QObject *Sender);
@@ -54,7 +54,8 @@ private:
     bool mayClose();
     QString chooseFileToWrite(const QString &title, const QString &filter, const char *suffix,
                               const QString &proposed);
-    bool refusesTypedAddress();
+    // False, with the message that names the text, while the base address entry holds no address.
+    bool typedAddressUsable(QString &error) const;
     void remember(const QString &fileName);
     // A failure's message, in a warning box titled with the program's name.
     void tellFailure(const QString &message);

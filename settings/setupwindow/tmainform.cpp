@@ -94,10 +94,10 @@ TMainForm::~TMainForm() = default;
 void TMainForm::linkBoardView()
 {
     QString error;
-    const QImage photo = loadJpegFile(QStringLiteral(":/pictures/board.jpg"), &error);
-    if (photo.isNull())
+    const std::optional<QImage> photo = loadJpegFile(QStringLiteral(":/pictures/board.jpg"), error);
+    if (!photo)
         qWarning("%s", qPrintable(error));
-    ui->BoardImage1->setPicture(photo);
+    ui->BoardImage1->setPicture(photo.value_or(QImage()));
 
     const std::pair<TBoardHighlight *, TRadioPanel *> links[] = {
         {ui->BaseHighlight, ui->BasePanel},
@@ -151,13 +151,14 @@ void TMainForm::finishLayout()
 void TMainForm::loadTimerJumperDrawing()
 {
     QString error;
-    const QImage drawing = loadJpegFile(QStringLiteral(":/pictures/timerjumpers.jpg"), &error);
-    if (drawing.isNull()) {
+    const std::optional<QImage> drawing =
+        loadJpegFile(QStringLiteral(":/pictures/timerjumpers.jpg"), error);
+    if (!drawing) {
         ui->image1->setWordWrap(true);
         ui->image1->setText(tr("The timer jumper drawing cannot be shown (%1).").arg(error));
         qWarning("%s", qPrintable(error));
     } else {
-        ui->image1->setPixmap(QPixmap::fromImage(drawing));
+        ui->image1->setPixmap(QPixmap::fromImage(*drawing));
     }
 }
 

@@ -106,34 +106,29 @@ bool decodeInto(const QByteArray &data, QImage &image, std::vector<JSAMPLE> &fir
 }
 } // namespace
 
-QImage decodeJpeg(const QByteArray &data, QString *error)
+std::optional<QImage> decodeJpeg(const QByteArray &data, QString &error)
 {
     if (data.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("JPEG picture is empty");
-        return {};
+        error = QStringLiteral("JPEG picture is empty");
+        return std::nullopt;
     }
     ErrorManager err{};
     QImage image;
     std::vector<JSAMPLE> firstRow;
     if (!decodeInto(data, image, firstRow, err)) {
-        if (error)
-            *error = QStringLiteral("JPEG picture cannot be read: %1")
-                         .arg(QString::fromLocal8Bit(err.message));
-        return {};
+        error = QStringLiteral("JPEG picture cannot be read: %1")
+                    .arg(QString::fromLocal8Bit(err.message));
+        return std::nullopt;
     }
-    if (error)
-        error->clear();
     return image;
 }
 
-QImage loadJpegFile(const QString &fileName, QString *error)
+std::optional<QImage> loadJpegFile(const QString &fileName, QString &error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
-        return {};
+        error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
+        return std::nullopt;
     }
     return decodeJpeg(file.readAll(), error);
 }

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QString>
 
-// Decodes a JPEG picture with libjpeg. A corrupt or truncated file gives a null image and,
-// through error, the decoder's reason; it never ends the program.
-QImage decodeJpeg(const QByteArray &data, QString *error = nullptr);
-QImage loadJpegFile(const QString &fileName, QString *error = nullptr);
+#include <optional>
+
+// Decodes a JPEG picture with libjpeg. A corrupt or truncated file gives no picture and, in
+// error, the decoder's reason; it never ends the program.
+std::optional<QImage> decodeJpeg(const QByteArray &data, QString &error);
+std::optional<QImage> loadJpegFile(const QString &fileName, QString &error);

@@ -32,10 +32,13 @@ class tst_JpegImage : public QObject
 private slots:
     void decodesAPicture()
     {
-        QString error = QStringLiteral("stale");
-        const QImage image = decodeJpeg(encoded(sample(), "JPEG"), &error);
+        // The message is set only when decoding fails.
+        QString error = QStringLiteral("untouched");
+        const std::optional<QImage> decoded = decodeJpeg(encoded(sample(), "JPEG"), error);
+        QVERIFY(decoded);
+        QCOMPARE(error, QStringLiteral("untouched"));
+        const QImage &image = *decoded;
         QCOMPARE(image.size(), QSize(40, 30));
-        QVERIFY(error.isEmpty());
         const QColor left = image.pixelColor(5, 15);
         const QColor right = image.pixelColor(35, 15);
         QVERIFY(qAbs(left.red() - 200) < 12 && qAbs(left.blue() - 40) < 12);
@@ -67,8 +70,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QString error;
-        const QImage image = decodeJpeg(data, &error);
-        QVERIFY(image.isNull());
+        QVERIFY(!decodeJpeg(data, error));
         QVERIFY(!error.isEmpty());
     }
 
@@ -87,7 +89,8 @@ private slots:
         const QByteArray good = encoded(noise, "JPEG");
         const qsizetype scan = good.indexOf(QByteArray("\xFF\xDA", 2));
         QVERIFY(scan > 0 && scan < good.size() / 4);
-        QVERIFY(!decodeJpeg(good).isNull());
+        QString error;
+        QVERIFY2(decodeJpeg(good, error), qPrintable(error));
         QTest::newRow("three quarters") << good.left(good.size() * 3 / 4);
         QTest::newRow("last data bytes missing") << good.left(good.size() - 8);
         // A header that claims a huge picture, followed by a few bytes of data.
@@ -103,7 +106,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QString error;
-        QVERIFY(decodeJpeg(data, &error).isNull());
+        QVERIFY(!decodeJpeg(data, error));
         QVERIFY2(error.contains(QStringLiteral("damaged or cut short")), qPrintable(error));
     }
 
@@ -117,20 +120,20 @@ private slots:
         QImageWriter writer(&buffer, "JPEG");
         writer.setProgressiveScanWrite(true);
         QVERIFY(writer.write(sample()));
-        QVERIFY(!decodeJpeg(data).isNull());
+        QString error;
+        QVERIFY2(decodeJpeg(data, error), qPrintable(error));
         const qsizetype frame = data.indexOf(QByteArray("\xFF\xC2", 2));
         QVERIFY(frame > 0);
         data[frame + 5] = data[frame + 7] = char(0x3E); // 16000 = 0x3E80 rows and columns
         data[frame + 6] = data[frame + 8] = char(0x80);
-        QString error;
-        QVERIFY(decodeJpeg(data, &error).isNull());
+        QVERIFY(!decodeJpeg(data, error));
         QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
     }
 
     void missingFileNamesTheFile()
     {
         QString error;
-        QVERIFY(loadJpegFile(QStringLiteral("no-such-picture.jpg"), &error).isNull());
+        QVERIFY(!loadJpegFile(QStringLiteral("no-such-picture.jpg"), error));
         QVERIFY(error.contains(QStringLiteral("no-such-picture.jpg")));
     }
 };

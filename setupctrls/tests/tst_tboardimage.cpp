@@ -238,12 +238,16 @@ void tst_TBoardImage::jpegPhotographDecodesIntoThePicture()
 
     TBoardImage image;
     QString error;
-    image.setPicture(decodeJpeg(jpeg, &error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const std::optional<QImage> photo = decodeJpeg(jpeg, error);
+    QVERIFY2(photo, qPrintable(error));
+    image.setPicture(*photo);
     QCOMPARE(image.size(), QSize(400, 391));
 
     // A damaged photograph gives an empty picture; the image keeps its size and ratio.
-    image.setPicture(decodeJpeg(jpeg.left(jpeg.size() / 3) + QByteArray(64, '\xFF'), &error));
+    const std::optional<QImage> damaged =
+        decodeJpeg(jpeg.left(jpeg.size() / 3) + QByteArray(64, '\xFF'), error);
+    QVERIFY(!damaged);
+    image.setPicture(QImage());
     QCOMPARE(image.size(), QSize(400, 391));
     QCOMPARE(image.AspectRatio(), 391.0 / 400.0);
 }

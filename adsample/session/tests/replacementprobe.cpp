@@ -18,7 +18,8 @@ int main()
         std::fprintf(stderr, "the configuration read failed: %s\n", error.what());
         return 1;
     }
-    if (vxcard::simulated() || portlayer::simulated() || !portlayer::error().isEmpty() ||
+    QString reason;
+    if (vxcard::simulated() || portlayer::simulated() || portlayer::refused(reason) ||
         !portlayer::description().isEmpty()) {
         std::fprintf(stderr, "the extras of the replaced library were still reached\n");
         return 1;

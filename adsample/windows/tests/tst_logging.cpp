@@ -114,7 +114,9 @@ void TestLogging::logHoldsWhatTheWindowShowsUntilStopped()
     QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
     QVERIFY(p.logStatus()->isHidden());
 
-    QVERIFY(p.window.startLogging(path));
+    QString failure;
+
+    QVERIFY2(p.window.startLogging(path, failure), qPrintable(failure));
     QVERIFY(p.window.isLogging());
     QCOMPARE(p.logButton()->text(), QStringLiteral("Stop &Log"));
     QVERIFY(p.logStatus()->isVisible());
@@ -157,7 +159,8 @@ void TestLogging::eachRowHoldsTheOutputsItsInputsWereReadWith()
     const QString path = dir.filePath("readings.csv");
     PollingWindow p;
     p.window.timer()->stop(); // the polls come from the test alone
-    QVERIFY(p.window.startLogging(path));
+    QString failure;
+    QVERIFY2(p.window.startLogging(path, failure), qPrintable(failure));
     auto *spin0 = p.window.findChild<TUpDown *>("dac0Spin");
     auto *spin1 = p.window.findChild<TUpDown *>("dac1SPIN");
     // Steps up (or down, when negative) on either output, then a poll. The inputs' range is
@@ -234,11 +237,26 @@ void TestLogging::logButtonAsksForTheFile()
 void TestLogging::unwritableFileIsReportedAndNothingIsLogged()
 {
     PollingWindow p;
-    QVERIFY(!p.window.startLogging("/dev/full"));
+    // Asked by the program, the window gives the reason back and shows no box.
+    QString error;
+    QVERIFY(!p.window.startLogging("/dev/full", error));
+    QVERIFY2(error.startsWith("Writing /dev/full failed"), qPrintable(error));
+    QVERIFY(errorBoxes().isEmpty());
+    QVERIFY(!p.window.isLogging());
+
+    // Chosen in the Log button's dialog, the same reason is shown in the error box.
+    QTest::mouseClick(p.logButton(), Qt::LeftButton);
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = p.window.findChild<QFileDialog *>("LogFileDialog")) &&
+                dialog->isVisible());
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QStringLiteral("/dev/full"));
+    static_cast<QDialog *>(dialog)->accept();
+    QTRY_COMPARE(errorBoxes().size(), 1);
     const auto boxes = errorBoxes();
-    QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0]->icon(), QMessageBox::Critical);
-    QVERIFY2(boxes[0]->text().startsWith("Writing /dev/full failed"), qPrintable(boxes[0]->text()));
+    QCOMPARE(boxes[0]->text(), error);
     QVERIFY(!p.window.isLogging());
     QCOMPARE(p.logButton()->text(), QStringLiteral("&Log..."));
     QVERIFY(p.window.timer()->isActive()); // polling is not disturbed
@@ -249,7 +267,8 @@ void TestLogging::writeErrorStopsLoggingWithOneMessageAndKeepsTheFile()
     QTemporaryDir dir;
     const QString path = dir.filePath("readings.csv");
     PollingWindow p;
-    QVERIFY(p.window.startLogging(path));
+    QString failure;
+    QVERIFY2(p.window.startLogging(path, failure), qPrintable(failure));
     p.window.Timer1Timer();
     const QStringList kept = fileLines(path);
     QCOMPARE(kept.size(), 2);
@@ -336,7 +355,8 @@ void TestLogging::logTimesAreLocalWithTheirOffsetAndMicroseconds()
     QTemporaryDir dir;
     const QString path = dir.filePath("readings.csv");
     PollingWindow p;
-    QVERIFY(p.window.startLogging(path));
+    QString failure;
+    QVERIFY2(p.window.startLogging(path, failure), qPrintable(failure));
     p.window.Timer1Timer();
     p.window.Timer1Timer();
     const QStringList lines = fileLines(path);
@@ -373,7 +393,8 @@ void TestLogging::fifoWhoseReaderStopsReadingEndsLoggingWithoutHoldingTheWindow(
     // Two pages of room: a few rows fill it.
     QVERIFY(::fcntl(reader, F_SETPIPE_SZ, 8192) > 0);
     PollingWindow p;
-    QVERIFY(p.window.startLogging(path));
+    QString failure;
+    QVERIFY2(p.window.startLogging(path, failure), qPrintable(failure));
 
     // Should a write hold the window, the FIFO is read after a while so that the test can tell.
     std::promise<void> finished;

@@ -919,7 +919,7 @@ void TestMainFomr::refusedPortAccessIsReportedAtEveryBeginAndNothingIsWritten()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0]->text().contains("past the last I/O port"), qPrintable(boxes[0]->text()));
     QVERIFY(recorded->ops().empty());
-    QVERIFY(ports->error().empty());
+    QVERIFY(!ports->refused());
     QVERIFY(child<QLabel>(w, "PortBadge")->isHidden());
     QTest::mouseClick(boxes[0]->button(QMessageBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(errorBoxes().isEmpty());

@@ -678,12 +678,14 @@ void tst_JumperSheet::checkCommandNamesTheFileOnlyWhileTheWindowShowsIt()
     SettingsTest::addFileMenu(window);
     auto *menu = window.findChild<SettingsFileMenu *>();
     const auto sheetText = [&] {
-        return menu->exportJumperSheet(pdf) ? run("pdftotext", {pdf, "-"}) : QString();
+        QString error;
+        return menu->exportJumperSheet(pdf, error) ? run("pdftotext", {pdf, "-"}) : error;
     };
 
     // Nothing opened or saved yet.
     QVERIFY(sheetText().contains("vx8212-adsample --check FILE"));
-    QVERIFY(menu->openSettings(plan));
+    QString failure;
+    QVERIFY2(menu->openSettings(plan, failure), qPrintable(failure));
     QString text = sheetText();
     QVERIFY2(text.contains("vx8212-adsample --check bench.vx8212"), qPrintable(text));
     QVERIFY(text.contains("Configuration register: 15 hex (bits 0-4)"));
@@ -697,7 +699,7 @@ void tst_JumperSheet::checkCommandNamesTheFileOnlyWhileTheWindowShowsIt()
     QVERIFY(text.contains("Configuration register: 1D hex (bits 0-4)"));
 
     // Saved under a new name, the sheet names that file.
-    QVERIFY(menu->saveSettings(dir.filePath("changed.vx8212")));
+    QVERIFY2(menu->saveSettings(dir.filePath("changed.vx8212"), failure), qPrintable(failure));
     QVERIFY(sheetText().contains("vx8212-adsample --check changed.vx8212"));
 }
 

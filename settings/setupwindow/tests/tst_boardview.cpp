@@ -396,7 +396,9 @@ void tst_BoardView::everyPopupShowsItsValueAsTheJumpersDo()
         return;
 
     const QString saved = dir.filePath("saved.vx8212");
-    QVERIFY(m_form->findChild<SettingsFileMenu *>()->saveSettings(saved));
+    QString failure;
+    QVERIFY2(m_form->findChild<SettingsFileMenu *>()->saveSettings(saved, failure),
+             qPrintable(failure));
     QCOMPARE(SettingsTest::readFile(saved), SettingsTest::readFile(opened));
 }
 

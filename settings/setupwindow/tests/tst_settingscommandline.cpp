@@ -139,10 +139,11 @@ void tst_SettingsCommandLine::exportWithoutASettingsFileIsTheFreshWindowsSheet()
     // The same sheet from the window at start and after every popup was looked at.
     TMainForm window;
     SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
-    QVERIFY(menu->exportJumperSheet(dir.filePath("fresh.pdf")));
+    QString failure;
+    QVERIFY2(menu->exportJumperSheet(dir.filePath("fresh.pdf"), failure), qPrintable(failure));
     QCOMPARE(pdfText(dir.filePath("fresh.pdf")), exported);
     QVERIFY(SettingsTest::pointAtEveryCircle(window));
-    QVERIFY(menu->exportJumperSheet(dir.filePath("looked.pdf")));
+    QVERIFY2(menu->exportJumperSheet(dir.filePath("looked.pdf"), failure), qPrintable(failure));
     QCOMPARE(pdfText(dir.filePath("looked.pdf")), exported);
 }
 
@@ -516,7 +517,8 @@ void tst_SettingsCommandLine::windowStartsWithTheOpenedSettings()
     QCOMPARE(menu->settingsFileShown(), name);
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         QSKIP("poppler-utils are not installed");
-    QVERIFY(menu->exportJumperSheet(dir.filePath("sheet.pdf")));
+    QString failure;
+    QVERIFY2(menu->exportJumperSheet(dir.filePath("sheet.pdf"), failure), qPrintable(failure));
     const QString sheet = pdfText(dir.filePath("sheet.pdf")).simplified();
     QVERIFY2(sheet.contains("vx8212-adsample --check set1.vx8212"), qPrintable(sheet));
 }

@@ -164,10 +164,11 @@ void tst_SettingsFile::goodTextsGiveTheirSettings()
 {
     QFETCH(QByteArray, text);
     QFETCH(CardSettings, expected);
-    SettingsTextError error;
-    const std::optional<CardSettings> parsed = parseSettingsText(text, error);
+    int line = 0;
+    QString error;
+    const std::optional<CardSettings> parsed = parseSettingsText(text, line, error);
     if (!parsed)
-        QFAIL(qPrintable(QString("line %1: %2").arg(error.line).arg(error.message)));
+        QFAIL(qPrintable(QString("line %1: %2").arg(line).arg(error)));
     QVERIFY(*parsed == expected);
 }
 
@@ -208,10 +209,11 @@ void tst_SettingsFile::damagedTextsNameTheirLine()
     QFETCH(QByteArray, text);
     QFETCH(int, line);
     QFETCH(QString, says);
-    SettingsTextError error;
-    QVERIFY(!parseSettingsText(text, error));
-    QCOMPARE(error.line, line);
-    QVERIFY2(error.message.contains(says), qPrintable(error.message));
+    int wrongLine = 0;
+    QString error;
+    QVERIFY(!parseSettingsText(text, wrongLine, error));
+    QCOMPARE(wrongLine, line);
+    QVERIFY2(error.contains(says), qPrintable(error));
 }
 
 void tst_SettingsFile::writtenTextIsReadBackForEveryValue()
@@ -227,8 +229,10 @@ void tst_SettingsFile::writtenTextIsReadBackForEveryValue()
             s.inputModeItem = item / 6;
             s.adRangeItem = item % 4;
             s.powerItem = item % 3;
-            SettingsTextError error;
-            const std::optional<CardSettings> parsed = parseSettingsText(settingsText(s), error);
+            int line = 0;
+            QString error;
+            const std::optional<CardSettings> parsed =
+                parseSettingsText(settingsText(s), line, error);
             QVERIFY(parsed);
             QVERIFY(*parsed == s);
         }
@@ -250,7 +254,8 @@ void tst_SettingsFile::openingSetsListsAndJumpersAsTheUserWould()
     SettingsTest::addFileMenu(window);
     auto *menu = window.findChild<SettingsFileMenu *>();
     QVERIFY(menu);
-    QVERIFY(menu->openSettings(name));
+    QString failure;
+    QVERIFY2(menu->openSettings(name, failure), qPrintable(failure));
 
     QCOMPARE(window.findChild<QLineEdit *>("BaseEdit")->text(), QString("2A0"));
     // 2A0: A9, A7 and A5 are 1 bits, so their jumpers are open.
@@ -287,11 +292,14 @@ void tst_SettingsFile::savedFileOpensToTheSameWindow()
     first.findChild<TThreeJumper *>("powerJumper1")->Click(); // DC/DC -> bus
     first.findChild<TThreeJumper *>("powerJumper1")->Click(); // bus -> external
     first.findChild<TThreeJumper *>("ADRangeJumperA0")->Click();
-    QVERIFY(first.findChild<SettingsFileMenu *>()->saveSettings(name));
+    QString failure;
+    QVERIFY2(first.findChild<SettingsFileMenu *>()->saveSettings(name, failure),
+             qPrintable(failure));
 
     TMainForm second;
     SettingsTest::addFileMenu(second);
-    QVERIFY(second.findChild<SettingsFileMenu *>()->openSettings(name));
+    QVERIFY2(second.findChild<SettingsFileMenu *>()->openSettings(name, failure),
+             qPrintable(failure));
     QCOMPARE(windowState(second), windowState(first));
     QCOMPARE(second.findChild<QComboBox *>("ComboBox1")->currentText(), QString("External Power"));
 }
@@ -329,7 +337,8 @@ void tst_SettingsFile::freshPlanSavesWhatItsPopupsShow()
     TMainForm window;
     SettingsFileMenu *menu = SettingsTest::addFileMenu(window);
     const QString fresh = dir.filePath("fresh.vx8212");
-    QVERIFY(menu->saveSettings(fresh));
+    QString failure;
+    QVERIFY2(menu->saveSettings(fresh, failure), qPrintable(failure));
     const QByteArray saved = SettingsTest::readFile(fresh);
     for (const char *line : {"\nbase-address = 300\n", "\nirq = 5\n", "\ndac-a-range = 0-10V\n",
                              "\ndac-b-range = 0-10V\n", "\ninput-mode = differential\n",
@@ -341,7 +350,7 @@ void tst_SettingsFile::freshPlanSavesWhatItsPopupsShow()
     QVERIFY(SettingsTest::pointAtEveryCircle(window));
     QTRY_COMPARE(window.findChild<QComboBox *>("DACRangeBoxA")->currentIndex(), 0);
     const QString looked = dir.filePath("looked.vx8212");
-    QVERIFY(menu->saveSettings(looked));
+    QVERIFY2(menu->saveSettings(looked, failure), qPrintable(failure));
     QCOMPARE(SettingsTest::readFile(looked), saved);
 
     // The drawing at start stays as the window's layout gives it.
@@ -377,16 +386,19 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
     DialogCounter dialogs;
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    if (entry == "save")
-        QVERIFY(!menu->saveSettings(earlier));
-    else if (entry == "export")
-        QVERIFY(!menu->exportJumperSheet(earlier));
-    else
+    // A save or export of a named file gives the message to its caller; an entry shows it.
+    QString text;
+    if (entry == "save" || entry == "export") {
+        const bool done = entry == "save" ? menu->saveSettings(earlier, text)
+                                          : menu->exportJumperSheet(earlier, text);
+        QVERIFY(!done);
+        QVERIFY(answerer.seen().isEmpty());
+    } else {
         window.findChild<QAction *>(entry)->trigger();
-
-    QTRY_COMPARE(answerer.seen().size(), 1);
+        QTRY_COMPARE(answerer.seen().size(), 1);
+        text = answerer.seen().first().text;
+    }
     QCOMPARE(dialogs.count(), 0);
-    const QString text = answerer.seen().first().text;
     QVERIFY2(text.contains('"' + typed + '"') && text.contains("a hexadecimal address such as 300"),
              qPrintable(text));
     QCOMPARE(SettingsTest::readFile(earlier), kGood);
@@ -394,7 +406,8 @@ void tst_SettingsFile::typedTextThatIsNoAddressIsNeitherSavedNorPrinted()
 
     // The entry keeps its colour rule, and an address typed again is saved.
     window.findChild<QLineEdit *>("BaseEdit")->setText("2a0");
-    QVERIFY(menu->saveSettings(earlier));
+    QString failure;
+    QVERIFY2(menu->saveSettings(earlier, failure), qPrintable(failure));
     QVERIFY(SettingsTest::readFile(earlier).contains("\nbase-address = 2A0\n"));
 }
 
@@ -456,9 +469,16 @@ void tst_SettingsFile::refusalSaysWhatIsWrongWithTheTypedText()
 
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    QVERIFY(!menu->saveSettings(dir.filePath("refused.vx8212")));
-    QCOMPARE(answerer.seen().size(), 1);
+    QString failure;
+    QVERIFY(!menu->saveSettings(dir.filePath("refused.vx8212"), failure));
+    QCOMPARE(failure, says);
+    QVERIFY(answerer.seen().isEmpty());
+    // Save Settings As shows the same message, before any file dialog opens.
+    DialogCounter dialogs;
+    window.findChild<QAction *>("SaveSettingsAs1")->trigger();
+    QTRY_COMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().text, says);
+    QCOMPARE(dialogs.count(), 0);
     QVERIFY(!QFile::exists(dir.filePath("refused.vx8212")));
 }
 
@@ -489,9 +509,10 @@ void tst_SettingsFile::printingWithoutItsModuleGivesAnErrorBoxAndTheWindowGoesOn
     // The window goes on: its settings are saved and their sheet exported as before.
     window.findChild<QLineEdit *>("BaseEdit")->setText("2a0");
     const QString saved = dir.filePath("saved.vx8212");
-    QVERIFY(menu->saveSettings(saved));
+    QString failure;
+    QVERIFY2(menu->saveSettings(saved, failure), qPrintable(failure));
     QVERIFY(SettingsTest::readFile(saved).contains("\nbase-address = 2A0\n"));
-    QVERIFY(menu->exportJumperSheet(dir.filePath("sheet.pdf")));
+    QVERIFY2(menu->exportJumperSheet(dir.filePath("sheet.pdf"), failure), qPrintable(failure));
 }
 
 void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
@@ -510,10 +531,11 @@ void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
     answerer.answer(QMessageBox::Ok);
     // Started as installed: the box is titled with that name.
     startup::setMessageBoxTitle(QStringLiteral("vx8212-settings"));
-    const bool opened = window.findChild<SettingsFileMenu *>()->openSettings(name);
+    const bool chosen =
+        SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("OpenSettings1"), name);
     startup::setMessageBoxTitle(QString());
-    QVERIFY(!opened);
-    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(chosen);
+    QTRY_COMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().caption, QStringLiteral("vx8212-settings"));
     const QString text = answerer.seen().first().text;
     QVERIFY2(text.contains(QDir::toNativeSeparators(name)) && text.contains("line 8") &&
@@ -594,9 +616,10 @@ void tst_SettingsFile::onlyRegularFilesAreReadAndNothingWaits()
     const QStringList before = windowState(window);
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    QVERIFY(!menu->openSettings(name));
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().text, message);
+    QString failure;
+    QVERIFY(!menu->openSettings(name, failure));
+    QCOMPARE(failure, message);
+    QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(windowState(window), before);
 }
 
@@ -661,16 +684,15 @@ void tst_SettingsFile::saveGoesIntoWhatTheNameStandsFor()
     window.applySettings(benchSettings());
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
-    const bool saved = window.findChild<SettingsFileMenu *>()->saveSettings(name);
+    QString failure;
+    const bool saved = window.findChild<SettingsFileMenu *>()->saveSettings(name, failure);
 
     QCOMPARE(saved, says.isEmpty());
-    if (says.isEmpty()) {
-        QCOMPARE(answerer.seen().size(), 0);
-    } else {
-        QCOMPARE(answerer.seen().size(), 1);
-        QVERIFY2(answerer.seen().first().text.contains(says),
-                 qPrintable(answerer.seen().first().text));
-    }
+    QVERIFY(answerer.seen().isEmpty());
+    if (says.isEmpty())
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    else
+        QVERIFY2(failure.contains(says), qPrintable(failure));
     // The name is what it was: the same kind of thing, never renamed over.
     struct stat after = {};
     QVERIFY(::lstat(QFile::encodeName(name).constData(), &after) == 0);
@@ -801,10 +823,11 @@ void tst_SettingsFile::closingAsksOnlyForSettingsNoFileHolds()
         edit->setText("2C0");
     if (how == "changed back")
         edit->setText("300");
+    QString failure;
     if (how == "saved")
-        QVERIFY(menu->saveSettings(dir.filePath("saved.vx8212")));
+        QVERIFY2(menu->saveSettings(dir.filePath("saved.vx8212"), failure), qPrintable(failure));
     if (how.contains("opened"))
-        QVERIFY(menu->openSettings(file));
+        QVERIFY2(menu->openSettings(file, failure), qPrintable(failure));
     if (how == "opened, changed")
         window.findChild<QComboBox *>("IRQCombo")->setCurrentIndex(3);
     if (how == "opened, changed") // as the user picks it: the jumpers follow
