@@ -1025,6 +1025,10 @@ void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
     QTest::newRow("input 8 of 8 differential inputs")
         << QByteArray("config 06\n") << QStringList{"--selftest", "--loop", "0:8"} << 2
         << QStringList{"input 8 does not exist: with 8 differential inputs they are 0 to 7."};
+    QTest::newRow("the same loop twice")
+        << QByteArray()
+        << QStringList{"--selftest", "--loop", "0:2", "--loop", "1:3", "--loop", "0:02"} << 2
+        << QStringList{"--loop 0:2 is given twice."};
     QTest::newRow("tolerance 0") << QByteArray() << QStringList{"--selftest", "--tolerance-mv", "0"}
                                  << 2 << QStringList{"--tolerance-mv needs"};
     QTest::newRow("tolerance not a number")
