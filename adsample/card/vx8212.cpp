@@ -235,11 +235,13 @@ int vx8212_set_dac(vx8212 *card, int dac, double volts, double *written)
     }
     const double scale = fullScale(card->card, dac);
     if (!DacInRange(volts, scale)) {
+        // The top of what the DAC gives is its highest code, not its full scale: 10 V on the
+        // 0 to 10 V range is past it, although the range is named after it.
         char text[200];
         std::snprintf(text, sizeof text,
-                      "%.15g V is outside DAC %d's range of 0 to %g volts: its highest code "
-                      "gives %.15g V.",
-                      volts, dac, scale, scale * 4095 / 4096);
+                      "DAC %d gives 0 to %.15g V (its highest code, on its range of 0 to %g "
+                      "volts), not %.15g V.",
+                      dac, scale * 4095 / 4096, scale, volts);
         return fail(card->error, VX8212_E_RANGE, text);
     }
     const double volts_written = card->card.WriteDac(static_cast<uint16_t>(dac), volts);

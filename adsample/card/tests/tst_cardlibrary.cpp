@@ -231,28 +231,49 @@ void TestCardLibrary::readScalesEveryInputOfTheConfiguration()
 
 void TestCardLibrary::setDacRefusesVoltsNoCodeGivesAndWritesNothing_data()
 {
+    // What vx8212_error gives after a refusal.
+    const auto refused = [](int dac, const char *top, int scale, const char *volts) {
+        return QStringLiteral("DAC %1 gives 0 to %2 V (its highest code, on its range of 0 to %3 "
+                              "volts), not %4 V.")
+            .arg(dac)
+            .arg(QLatin1String(top))
+            .arg(scale)
+            .arg(QLatin1String(volts));
+    };
+    const auto missing = [](int dac) {
+        return QStringLiteral("DAC %1 does not exist: the card has DAC 0 and DAC 1.").arg(dac);
+    };
     QTest::addColumn<int>("dac");
     QTest::addColumn<bool>("range5V");
     QTest::addColumn<double>("volts");
     QTest::addColumn<int>("result"); // 0 or the error
     QTest::addColumn<double>("written");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("2.4 V of 10") << 0 << false << 2.4 << 0 << 2.39990234375;
-    QTest::newRow("0 V") << 1 << false << 0.0 << 0 << 0.0;
-    QTest::newRow("-0 V") << 1 << false << -0.0 << 0 << 0.0;
-    QTest::newRow("4.9 V of 5") << 1 << true << 4.9 << 0 << 4.89990234375;
+    QTest::newRow("2.4 V of 10") << 0 << false << 2.4 << 0 << 2.39990234375 << QString();
+    QTest::newRow("0 V") << 1 << false << 0.0 << 0 << 0.0 << QString();
+    QTest::newRow("-0 V") << 1 << false << -0.0 << 0 << 0.0 << QString();
+    QTest::newRow("4.9 V of 5") << 1 << true << 4.9 << 0 << 4.89990234375 << QString();
     QTest::newRow("4095.49 steps: the top code")
-        << 0 << false << 10 * 4095.49 / 4096 << 0 << 10 * 4095.0 / 4096;
+        << 0 << false << 10 * 4095.49 / 4096 << 0 << 10 * 4095.0 / 4096 << QString();
     QTest::newRow("4095.5 steps: past the top")
-        << 0 << false << 10 * 4095.5 / 4096 << int(VX8212_E_RANGE) << 0.0;
-    QTest::newRow("full scale 10 V") << 0 << false << 10.0 << int(VX8212_E_RANGE) << 0.0;
-    QTest::newRow("5 V on the 5 V range") << 1 << true << 5.0 << int(VX8212_E_RANGE) << 0.0;
-    QTest::newRow("9.9 V on the 5 V range") << 0 << true << 9.9 << int(VX8212_E_RANGE) << 0.0;
-    QTest::newRow("below 0") << 0 << false << -0.001 << int(VX8212_E_RANGE) << 0.0;
-    QTest::newRow("not a number") << 0 << false << NotANumber << int(VX8212_E_RANGE) << 0.0;
-    QTest::newRow("infinity") << 1 << false << Infinity << int(VX8212_E_RANGE) << 0.0;
-    QTest::newRow("no DAC 2") << 2 << false << 1.0 << int(VX8212_E_ARGUMENT) << 0.0;
-    QTest::newRow("no DAC -1") << -1 << false << 1.0 << int(VX8212_E_ARGUMENT) << 0.0;
+        << 0 << false << 10 * 4095.5 / 4096 << int(VX8212_E_RANGE) << 0.0
+        << refused(0, "9.99755859375", 10, "9.998779296875");
+    QTest::newRow("full scale 10 V") << 0 << false << 10.0 << int(VX8212_E_RANGE) << 0.0
+                                     << refused(0, "9.99755859375", 10, "10");
+    QTest::newRow("5 V on the 5 V range")
+        << 1 << true << 5.0 << int(VX8212_E_RANGE) << 0.0 << refused(1, "4.998779296875", 5, "5");
+    QTest::newRow("9.9 V on the 5 V range")
+        << 0 << true << 9.9 << int(VX8212_E_RANGE) << 0.0 << refused(0, "4.998779296875", 5, "9.9");
+    QTest::newRow("below 0") << 0 << false << -0.001 << int(VX8212_E_RANGE) << 0.0
+                             << refused(0, "9.99755859375", 10, "-0.001");
+    QTest::newRow("not a number") << 0 << false << NotANumber << int(VX8212_E_RANGE) << 0.0
+                                  << refused(0, "9.99755859375", 10, "nan");
+    QTest::newRow("infinity") << 1 << false << Infinity << int(VX8212_E_RANGE) << 0.0
+                              << refused(1, "9.99755859375", 10, "inf");
+    QTest::newRow("no DAC 2") << 2 << false << 1.0 << int(VX8212_E_ARGUMENT) << 0.0 << missing(2);
+    QTest::newRow("no DAC -1") << -1 << false << 1.0 << int(VX8212_E_ARGUMENT) << 0.0
+                               << missing(-1);
 }
 
 void TestCardLibrary::setDacRefusesVoltsNoCodeGivesAndWritesNothing()
@@ -262,6 +283,7 @@ void TestCardLibrary::setDacRefusesVoltsNoCodeGivesAndWritesNothing()
     QFETCH(double, volts);
     QFETCH(int, result);
     QFETCH(double, written);
+    QFETCH(QString, message);
 
     SimulatedCardFixture sim(cardWithConfiguration(range5V ? 0x1F : 0x07));
     Opened opened;
@@ -272,7 +294,7 @@ void TestCardLibrary::setDacRefusesVoltsNoCodeGivesAndWritesNothing()
     if (result != 0) {
         QVERIFY(sim.ops().empty());
         QCOMPARE(gave, -1.0);
-        QVERIFY(std::strlen(vx8212_error(opened.card)) > 0);
+        QCOMPARE(QString::fromUtf8(vx8212_error(opened.card)), message);
         QCOMPARE(vx8212_dac_written(opened.card, dac, nullptr), 0);
         return;
     }
