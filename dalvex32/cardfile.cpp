@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -212,6 +213,12 @@ bool loadCardFile(const std::string &path, CardConfig &card, std::string &error)
     std::ifstream in(path);
     if (!in) {
         error = path + ": the card file cannot be opened: " + std::strerror(errno) + ".";
+        return false;
+    }
+    // A folder opens as a file would, and only its first read fails.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": the card file cannot be opened: " + std::strerror(EISDIR) + ".";
         return false;
     }
     return readCardFile(in, path, card, error);

@@ -1,6 +1,7 @@
 #include "porttrace.h"
 #include "simulatedcard.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,8 @@ private slots:
     void cardFileMayStartWithAByteOrderMark();
     void badCardFileNamesTheLineAndKeepsTheCard_data();
     void badCardFileNamesTheLineAndKeepsTheCard();
+    void cardFileThatCannotBeReadSaysWhy_data();
+    void cardFileThatCannotBeReadSaysWhy();
     void conversionsFollowTheScanRangeInOrder();
     void eightChannelCardRepeatsInputsZeroToSeven();
     void dacOutputLoopsBackWithTrimsApplied();
@@ -156,6 +159,34 @@ void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard()
     QVERIFY(!readCardFile(in, "card.txt", card, error));
     QVERIFY2(QString::fromStdString(error).contains(message), error.c_str());
     QCOMPARE(card.base, CardConfig::builtIn().base);
+    QCOMPARE(card.configuration, CardConfig::builtIn().configuration);
+}
+
+void TestSimulatedCard::cardFileThatCannotBeReadSaysWhy_data()
+{
+    QTest::addColumn<QString>("name"); // in a folder of the test's own
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no such file") << "missing.txt"
+                                  << "No such file or directory";
+    QTest::newRow("a folder") << "folder"
+                              << "Is a directory";
+}
+
+void TestSimulatedCard::cardFileThatCannotBeReadSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const std::string path = dir.filePath(name).toStdString();
+    CardConfig card = CardConfig::builtIn();
+    std::string error;
+    QVERIFY(!loadCardFile(path, card, error));
+    QCOMPARE(QString::fromStdString(error),
+             QString::fromStdString(path) + ": the card file cannot be opened: " + reason + ".");
     QCOMPARE(card.configuration, CardConfig::builtIn().configuration);
 }
 
