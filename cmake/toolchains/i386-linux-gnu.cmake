@@ -20,7 +20,9 @@ set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 # (/usr/lib/i386-linux-gnu, /usr/include/i386-linux-gnu), where the library architecture above
 # and the compiler look; the programs run at build time (Python for the checks, Qt's code
 # generators) are the machine's own.
-# Qt's i386 packages name their code generators in the amd64 tree of the same Qt version.
+
+# Qt's code generators come from the machine's Qt of the same version (the amd64
+# qt6-base-dev-tools), whose CMake files are in the amd64 folder.
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 
