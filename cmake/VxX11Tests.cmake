@@ -7,6 +7,7 @@ function(vx_add_x11_tests)
     foreach(name IN LISTS arg_TESTS)
         add_test(NAME x11_${name}
                  COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-openbox.sh $<TARGET_FILE:${name}>)
-        set_tests_properties(x11_${name} PROPERTIES TIMEOUT 300)
+        vx_test_config_home(config x11_${name})
+        set_tests_properties(x11_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${config}")
     endforeach()
 endfunction()

@@ -46,6 +46,16 @@ set(CPACK_COMPONENTS_ALL ${VX_PACKAGE_COMPONENTS})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The packages are of the architecture the tree is built for: the machine's own, or the one a
+# toolchain file builds for (cmake/toolchains/i386-linux-gnu.cmake), as dpkg names it.
+if(CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -dumpmachine OUTPUT_VARIABLE vx_gnu_type
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    find_program(DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+    execute_process(COMMAND ${DPKG_ARCHITECTURE} -t${vx_gnu_type} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE ERROR_QUIET
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 if(NOT VX_HOMEPAGE_URL STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VX_HOMEPAGE_URL}")

@@ -61,6 +61,7 @@ private slots:
     void environmentChoosesTheBackend_data();
     void environmentChoosesTheBackend();
     void traceFileRecordsOperationsAndIgnoredFrames();
+    void traceFileGrowsPastTwoGibibytes();
     void traceFileMarksRefusedOperations();
     void failedSettingLeavesNoTraceFile();
 };
@@ -388,6 +389,32 @@ void TestSimulatedCard::traceFileRecordsOperationsAndIgnoredFrames()
     auto refused = backendFromEnvironment(fakeGetenv);
     QVERIFY(refused->refused());
     QVERIFY(QString::fromStdString(refused->errorString()).contains("DALVEX32_TRACE"));
+}
+
+// A long trace outgrows what a 32-bit file offset holds: the library still appends to it.
+void TestSimulatedCard::traceFileGrowsPastTwoGibibytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+    const qint64 before = (qint64(1) << 31) + 5;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.resize(before)) // a hole, which takes no room where the file system allows it
+            QSKIP("the temporary folder's file system holds no file of 2 GiB");
+    }
+    fakeEnvironment = {{ModeVariable, "sim"}, {TraceFileVariable, path.toStdString()}};
+    {
+        auto backend = backendFromEnvironment(fakeGetenv);
+        QCOMPARE(QString::fromStdString(backend->error()), QString());
+        QCOMPARE(backend->inByte(0x308), uint8_t(0x07));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray line = "inb 308 07\n";
+    QCOMPARE(file.size(), before + line.size());
+    QVERIFY(file.seek(before));
+    QCOMPARE(file.readAll(), line);
 }
 
 void TestSimulatedCard::traceFileMarksRefusedOperations()

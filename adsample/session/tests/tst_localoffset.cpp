@@ -51,6 +51,14 @@ void TestLocalOffset::offsetChangesAtTheSecondTheZoneChangesIt_data()
     QTest::newRow("no change, half hour") << QByteArray("Asia/Kolkata") << utc(2026, 3, 29, 1, 0)
                                           << 5 * 3600 + 1800 << 5 * 3600 + 1800;
     QTest::newRow("UTC") << QByteArray("UTC") << utc(2026, 3, 29, 1, 0) << 0 << 0;
+    // Seconds a time_t of 32 bits does not hold, after January 2038 and before December 1901.
+    QTest::newRow("summer time begins after 2038")
+        << QByteArray("Europe/Berlin") << utc(2040, 3, 25, 1, 0) << 3600 << 7200;
+    QTest::newRow("summer time ends after 2038")
+        << QByteArray("Europe/Berlin") << utc(2040, 10, 28, 1, 0) << 7200 << 3600;
+    QTest::newRow("local mean time ends before 1901")
+        << QByteArray("Europe/Berlin") << QDateTime(QDate(1893, 3, 31), QTime(23, 6, 32), Qt::UTC)
+        << 3208 << 3600;
 }
 
 void TestLocalOffset::offsetChangesAtTheSecondTheZoneChangesIt()
