@@ -406,7 +406,7 @@ void TestSimulatedCard::traceFileGrowsPastTwoGibibytes()
     fakeEnvironment = {{ModeVariable, "sim"}, {TraceFileVariable, path.toStdString()}};
     {
         auto backend = backendFromEnvironment(fakeGetenv);
-        QCOMPARE(QString::fromStdString(backend->error()), QString());
+        QVERIFY2(!backend->refused(), backend->errorString().c_str());
         QCOMPARE(backend->inByte(0x308), uint8_t(0x07));
     }
     QFile file(path);
