@@ -23,6 +23,9 @@ if $i386; then
     packages+=(crossbuild-essential-i386)
     packages+=(qt6-base-dev:i386 qt6-base-private-dev:i386 qt6-charts-dev:i386)
     packages+=(libjpeg62-turbo-dev:i386 libgl1-mesa-dev:i386 libxcb1-dev:i386)
+    # What Debian's i386 Python, unpacked for the Python package's tests
+    # (scripts/i386-python.sh), loads for ctypes and its standard library.
+    packages+=(libffi8:i386 libexpat1:i386 zlib1g:i386 libssl3:i386)
 fi
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

@@ -6,7 +6,7 @@
 # it) installable here for i386, the same symbols in the libraries' symbols files, lintian at its
 # most particular with nothing to say. The installed programs and the card library's example,
 # built with the i386 compiler against the installed headers, run from the unpacked packages on
-# the simulated card.
+# the simulated card, and so does the Python package's example in Debian's i386 Python.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -140,6 +140,19 @@ if i686-linux-gnu-gcc -std=c99 -Wall -Wextra -pedantic -Werror "$src/examples/re
             "${out##*$'\n'}" || fail "read_card on the simulated card printed: $out"
 else
     fail "read_card.c does not build for i386 against the unpacked libvx8212-dev"
+fi
+
+# The Python package from its unpacked package, in Debian's i386 Python, over the i386 card
+# library: its example on the simulated card.
+python=build-i386/python-i386
+scripts/i386-python.sh "$python"
+example=$root/usr/share/doc/python3-vx8212/examples/read_card.py
+if out=$(PYTHONPATH=$root/usr/lib/python3/dist-packages "$python/python3" "$example" 2>&1); then
+    [[ $out == *"loopback: input 2 reads 2.3999 V: ok"* ]] &&
+        ok "read_card.py in the i386 Python over the unpacked packages: ${out##*$'\n'}" ||
+        fail "read_card.py in the i386 Python printed: $out"
+else
+    fail "read_card.py in the i386 Python over the unpacked packages: $out"
 fi
 
 if ((failures)); then

@@ -27,9 +27,10 @@ ctest_args=(--output-on-failure -j2 --timeout 300)
 scripts/build.sh build
 (cd build && ctest "${ctest_args[@]}")
 
-# The i386 tree, built with Debian's cross compiler and run natively: the same tests but the
-# Python package's (no i386 Python can be installed beside the amd64 one), then the programs of
-# both trees on the same simulated card, byte for byte.
+# The i386 tree, built with Debian's cross compiler and run natively: the same tests, the
+# Python package's in Debian's i386 Python unpacked beside the tree (it cannot be installed
+# beside the amd64 one), then the programs of both trees on the same simulated card, byte for
+# byte.
 if $i386; then
     scripts/build.sh --i386 build-i386
     (cd build-i386 && ctest "${ctest_args[@]}")
