@@ -325,6 +325,12 @@ TChartForm::TChartForm(QWidget *parent)
     }
     m_view->setObjectName(QStringLiteral("ChartView"));
     m_view->setRenderHint(QPainter::Antialiasing);
+    // The picture says nothing to a screen reader: its name says what it is and where the
+    // figures it draws can be read.
+    m_view->setAccessibleName(tr("Chart of the analog inputs"));
+    m_view->setAccessibleDescription(
+        tr("Each channel's volts over the visible span; the main window shows the latest "
+           "reading of every channel."));
 
     m_span->setObjectName(QStringLiteral("SpanSeconds"));
     m_span->setRange(5, KeptSeconds);
