@@ -210,15 +210,27 @@ bool readCardFile(std::istream &in, const std::string &source, CardConfig &card,
 
 bool loadCardFile(const std::string &path, CardConfig &card, std::string &error)
 {
+    // Only a regular file is read: a folder opens as a file would and fails at its first read,
+    // a FIFO would wait for a writer, and a device such as /dev/zero never ends.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    const char *notRegular = nullptr;
+    if (type == fs::file_type::directory)
+        notRegular = std::strerror(EISDIR);
+    else if (type == fs::file_type::fifo)
+        notRegular = "it is a named pipe (FIFO), not a regular file";
+    else if (type == fs::file_type::socket)
+        notRegular = "it is a socket, not a regular file";
+    else if (type == fs::file_type::block || type == fs::file_type::character)
+        notRegular = "it is a device, not a regular file";
+    if (notRegular) {
+        error = path + ": the card file cannot be opened: " + notRegular + ".";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = path + ": the card file cannot be opened: " + std::strerror(errno) + ".";
-        return false;
-    }
-    // A folder opens as a file would, and only its first read fails.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": the card file cannot be opened: " + std::strerror(EISDIR) + ".";
         return false;
     }
     return readCardFile(in, path, card, error);

@@ -177,10 +177,17 @@ std::optional<CommandLine> selfTestOptions(CommandLine command, const QCommandLi
             return wrong(error, tr("--loop needs DAC:INPUT, a DAC 0 or 1 and an input from 0 "
                                    "to 15 (0 to 7 with differential inputs), not '%1'.")
                                     .arg(loop));
-        // The same wiring twice would sweep it twice and report it twice.
+        // The same wiring twice would sweep it twice and report it twice; both DACs wired to
+        // one input would tie the two outputs together.
         for (const auto &earlier : std::as_const(test.loops)) {
             if (earlier.first == dac && earlier.second == input)
                 return wrong(error, tr("--loop %1:%2 is given twice.").arg(dac).arg(input));
+            if (earlier.second == input)
+                return wrong(error, tr("--loop %1:%3 and --loop %2:%3 wire both DACs to input "
+                                       "%3: wire each DAC to an input of its own.")
+                                        .arg(earlier.first)
+                                        .arg(dac)
+                                        .arg(input));
         }
         test.loops.append({dac, input});
     }

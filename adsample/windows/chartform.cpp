@@ -1,5 +1,7 @@
 #include "chartform.h"
 
+#include "doublerounding.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -18,12 +20,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-
-#if FLT_EVAL_METHOD != 0 && defined(__i386__)
-#include <fpu_control.h>
-#endif
 
 namespace {
 
@@ -44,33 +41,9 @@ QColor withAlpha(QColor colour, qreal alpha)
     return colour;
 }
 
-// The axis is rounded as the chart library rounds it on every processor. The 32-bit x86
-// processors without SSE2 (the i386 architecture's floating-point unit, the x87) work in extended
-// precision: there the rounding is computed with the unit rounding every result to double
-// precision, as the other processors do, so that a quotient such as 2 / 0.2 is 10 and not just
-// below it.
-#if FLT_EVAL_METHOD != 0 && defined(__i386__)
-class DoubleRounding
-{
-public:
-    DoubleRounding()
-    {
-        _FPU_GETCW(m_saved);
-        fpu_control_t word = (m_saved & ~_FPU_EXTENDED) | _FPU_DOUBLE;
-        _FPU_SETCW(word);
-    }
-    ~DoubleRounding() { _FPU_SETCW(m_saved); }
-    DoubleRounding(const DoubleRounding &) = delete;
-    DoubleRounding &operator=(const DoubleRounding &) = delete;
-
-private:
-    fpu_control_t m_saved;
-};
-#else
-struct DoubleRounding
-{
-};
-#endif
+// The axis is rounded as the chart library rounds it on every processor, so that a quotient
+// such as 2 / 0.2 is 10 and not just below it on the x87 too.
+using windowhelpers::DoubleRounding;
 
 // The chart library's rounding of a length to 1, 2 or 5 times a power of ten: upwards for the
 // range, to the nearest for the step.

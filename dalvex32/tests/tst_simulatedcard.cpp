@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace dalvex;
 
@@ -172,6 +173,11 @@ void TestSimulatedCard::cardFileThatCannotBeReadSaysWhy_data()
                                   << "No such file or directory";
     QTest::newRow("a folder") << "folder"
                               << "Is a directory";
+    // Neither waits: a FIFO with no writer, nor a device that never ends.
+    QTest::newRow("a FIFO") << "fifo"
+                            << "it is a named pipe (FIFO), not a regular file";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "it is a device, not a regular file";
 }
 
 void TestSimulatedCard::cardFileThatCannotBeReadSaysWhy()
@@ -182,7 +188,10 @@ void TestSimulatedCard::cardFileThatCannotBeReadSaysWhy()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    const std::string path = dir.filePath(name).toStdString();
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600),
+             0);
+    const std::string path =
+        (name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name)).toStdString();
     CardConfig card = CardConfig::builtIn();
     std::string error;
     QVERIFY(!loadCardFile(path, card, error));

@@ -1,57 +1,22 @@
 #include "boardview/highlightring.h"
 
+#include "doublerounding.h"
+
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <vector>
-
-#if FLT_EVAL_METHOD != 0 && defined(__i386__)
-#include <fpu_control.h>
-#endif
 
 using namespace SetupCtrls;
 
 namespace {
 
-// The looks are the same pixels on every processor. The 32-bit x86 processors without SSE2 (the
-// i386 architecture's floating-point unit, the x87) work in extended precision and round a value
-// to its type only when they store it: there the ring is computed with the unit rounding every
-// result to double precision, as the other processors do, and each single-precision value goes
-// through memory.
-#if FLT_EVAL_METHOD != 0 && defined(__i386__)
-class DoubleRounding
-{
-public:
-    DoubleRounding()
-    {
-        _FPU_GETCW(m_saved);
-        fpu_control_t word = (m_saved & ~_FPU_EXTENDED) | _FPU_DOUBLE;
-        _FPU_SETCW(word);
-    }
-    ~DoubleRounding() { _FPU_SETCW(m_saved); }
-    DoubleRounding(const DoubleRounding &) = delete;
-    DoubleRounding &operator=(const DoubleRounding &) = delete;
-
-private:
-    fpu_control_t m_saved;
-};
-
+// The looks are the same pixels on every processor: every intermediate of the ring is kept in
+// single precision, as the looks were always computed.
+using windowhelpers::DoubleRounding;
 float single(double value)
 {
-    const volatile float stored = static_cast<float>(value);
-    return stored;
+    return windowhelpers::singlePrecision(value);
 }
-#else
-struct DoubleRounding
-{
-};
-
-// Every intermediate of the ring is kept in single precision, as the looks were always computed.
-float single(double value)
-{
-    return static_cast<float>(value);
-}
-#endif
 
 // The ring colour of a circle type and the strengths of its three looks.
 struct RingStyle
@@ -92,9 +57,9 @@ void renderHighlightRing(QImage &image, TColor color, float strength, bool white
     const int h = image.height();
     if (w < 2 || h < 2)
         return;
-    [[maybe_unused]] const DoubleRounding doubleRounding;
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
+    [[maybe_unused]] const DoubleRounding doubleRounding;
     const double cr = color & 0xFF;
     const double cg = (color >> 8) & 0xFF;
     const double cb = (color >> 16) & 0xFF;

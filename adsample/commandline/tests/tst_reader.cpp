@@ -1029,6 +1029,10 @@ void TestReader::selfTestTellsWhetherTheCardMeasuresRight_data()
         << QByteArray()
         << QStringList{"--selftest", "--loop", "0:2", "--loop", "1:3", "--loop", "0:02"} << 2
         << QStringList{"--loop 0:2 is given twice."};
+    QTest::newRow("both DACs to one input")
+        << QByteArray() << QStringList{"--selftest", "--loop", "0:2", "--loop", "1:2"} << 2
+        << QStringList{"--loop 0:2 and --loop 1:2 wire both DACs to input 2: wire each DAC to an "
+                       "input of its own."};
     QTest::newRow("tolerance 0") << QByteArray() << QStringList{"--selftest", "--tolerance-mv", "0"}
                                  << 2 << QStringList{"--tolerance-mv needs"};
     QTest::newRow("tolerance not a number")
