@@ -13,6 +13,8 @@ for tree in "$first" "$second"; do
     [ -x "$tree/adsample/adsample" ] && [ -x "$tree/settings/Settings" ] ||
         { echo "no adsample and Settings built in $tree" >&2; exit 2; }
 done
+first=$(cd "$first" && pwd)
+second=$(cd "$second" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled DALVEX32_MODE=sim
@@ -42,13 +44,14 @@ ad-range = 0-10V-low-res
 power = dc-dc
 EOF
 
-# same <what> <file of the first tree> <file of the second tree>
+# same <what> <file of the first tree> <file of the second tree>: the same bytes, and some
+# (two trees that both write nothing have not been compared).
 same() {
-    if cmp -s "$2" "$3"; then
-        echo "ok   $1: $(wc -c <"$2") bytes the same"
-    elif [ ! -s "$2" ]; then
+    if [ ! -s "$2" ] || [ ! -s "$3" ]; then
         echo "FAIL $1: nothing written" >&2
         failures=$((failures + 1))
+    elif cmp -s "$2" "$3"; then
+        echo "ok   $1: $(wc -c <"$2") bytes the same"
     else
         echo "FAIL $1 differs (< $first, > $second):" >&2
         diff "$2" "$3" | head -20 >&2
@@ -65,20 +68,26 @@ run() {
         local out=$work/${tree//\//_}
         mkdir -p "$out"
         local status=0
-        (cd "$out" && DALVEX32_TRACE=$out/$name.trace "$OLDPWD/$tree/$program" "$@" \
+        (cd "$out" && DALVEX32_TRACE=$out/$name.trace "$tree/$program" "$@" \
             >"$out/$name.out" 2>"$out/$name.err") || status=$?
         echo "$status" >"$out/$name.status"
     done
 }
 a=$work/${first//\//_}
 b=$work/${second//\//_}
+# succeeded <what> <name>: both trees' runs ended with status 0.
+succeeded() {
+    local out
+    for out in "$a" "$b"; do
+        [ "$(cat "$out/$2.status")" = 0 ] || {
+            echo "FAIL $1 ended with status $(cat "$out/$2.status"): $(cat "$out/$2.err")" >&2
+            failures=$((failures + 1))
+        }
+    done
+}
 
 run read adsample/adsample --read --count 100 --interval-ms 0
-same "adsample --read: exit status" "$a/read.status" "$b/read.status"
-[ "$(cat "$a/read.status")" = 0 ] || {
-    echo "FAIL adsample --read ended with status $(cat "$a/read.status"): $(cat "$a/read.err")" >&2
-    failures=$((failures + 1))
-}
+succeeded "adsample --read" read
 for out in "$a" "$b"; do cut -d, -f2- "$out/read.out" >"$out/read.csv"; done
 same "adsample --read --count 100 --interval-ms 0: readings" "$a/read.csv" "$b/read.csv"
 same "adsample --read: port trace" "$a/read.trace" "$b/read.trace"
@@ -88,25 +97,29 @@ same "adsample --read: port trace" "$a/read.trace" "$b/read.trace"
 }
 
 run dacs adsample/adsample --read --count 50 --interval-ms 0 --dac0 2.4 --dac1 7.3
+succeeded "adsample --read --dac0 2.4 --dac1 7.3" dacs
 for out in "$a" "$b"; do cut -d, -f2- "$out/dacs.out" >"$out/dacs.csv"; done
 same "adsample --read --dac0 2.4 --dac1 7.3: readings" "$a/dacs.csv" "$b/dacs.csv"
 same "adsample --read --dac0 2.4 --dac1 7.3: port trace" "$a/dacs.trace" "$b/dacs.trace"
 
 run selftest adsample/adsample --selftest --loop 0:2 --loop 1:3 --csv selftest.csv
-same "adsample --selftest: exit status" "$a/selftest.status" "$b/selftest.status"
+succeeded "adsample --selftest" selftest
 same "adsample --selftest: report" "$a/selftest.out" "$b/selftest.out"
 same "adsample --selftest: sweep CSV" "$a/selftest.csv" "$b/selftest.csv"
 same "adsample --selftest: port trace" "$a/selftest.trace" "$b/selftest.trace"
 
 run sheet settings/Settings --export-sheet sheet.pdf
+succeeded "Settings --export-sheet" sheet
 run opened settings/Settings --open "$work/settings.txt" --export-sheet opened.pdf
+succeeded "Settings --open <file> --export-sheet" opened
 for out in "$a" "$b"; do
     for pdf in sheet opened; do
-        if [ -s "$out/$pdf.pdf" ]; then
-            pdftotext -layout "$out/$pdf.pdf" "$out/$pdf.txt"
-        else
-            : >"$out/$pdf.txt"
-        fi
+        : >"$out/$pdf.txt"
+        [ -s "$out/$pdf.pdf" ] && pdftotext -layout "$out/$pdf.pdf" "$out/$pdf.txt"
+        grep -q "jumper sheet" "$out/$pdf.txt" || {
+            echo "FAIL $out/$pdf.pdf holds no jumper sheet" >&2
+            failures=$((failures + 1))
+        }
     done
 done
 same "Settings --export-sheet: sheet text" "$a/sheet.txt" "$b/sheet.txt"
