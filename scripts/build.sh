@@ -18,9 +18,12 @@ fi
 dir=${1:-$default}
 shift || true
 if $i386; then
-    # The Python package's tests run in Debian's i386 Python, unpacked beside the tree.
-    scripts/i386-python.sh "$dir/python-i386"
-    toolchain+=(-DVX_TARGET_PYTHON="$(cd "$dir/python-i386" && pwd)/python3")
+    # The Python package's tests run in Debian's i386 Python, unpacked beside the tree. Without
+    # it the tree is still built, and those two tests fail for the want of it.
+    mkdir -p "$dir"
+    scripts/i386-python.sh "$dir/python-i386" ||
+        echo "build.sh: no i386 Python for the Python package's tests in $dir" >&2
+    toolchain+=(-DVX_TARGET_PYTHON="$(cd "$dir" && pwd)/python-i386/python3")
 fi
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${toolchain[@]}" "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

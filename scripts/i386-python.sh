@@ -6,7 +6,8 @@
 # download and unpacked here, never installed; the i386 libraries they load (libffi8:i386 and
 # the rest) come with scripts/install-deps.sh --i386.
 #   scripts/i386-python.sh <folder>     writes <folder>/python3, a launcher of that Python
-# Does nothing when the folder holds a working one already.
+# Does nothing when the folder holds a working one already. The three packages are kept in the
+# user's cache folder (XDG_CACHE_HOME, else ~/.cache) after the first download.
 set -euo pipefail
 if (($# != 1)); then
     echo "usage: $0 <folder>" >&2
@@ -24,14 +25,21 @@ if works; then
     exit 0
 fi
 rm -rf "$folder"
-mkdir -p "$folder/debs"
+mkdir -p "$folder"
 version=3.11
-(cd "$folder/debs" &&
-    apt-get download -qq "python$version-minimal:i386" "libpython$version-minimal:i386" \
-        "libpython$version-stdlib:i386" 2>&1 | grep -v '^W: Download is performed unsandboxed' ||
-    true)
+# The packages are fetched once into the user's cache, so that later trees need no network.
+cache=${XDG_CACHE_HOME:-${HOME:-$(dirname "$folder")}/.cache}/vx8212/i386-python$version
 shopt -s nullglob
-debs=("$folder"/debs/*.deb)
+debs=("$cache"/*.deb)
+if ((${#debs[@]} != 3)); then
+    rm -rf "$cache"
+    mkdir -p "$cache"
+    (cd "$cache" &&
+        apt-get download -qq "python$version-minimal:i386" "libpython$version-minimal:i386" \
+            "libpython$version-stdlib:i386" 2>&1 |
+        grep -v '^W: Download is performed unsandboxed' || true)
+    debs=("$cache"/*.deb)
+fi
 if ((${#debs[@]} != 3)); then
     echo "$0: apt-get download did not give Debian's i386 python$version packages" >&2
     exit 1
@@ -45,7 +53,9 @@ cat >"$launcher" <<LAUNCHER
 here=\$(dirname "\$(readlink -f "\$0")")
 PYTHONHOME=\$here/root/usr
 PYTHONPATH=\${PYTHONPATH:+\$PYTHONPATH:}/usr/lib/python3/dist-packages
-export PYTHONHOME PYTHONPATH
+# The amd64 Python's pytest plugins may hold compiled code; the tests need none of them.
+PYTEST_DISABLE_PLUGIN_AUTOLOAD=1
+export PYTHONHOME PYTHONPATH PYTEST_DISABLE_PLUGIN_AUTOLOAD
 exec "\$here/root/usr/bin/python$version" "\$@"
 LAUNCHER
 chmod +x "$launcher"

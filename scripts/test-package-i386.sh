@@ -144,7 +144,7 @@ fi
 
 # The Python package from its unpacked package, in Debian's i386 Python, over the i386 card
 # library: its example on the simulated card.
-python=build-i386/python-i386
+python=$work/python-i386
 scripts/i386-python.sh "$python"
 example=$root/usr/share/doc/python3-vx8212/examples/read_card.py
 if out=$(PYTHONPATH=$root/usr/lib/python3/dist-packages "$python/python3" "$example" 2>&1); then
