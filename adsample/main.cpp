@@ -54,13 +54,13 @@ int main(int argc, char *argv[])
     startup::PlatformStartWatch platformStart(command.program);
     QApplication app(argc, argv);
     platformStart.started();
-    startup::setMessageBoxTitle(command.program);
+    windowhelpers::setMessageBoxTitle(command.program);
     QApplication::setApplicationName(QStringLiteral("adsample"));
     QApplication::setApplicationVersion(QStringLiteral(ADSAMPLE_VERSION));
     // The menu entry's id: on Wayland it gives the window its icon and groups it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.AdSample"));
     startup::quitOnTerminationSignals();
-    startup::keepDialogsUncovered();
+    windowhelpers::keepDialogsUncovered();
     TMainFomr window;
     window.show();
     return startup::runEventLoop();

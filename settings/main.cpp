@@ -33,11 +33,11 @@ int main(int argc, char **argv)
     startup::applySettingsPlatform();
     QApplication app(argc, argv);
     platformStart.started();
-    startup::setMessageBoxTitle(program);
+    windowhelpers::setMessageBoxTitle(program);
     // The menu entry's id: on Wayland it gives the window its icon and groups it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vx8212.Settings"));
     startup::quitOnTerminationSignals();
-    startup::keepDialogsUncovered();
+    windowhelpers::keepDialogsUncovered();
     TMainForm mainForm;
     // The File menu's settings-file entries.
     auto *fileMenu = new SettingsFileMenu(&mainForm, mainForm);

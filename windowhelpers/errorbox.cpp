@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace startup {
+namespace windowhelpers {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool runReportingErrors(const std::function<void()> &work)
     });
 }
 
-} // namespace startup
+} // namespace windowhelpers

@@ -8,7 +8,7 @@ class QWidget;
 
 // The application's standard error report, one for both programs: a critical message box with
 // the error's text, titled with the program's started name, after which the program goes on.
-namespace startup {
+namespace windowhelpers {
 
 // The title of every message box of the program: the name it was started by (the installed
 // name, or the build tree's), as its messages on standard error start with it. Set once after
@@ -36,4 +36,4 @@ bool runCatchingErrors(const std::function<bool(QString &error)> &work, QString 
 bool runReportingErrors(const std::function<bool(QString &error)> &work);
 bool runReportingErrors(const std::function<void()> &work);
 
-} // namespace startup
+} // namespace windowhelpers

@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-namespace startup {
+namespace windowhelpers {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool isRegularFile(const QString &name)
     return ::stat(QFile::encodeName(name).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-} // namespace startup
+} // namespace windowhelpers

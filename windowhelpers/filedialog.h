@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-namespace startup {
+namespace windowhelpers {
 
 // The file dialog of both programs (opening and saving settings, the log, the plan to check),
 // always the toolkit's own dialog, never the desktop's: it lists a folder from what the file
@@ -31,4 +31,4 @@ public:
 // file system's word on its kind, without opening it.
 bool isRegularFile(const QString &name);
 
-} // namespace startup
+} // namespace windowhelpers

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace startup {
+namespace windowhelpers {
 
 QSize oneLineTextSize(const QLabel *label)
 {
@@ -11,4 +11,4 @@ QSize oneLineTextSize(const QLabel *label)
         .size();
 }
 
-} // namespace startup
+} // namespace windowhelpers

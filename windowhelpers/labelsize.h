@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace startup {
+namespace windowhelpers {
 
 // The size a plain label of one line, without frame, margin or indent, asks for, as its size hint
 // gives it: the box of its text. Measured with one text layout, where the hint lays the text out
@@ -12,4 +12,4 @@ namespace startup {
 // while they are built use this.
 QSize oneLineTextSize(const QLabel *label);
 
-} // namespace startup
+} // namespace windowhelpers

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace startup {
+namespace windowhelpers {
 
 namespace {
 
@@ -134,4 +134,4 @@ void keepDialogsUncovered()
     app->installEventFilter(keeper);
 }
 
-} // namespace startup
+} // namespace windowhelpers

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace startup {
+namespace windowhelpers {
 
 // Keeps the program's dialogs and message boxes uncovered. Windows that stay on top of the
 // others (the setup window's pinned popups, its help and support windows) would stay above a
@@ -13,4 +13,4 @@ namespace startup {
 // application object exists.
 void keepDialogsUncovered();
 
-} // namespace startup
+} // namespace windowhelpers

@@ -25,7 +25,7 @@ void TLogButton::setSession(SampleSession *session, QLabel *statusLine)
     m_statusLine = statusLine;
     connect(session, &SampleSession::loggingChanged, this, &TLogButton::showState);
     connect(session, &SampleSession::loggingFailed, this, [this](const QString &error) {
-        startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
+        windowhelpers::showErrorBox(window(), error, windowhelpers::ErrorBoxWait::No);
     });
     showState();
 }
@@ -37,9 +37,9 @@ bool TLogButton::isLogging() const
 
 void TLogButton::askForFile()
 {
-    auto *dialog =
-        new startup::FileDialog(window(), tr("Choose the file to log the readings to"), QString(),
-                                tr("Comma-separated values (*.csv);;All files (*)"));
+    auto *dialog = new windowhelpers::FileDialog(
+        window(), tr("Choose the file to log the readings to"), QString(),
+        tr("Comma-separated values (*.csv);;All files (*)"));
     dialog->setObjectName(QStringLiteral("LogFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("csv"));
@@ -48,7 +48,7 @@ void TLogButton::askForFile()
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &selected) {
         QString error;
         if (!startLogging(fileio::savedAs(selected, "csv"), error))
-            startup::showErrorBox(window(), error, startup::ErrorBoxWait::No);
+            windowhelpers::showErrorBox(window(), error, windowhelpers::ErrorBoxWait::No);
     });
     dialog->open();
 }

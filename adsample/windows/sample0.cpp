@@ -86,7 +86,7 @@ TMainFomr::TMainFomr(QWidget *parent)
     // run time keep their boxes.
     for (QLabel *label : findChildren<QLabel *>())
         if (!label->text().isEmpty())
-            label->resize(startup::oneLineTextSize(label));
+            label->resize(windowhelpers::oneLineTextSize(label));
 
     showPortState();
     QPalette warning = m_ui->NoCardLine->palette();
@@ -182,7 +182,7 @@ void TMainFomr::reportRefusal(const QString &refusal)
 {
     m_ui->NoCardLine->hide();
     showPortState();
-    startup::showErrorBox(this, refusal, startup::ErrorBoxWait::No);
+    windowhelpers::showErrorBox(this, refusal, windowhelpers::ErrorBoxWait::No);
 }
 
 std::optional<uint16_t> TMainFomr::typedBase(QString &error) const
@@ -198,7 +198,7 @@ void TMainFomr::BeginBTNClick()
     if (const std::optional<uint16_t> base = typedBase(error))
         m_session->begin(*base);
     else
-        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
+        windowhelpers::showErrorBox(this, error, windowhelpers::ErrorBoxWait::No);
 }
 
 void TMainFomr::showBegun()
@@ -244,7 +244,7 @@ ChartWindows *TMainFomr::chartWindows()
         QString error;
         m_chartWindows = chartwindows::load(error);
         if (!m_chartWindows)
-            startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
+            windowhelpers::showErrorBox(this, error, windowhelpers::ErrorBoxWait::No);
     }
     return m_chartWindows;
 }
@@ -276,8 +276,8 @@ void TMainFomr::ChartButtonClick()
 void TMainFomr::CheckButtonClick()
 {
     auto *dialog =
-        new startup::FileDialog(this, tr("Choose the plan to check the card against"), QString(),
-                                tr("VX-8212 settings (*.vx8212);;All files (*)"));
+        new windowhelpers::FileDialog(this, tr("Choose the plan to check the card against"),
+                                      QString(), tr("VX-8212 settings (*.vx8212);;All files (*)"));
     dialog->setObjectName(QStringLiteral("CheckFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -296,12 +296,12 @@ void TMainFomr::checkAgainstPlan(const QString &planFile)
     QString error;
     const std::optional<uint16_t> base = typedBase(error);
     if (!base) {
-        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
+        windowhelpers::showErrorBox(this, error, windowhelpers::ErrorBoxWait::No);
         return;
     }
     const std::optional<CardSettings> plan = readSettingsFile(planFile, error);
     if (!plan) {
-        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
+        windowhelpers::showErrorBox(this, error, windowhelpers::ErrorBoxWait::No);
         return;
     }
 
@@ -376,7 +376,7 @@ void TMainFomr::openSelfTest()
     QString error;
     const std::optional<uint16_t> base = typedBase(error);
     if (!base) {
-        startup::showErrorBox(this, error, startup::ErrorBoxWait::No);
+        windowhelpers::showErrorBox(this, error, windowhelpers::ErrorBoxWait::No);
         return;
     }
     ChartWindows *windows = chartWindows();

@@ -169,7 +169,7 @@ void prepareWindow(QWidget &window, SettingsFileMenu &fileMenu, const Options &o
     // window when it opens; where the window system has not yet placed and sized the window, the
     // box is centred again once it has, so that it never stays at the screen's corner.
     QTimer::singleShot(0, &window, [&window, openFailure] {
-        QMessageBox box(QMessageBox::Warning, startup::messageBoxTitle(), openFailure,
+        QMessageBox box(QMessageBox::Warning, windowhelpers::messageBoxTitle(), openFailure,
                         QMessageBox::Ok, &window);
         const CentreOnceExposed centre(window, box);
         box.exec();

@@ -91,7 +91,7 @@ bool SettingsFileMenu::mayClose()
 {
     if (!holdsUnsavedSettings())
         return true;
-    QMessageBox box(QMessageBox::Warning, startup::messageBoxTitle(),
+    QMessageBox box(QMessageBox::Warning, windowhelpers::messageBoxTitle(),
                     tr("Save the settings before closing?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window);
     box.setInformativeText(m_settingsFile.isEmpty()
@@ -113,7 +113,7 @@ bool SettingsFileMenu::mayClose()
 
 void SettingsFileMenu::OpenSettings1Click(QObject *)
 {
-    startup::FileDialog dialog(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
+    windowhelpers::FileDialog dialog(m_window, tr("Open Settings"), m_lastFolder, tr(kFileFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     QString error;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
@@ -184,7 +184,7 @@ void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
     }
     SheetPrinting *printing = sheetprinting::load(message);
     if (!printing) {
-        startup::showErrorBox(m_window, message, startup::ErrorBoxWait::UntilClosed);
+        windowhelpers::showErrorBox(m_window, message, windowhelpers::ErrorBoxWait::UntilClosed);
         return;
     }
     if (!printing->print(m_window, title,
@@ -197,7 +197,7 @@ void SettingsFileMenu::PrintJumperSheet1Click(QObject *)
 QString SettingsFileMenu::chooseFileToWrite(const QString &title, const QString &filter,
                                             const char *suffix, const QString &proposed)
 {
-    startup::FileDialog dialog(m_window, title, m_lastFolder, filter);
+    windowhelpers::FileDialog dialog(m_window, title, m_lastFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QLatin1String(suffix));
     dialog.selectFile(proposed);
@@ -239,5 +239,5 @@ void SettingsFileMenu::remember(const QString &fileName)
 
 void SettingsFileMenu::tellFailure(const QString &message)
 {
-    QMessageBox::warning(m_window, startup::messageBoxTitle(), message);
+    QMessageBox::warning(m_window, windowhelpers::messageBoxTitle(), message);
 }

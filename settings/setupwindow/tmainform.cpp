@@ -138,7 +138,7 @@ void TMainForm::finishLayout()
 
     for (QLabel *label : ui->centralwidget->findChildren<QLabel *>()) {
         if (label->geometry().isEmpty())
-            label->resize(startup::oneLineTextSize(label));
+            label->resize(windowhelpers::oneLineTextSize(label));
     }
     stackDrawnControlsBeneathWindowedOnes(ui->centralwidget);
     // Labels built later on the window (the supporter's title line) go beneath as well.

@@ -120,7 +120,7 @@ private:
         // A copy: the handler may replace or clear itself while it runs.
         const TIdleEvent handler = m_handler;
         bool done = true;
-        startup::runReportingErrors([&] { handler(qApp, done); });
+        windowhelpers::runReportingErrors([&] { handler(qApp, done); });
         if (!done && assigned() && m_dispatcher)
             m_dispatcher->wakeUp();
     }

@@ -201,10 +201,10 @@ void TSetupSupporter::TimerTick()
     }
     QPointer<TSetupSupporter> self(this);
     QString error;
-    if (startup::runCatchingErrors(work, error))
+    if (windowhelpers::runCatchingErrors(work, error))
         return;
     m_reportingError = true;
-    startup::showErrorBox(nullptr, error, startup::ErrorBoxWait::UntilClosed);
+    windowhelpers::showErrorBox(nullptr, error, windowhelpers::ErrorBoxWait::UntilClosed);
     if (self) // the box runs the event loop: the window may have been closed meanwhile
         m_reportingError = false;
 }

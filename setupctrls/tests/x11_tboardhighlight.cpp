@@ -39,7 +39,7 @@ void x11_TBoardHighlight::initTestCase()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server with a window manager (run through scripts/xvfb-openbox.sh)");
     // As both programs do: while a dialog is open no other window stays above it.
-    startup::keepDialogsUncovered();
+    windowhelpers::keepDialogsUncovered();
 }
 
 void x11_TBoardHighlight::hoverOpensMovingInKeepsMovingAwayCloses()

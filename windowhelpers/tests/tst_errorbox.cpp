@@ -27,7 +27,7 @@ void TestErrorBox::boxIsTitledWithTheStartedName()
 {
     QFETCH(bool, waits);
     QApplication::setApplicationName(QStringLiteral("adsample"));
-    startup::setMessageBoxTitle(QStringLiteral("vx8212-adsample"));
+    windowhelpers::setMessageBoxTitle(QStringLiteral("vx8212-adsample"));
 
     QString title;
     QString text;
@@ -41,21 +41,21 @@ void TestErrorBox::boxIsTitledWithTheStartedName()
     });
     answer.start(10);
     if (waits) {
-        QVERIFY(!startup::runReportingErrors([](QString &error) {
+        QVERIFY(!windowhelpers::runReportingErrors([](QString &error) {
             error = QStringLiteral("Port access was refused");
             return false;
         }));
     } else {
-        startup::showErrorBox(nullptr, QStringLiteral("Port access was refused."),
-                              startup::ErrorBoxWait::No);
+        windowhelpers::showErrorBox(nullptr, QStringLiteral("Port access was refused."),
+                                    windowhelpers::ErrorBoxWait::No);
         QTRY_VERIFY(!title.isEmpty());
     }
     QCOMPARE(title, QStringLiteral("vx8212-adsample"));
     QCOMPARE(text, QStringLiteral("Port access was refused."));
 
     // Not set, the box takes the application's name, as before the program had named it.
-    startup::setMessageBoxTitle(QString());
-    QCOMPARE(startup::messageBoxTitle(), QStringLiteral("adsample"));
+    windowhelpers::setMessageBoxTitle(QString());
+    QCOMPARE(windowhelpers::messageBoxTitle(), QStringLiteral("adsample"));
 }
 
 QTEST_MAIN(TestErrorBox)

@@ -18,7 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
-using startup::FileDialog;
+using windowhelpers::FileDialog;
 
 namespace {
 

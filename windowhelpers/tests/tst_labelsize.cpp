@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-using startup::oneLineTextSize;
+using windowhelpers::oneLineTextSize;
 
 class TestLabelSize : public QObject
 {

@@ -19,7 +19,7 @@ private slots:
 
 void TestUncoveredDialogs::initTestCase()
 {
-    startup::keepDialogsUncovered();
+    windowhelpers::keepDialogsUncovered();
 }
 
 void TestUncoveredDialogs::noWindowCoversAnOpenDialog_data()

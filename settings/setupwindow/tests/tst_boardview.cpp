@@ -504,7 +504,7 @@ void tst_BoardView::idleWindowRunsNoTimerAfterItsPopupsClose()
 
 void tst_BoardView::pinnedPopupLeavesTheSaveDialogUncovered()
 {
-    startup::keepDialogsUncovered(); // as the program does at start
+    windowhelpers::keepDialogsUncovered(); // as the program does at start
     QVERIFY(showAndPaint());
     entry("&Settings", "&Base Address")->trigger(); // pinned: it stays on top of the window
     TPopupForm *popup = popupOf("&Base Address");

@@ -530,10 +530,10 @@ void tst_SettingsFile::damagedFileTellsFileAndLineAndChangesNothing()
     MessageBoxAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
     // Started as installed: the box is titled with that name.
-    startup::setMessageBoxTitle(QStringLiteral("vx8212-settings"));
+    windowhelpers::setMessageBoxTitle(QStringLiteral("vx8212-settings"));
     const bool chosen =
         SettingsTest::triggerAndChooseFile(window.findChild<QAction *>("OpenSettings1"), name);
-    startup::setMessageBoxTitle(QString());
+    windowhelpers::setMessageBoxTitle(QString());
     QVERIFY(chosen);
     QTRY_COMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().caption, QStringLiteral("vx8212-settings"));
