@@ -147,6 +147,10 @@ def main():
                 allowed.add((path, shape))
                 continue
             bad.append(f"{path}:{line}: {shape}: {advice}")
+    if count == 0:
+        # A tree with no library header in it is not one that passes: nothing was read.
+        print(f"No library header found under {root}: nothing to check.")
+        return 1
     if bad:
         print("A library reports a failure in a shape it gave up:")
         for entry in bad:

@@ -126,3 +126,9 @@ def test_a_message_as_std_string_is_refused_where_the_library_has_qt():
     assert check({"adsample/card/reader.h": declaration})[0] == 0
     code, output = check({"adsample/session/reader.h": declaration})
     assert code == 1 and "adsample/session/reader.h:2: std-string-message" in output, output
+
+
+def test_a_tree_without_library_headers_fails_as_nothing_checked():
+    status, output = check({"README.md": "no headers here\n"})
+    assert status == 1
+    assert "nothing to check" in output
