@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -87,6 +88,24 @@ std::vector<std::string> words(const std::string &line)
     std::vector<std::string> result;
     for (std::string w; in >> w;)
         result.push_back(w);
+    return result;
+}
+
+// A text as a message can carry it: a control byte of the file (a NUL would end the message
+// where the C interface hands it on) as \xNN.
+std::string printable(const std::string &text)
+{
+    std::string result;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            result += escaped;
+        } else {
+            result += c;
+        }
+    }
     return result;
 }
 
@@ -196,7 +215,7 @@ bool readCardFile(std::istream &in, const std::string &source, CardConfig &card,
         if (w.empty())
             continue;
         if (std::string problem; !applyLine(w, result, problem)) {
-            error = source + ", line " + std::to_string(number) + ": " + problem + ".";
+            error = source + ", line " + std::to_string(number) + ": " + printable(problem) + ".";
             return false;
         }
     }

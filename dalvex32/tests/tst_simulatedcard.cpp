@@ -148,6 +148,9 @@ void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard_data()
                                   << "unknown term 'square'";
     QTest::newRow("unknown keyword") << "config 07\nspeed 3\n"
                                      << "line 2: unknown keyword 'speed'";
+    // A control byte is shown, not passed on: a NUL would cut the message short.
+    QTest::newRow("NUL in a keyword") << QString("config 07\nsp") + QChar(0) + QString("eed 3\n")
+                                      << "line 2: unknown keyword 'sp\\x00eed' (use base";
 }
 
 void TestSimulatedCard::badCardFileNamesTheLineAndKeepsTheCard()
