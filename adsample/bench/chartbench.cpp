@@ -138,6 +138,20 @@ int cpu()
     return 0;
 }
 
+// The resident memory every half hour over MINUTES of polls once a second, each reading handed
+// to the chart and the window painted: flat once the chart's hour of history is full.
+int memory(int minutes)
+{
+    Run run;
+    for (int half = 1; half <= (minutes + 29) / 30; ++half) {
+        while (run.next() < std::min(half * 30, minutes) * 60)
+            run.poll();
+        std::printf("rss_mb_min%d %.1f\n", run.next() / 60, residentMB());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // The instructions of the chart's share of a poll (the reading handed to it) and of painting
 // the window afterwards, each collected on its own, at one minute and at an hour of history.
 // Only these polls run instrumented, so that filling the history does not take valgrind's time.
@@ -204,10 +218,13 @@ int main(int argc, char *argv[])
         return cpu();
     if (args.value(0) == QLatin1String("instructions"))
         return instructions(args.size() > 1 ? std::max(1, args[1].toInt()) : 10);
+    if (args.value(0) == QLatin1String("memory"))
+        return memory(args.size() > 1 ? std::max(1, args[1].toInt()) : 180);
     if (args.value(0) == QLatin1String("picture") && args.size() >= 4)
         return picture(args[1], args[2].toInt(), args[3].toInt(),
                        args.size() > 4 ? args[4].toInt() : -1);
-    std::fprintf(stderr, "usage: adsample_chartbench cpu | instructions [POLLS] | "
-                         "picture FILE MINUTES SPAN [HIDDEN]\n");
+    std::fprintf(stderr,
+                 "usage: adsample_chartbench cpu | instructions [POLLS] | memory [MINUTES] | "
+                 "picture FILE MINUTES SPAN [HIDDEN]\n");
     return 2;
 }
