@@ -45,18 +45,18 @@ if ((${#debs[@]} != 3)); then
     exit 1
 fi
 for deb in "${debs[@]}"; do
-    dpkg-deb -x "$deb" "$folder/root"
+    dpkg-deb -x "$deb" "$folder/unpacked"
 done
 cat >"$launcher" <<LAUNCHER
 #!/bin/sh
 # Debian's i386 Python $version, unpacked beside the i386 build by scripts/i386-python.sh.
 here=\$(dirname "\$(readlink -f "\$0")")
-PYTHONHOME=\$here/root/usr
+PYTHONHOME=\$here/unpacked/usr
 PYTHONPATH=\${PYTHONPATH:+\$PYTHONPATH:}/usr/lib/python3/dist-packages
 # The amd64 Python's pytest plugins may hold compiled code; the tests need none of them.
 PYTEST_DISABLE_PLUGIN_AUTOLOAD=1
 export PYTHONHOME PYTHONPATH PYTEST_DISABLE_PLUGIN_AUTOLOAD
-exec "\$here/root/usr/bin/python$version" "\$@"
+exec "\$here/unpacked/usr/bin/python$version" "\$@"
 LAUNCHER
 chmod +x "$launcher"
 if ! works; then

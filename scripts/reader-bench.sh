@@ -59,28 +59,19 @@ for name in file-many file-one; do
     callgrind_annotate --inclusive=yes --auto=no --threshold=100 "$work/$name.out" \
         >"$work/$name.txt"
 done
-python3 - "$work" "$polls" <<'PYTHON'
+python3 - "$PWD/scripts" "$work" "$polls" <<'PYTHON'
 import re
 import sys
 
+sys.path.insert(0, sys.argv.pop(1))  # scripts/, for callgrindcosts
+import callgrindcosts  # noqa: E402
+
 work, polls = sys.argv[1], int(sys.argv[2])
-row_pattern = re.compile(r"^\s*([\d,]+) \([ \d.]+%\)\s+(.*)$")
-source_file = re.compile(r"^(\?\?\?|\S*\.(c|cc|cpp|cxx|h|hpp|S|inl)|\S*/[^:/]*):")
 frames = re.compile(r"below main|^main$|^runReader\(|^0x[0-9a-f]+$|libc_start")
 
 
 def costs(name):
-    found = {}
-    with open(f"{work}/{name}.txt", encoding="utf-8", errors="replace") as text:
-        for row in text:
-            match = row_pattern.match(row)
-            if not match or "PROGRAM TOTALS" in match.group(2):
-                continue
-            function = source_file.sub("", match.group(2), count=1)
-            function = re.sub(r" \[[^]]*\]$", "", function)
-            cost = int(match.group(1).replace(",", ""))
-            found[function] = max(found.get(function, 0), cost)  # inlined parts name it again
-    return found
+    return callgrindcosts.costs(f"{work}/{name}.txt")
 
 
 many, one = costs("file-many"), costs("file-one")

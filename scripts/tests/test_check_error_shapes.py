@@ -1,27 +1,14 @@
 """The error-shape check on small trees of its own: each shape the libraries gave up is found
 where it is planted, the two shapes they keep pass, and the C interfaces keep theirs."""
 
-import os
-import subprocess
-import sys
-import tempfile
-
 import pytest
 
-CHECKER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                       "check-error-shapes.py")
+from checktree import run_checker
 
 
 def check(files):
     """Runs the checker on a tree of the given files; its exit status and output."""
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as out:
-                out.write(text)
-        done = subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
-        return done.returncode, done.stdout
+    return run_checker("check-error-shapes.py", files)
 
 
 PLANTED = [

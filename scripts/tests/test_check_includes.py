@@ -1,27 +1,14 @@
 """The layer check on small trees of its own: an include in angle brackets that names a project
 header counts as a quoted one does, and the system's headers do not."""
 
-import os
-import subprocess
-import sys
-import tempfile
-
 import pytest
 
-CHECKER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                       "check-includes.py")
+from checktree import run_checker
 
 
 def check(files):
     """Runs the checker on a tree of the given files; its exit status and output."""
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as out:
-                out.write(text)
-        done = subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
-        return done.returncode, done.stdout
+    return run_checker("check-includes.py", files)
 
 
 BOARD = {"setupctrls/boardview/tboardimage.h": "#pragma once\n"}
