@@ -93,6 +93,19 @@ def _dac_number(dac: int) -> int:
     return dac
 
 
+def _first_call(name: str, base: int, result: ctypes._SimpleCData) -> ctypes.CDLL:
+    """Calls the library's name(base, &result), a call that needs no card object, under the
+    ports lock; raises its error, given by vx8212_error(NULL). Returns the library."""
+    base = _base_address(base)
+    library = _library.library()
+    with ports_lock:
+        _ports.note_ports_used()
+        code = getattr(library, name)(base, ctypes.byref(result))
+        if code < 0:
+            raise _error(code, _library.message(None))
+    return library
+
+
 def _now() -> datetime:
     return datetime.now(timezone.utc).astimezone()
 
@@ -119,14 +132,8 @@ class Card:
 
     def __init__(self, base: int) -> None:
         self._handle: Optional[int] = None
-        base = _base_address(base)
-        library = _library.library()
         opened = ctypes.c_void_p()
-        with ports_lock:
-            _ports.note_ports_used()
-            code = library.vx8212_open(base, ctypes.byref(opened))
-            if code < 0:
-                raise _error(code, _library.message(None))
+        library = _first_call("vx8212_open", base, opened)
         handle: int = opened.value  # type: ignore[assignment]
         self._handle = handle
         self._library = library
@@ -348,12 +355,6 @@ def probe(base: int) -> int:
     Nothing is written to the card: for a check of what its jumpers report. Raises
     ``PortAccessError`` when the ports are refused and ``RangeError`` for a base past FFF4.
     """
-    base = _base_address(base)
-    library = _library.library()
     configuration = ctypes.c_uint()
-    with ports_lock:
-        _ports.note_ports_used()
-        code = library.vx8212_probe(base, ctypes.byref(configuration))
-        if code < 0:
-            raise _error(code, _library.message(None))
+    _first_call("vx8212_probe", base, configuration)
     return configuration.value
