@@ -16,6 +16,7 @@
 #include "ui_sample0.h"
 #include "windowplacement.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -88,6 +92,9 @@ TMainFomr::TMainFomr(QWidget *parent)
         if (!label->text().isEmpty())
             label->resize(windowhelpers::oneLineTextSize(label));
 
+    // Only once a screen reader is there: a start without one pays nothing for it.
+    m_fieldNames = std::make_unique<FieldNames>([this] { nameFieldsForScreenReaders(); });
+
     showPortState();
     QPalette warning = m_ui->NoCardLine->palette();
     warning.setColor(QPalette::WindowText, QColor(0xa0, 0x00, 0x00));
@@ -114,6 +121,57 @@ TMainFomr::TMainFomr(QWidget *parent)
 }
 
 TMainFomr::~TMainFomr() = default;
+
+// Calls back once accessibility is active (at once when it is already), then no more.
+class TMainFomr::FieldNames : public QAccessible::ActivationObserver
+{
+public:
+    explicit FieldNames(std::function<void()> name)
+        : m_name(std::move(name))
+    {
+        if (QAccessible::isActive())
+            m_name();
+        else
+            QAccessible::installActivationObserver(this);
+    }
+    ~FieldNames() override { QAccessible::removeActivationObserver(this); }
+    FieldNames(const FieldNames &) = delete;
+    FieldNames &operator=(const FieldNames &) = delete;
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active || !m_name)
+            return;
+        std::exchange(m_name, nullptr)();
+    }
+
+private:
+    std::function<void()> m_name;
+};
+
+// A screen reader names each field after the label beside it, as a form is read: the channels,
+// the DAC outputs and their steps (not all of channels 8 to 15 after their group box).
+void TMainFomr::nameFieldsForScreenReaders()
+{
+    QLabel *channelLabels[] = {m_ui->Label2,  m_ui->Label3,  m_ui->Label4,  m_ui->Label5,
+                               m_ui->Label6,  m_ui->Label7,  m_ui->Label8,  m_ui->Label9,
+                               m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
+                               m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
+    QLineEdit *channelEdits[] = {
+        m_ui->chnl0EDIT,  m_ui->chnl1EDIT,  m_ui->chnl2EDIT,  m_ui->chnl3EDIT,
+        m_ui->chnl4EDIT,  m_ui->chnl5EDIT,  m_ui->chnl6EDIT,  m_ui->chnl7EDIT,
+        m_ui->chnl8EDIT,  m_ui->chnl9EDIT,  m_ui->chnl10EDIT, m_ui->chnl11EDIT,
+        m_ui->chnl12EDIT, m_ui->chnl13EDIT, m_ui->chnl14EDIT, m_ui->chnl15EDIT};
+    for (int k = 0; k < 16; ++k)
+        channelLabels[k]->setBuddy(channelEdits[k]);
+    m_ui->Label1->setBuddy(m_ui->Addr);
+    m_ui->Label18->setBuddy(m_ui->dac0EDIT);
+    m_ui->Label19->setBuddy(m_ui->dac1EDIT);
+    m_ui->dac0Spin->setAccessibleName(tr("DAC 0 Output steps"));
+    m_ui->dac1SPIN->setAccessibleName(tr("DAC 1 Output steps"));
+    m_ui->dac0Spin->nameArrowsForScreenReaders();
+    m_ui->dac1SPIN->nameArrowsForScreenReaders();
+}
 
 QLineEdit *TMainFomr::channelEdit(int channel) const
 {

@@ -102,7 +102,11 @@ private:
     // The base address typed into the address edit, or none, with the reason in error.
     std::optional<uint16_t> typedBase(QString &error) const;
 
+    class FieldNames;
+    void nameFieldsForScreenReaders();
+
     std::unique_ptr<Ui::TMainFomr> m_ui;
+    std::unique_ptr<FieldNames> m_fieldNames; // the fields' names, once a screen reader is there
     SampleSession *m_session;
     ChartWindows *m_chartWindows = nullptr; // the module of the chart windows, once loaded
     QWidget *m_chartForm = nullptr;

@@ -53,6 +53,12 @@ TUpDown::TUpDown(QWidget *parent)
     resize(17, 25);
 }
 
+void TUpDown::nameArrowsForScreenReaders()
+{
+    m_up->setAccessibleName(tr("Up"));
+    m_down->setAccessibleName(tr("Down"));
+}
+
 void TUpDown::setMin(int min)
 {
     if (min == m_min)

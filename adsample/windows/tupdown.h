@@ -29,6 +29,9 @@ public:
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
+    // Names the arrows for a screen reader ("Up", "Down").
+    void nameArrowsForScreenReaders();
+
     // One step in the button's direction, as a click of that arrow.
     void step(TUDBtnType button);
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +64,7 @@ private slots:
     void timer1TicksReachTheHandlerWithTheTimerOffMeanwhile();
     void keyboardStartsInTheAddress();
     void readingFieldsTakeNoTypingButAreReadAndSelectedAsBefore();
+    void screenReaderNamesEachFieldAfterItsLabel();
     void buttonLettersAreUnderlined_data();
     void buttonLettersAreUnderlined();
     void activationPutsTheDefaultAddressOnce();
@@ -517,6 +519,44 @@ void TestMainFomr::beginEmptiesTheChannelsTheCardDoesNotPoll()
 // The channel and DAC fields show what the polls read and wrote: typing into them, reached by
 // Tab, changes neither their text nor the card, while they stay selectable, read out as
 // read-only fields, and drawn as an editable field is.
+// A screen reader names each reading and output after the label beside it, so that channels 8
+// to 15 are not all named after their group box, and the DAC steps and their arrows are named.
+void TestMainFomr::screenReaderNamesEachFieldAfterItsLabel()
+{
+    TMainFomr window;
+    // The screen reader comes after the window, as when it is started later.
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    QStringList names;
+    const auto spokenName = [&window](const QString &objectName) {
+        auto *widget = window.findChild<QWidget *>(objectName);
+        QAccessibleInterface *spoken =
+            widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        return spoken ? spoken->text(QAccessible::Name) : QStringLiteral("(no %1)").arg(objectName);
+    };
+    for (int k = 0; k < 16; ++k) {
+        const QString name = spokenName(QStringLiteral("chnl%1EDIT").arg(k));
+        QCOMPARE(name, QStringLiteral("Channel %1:").arg(k));
+        names << name;
+    }
+    QCOMPARE(spokenName(QStringLiteral("Addr")),
+             QStringLiteral("Enter the base Address in HEX and click BEGIN to start:"));
+    QCOMPARE(spokenName(QStringLiteral("dac0EDIT")), QStringLiteral("DAC 0 Output:"));
+    QCOMPARE(spokenName(QStringLiteral("dac1EDIT")), QStringLiteral("DAC 1 Output:"));
+    for (const QString &spin : {QStringLiteral("dac0Spin"), QStringLiteral("dac1SPIN")}) {
+        auto *updown = window.findChild<TUpDown *>(spin);
+        QVERIFY(updown);
+        names << spokenName(spin);
+        QAccessibleInterface *up = QAccessible::queryAccessibleInterface(updown->upButton());
+        QAccessibleInterface *down = QAccessible::queryAccessibleInterface(updown->downButton());
+        QCOMPARE(up->text(QAccessible::Name), QStringLiteral("Up"));
+        QCOMPARE(down->text(QAccessible::Name), QStringLiteral("Down"));
+    }
+    QCOMPARE(names.mid(16), (QStringList{"DAC 0 Output steps", "DAC 1 Output steps"}));
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 18);
+}
+
 void TestMainFomr::readingFieldsTakeNoTypingButAreReadAndSelectedAsBefore()
 {
     SimulatedCardFixture sim(steppedCard(0x07));
